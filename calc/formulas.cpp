@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: MIT
+#include "calc/formulas.hpp"
+
+#include <cmath>
+
+namespace orifice {
+namespace {
+
+// The four decimal constants are the double-extended values nearest to them,
+// not the nearest doubles: 9.8 and 1.1 lie just above, 1.175 just below.
+constexpr Extended kNinePointEight = 9.8L;
+constexpr Extended kOnePointOneSevenFive = 1.175L;
+constexpr Extended kOnePointOne = 1.1L;
+constexpr Extended kNineteenPointSix = 19.6L;
+static_assert(kNineteenPointSix == 2 * kNinePointEight);
+
+// Carries out a formula one IEEE operation at a time in the double-extended
+// format and remembers the first fault that an operation raises. The fault is
+// judged from each operation's operands and result, the way the processor
+// sets its status flags, so that the verdict does not depend on where the
+// optimiser places a flag test or whether it folds the arithmetic.
+class Steps {
+ public:
+  Extended Add(Extended a, Extended b) { return Check(a + b, a, b); }
+  Extended Sub(Extended a, Extended b) { return Check(a - b, a, b); }
+  Extended Mul(Extended a, Extended b) { return Check(a * b, a, b); }
+
+  Extended Div(Extended a, Extended b) {
+    if (b == 0 && a != 0 && std::isfinite(a)) Raise(ArithmeticFault::DivisionByZero);
+    return Check(a / b, a, b);
+  }
+
+  Extended Sqrt(Extended a) {
+    const Extended r = std::sqrt(a);  // the long double overload: sqrtl
+    if (std::isnan(r) && !std::isnan(a)) Raise(ArithmeticFault::InvalidOperation);
+    return r;
+  }
+
+  // Rounds a result to double, as a stored result is; beyond the largest
+  // finite double that is an overflow. A stored result that is no finite
+  // number is never a result, even when a non-finite input, which raises no
+  // flag, led to it.
+  double Store(Extended a) {
+    const double r = static_cast<double>(a);
+    if (std::isnan(r)) Raise(ArithmeticFault::InvalidOperation);
+    if (std::isinf(r)) Raise(ArithmeticFault::Overflow);
+    return r;
+  }
+
+  template <typename T>
+  FormulaResult<T> Finish(T result) const {
+    if (fault_) return *fault_;
+    return result;
+  }
+
+  std::optional<ArithmeticFault> fault() const { return fault_; }
+
+ private:
+  Extended Check(Extended r, Extended a, Extended b) {
+    if (std::isnan(r) && !std::isnan(a) && !std::isnan(b)) {
+      Raise(ArithmeticFault::InvalidOperation);
+    } else if (std::isinf(r) && std::isfinite(a) && std::isfinite(b)) {
+      Raise(ArithmeticFault::Overflow);  // a division by zero was raised before
+    }
+    return r;
+  }
+
+  void Raise(ArithmeticFault fault) {
+    if (!fault_) fault_ = fault;
+  }
+
+  std::optional<ArithmeticFault> fault_;
+};
+
+}  // namespace
+
+const char* FaultName(ArithmeticFault fault) {
+  switch (fault) {
+    case ArithmeticFault::InvalidOperation: return "invalid operation";
+    case ArithmeticFault::DivisionByZero: return "division by zero";
+    case ArithmeticFault::Overflow: return "overflow";
+  }
+  return "unknown fault";
+}
+
+FormulaResult<double> OrificeResistance(double pipeDiameter, double bore) {
+  const Extended D = pipeDiameter;
+  const Extended d = bore;
+  Steps s;
+
+  Extended q = s.Div(D, d);
+  q = s.Mul(q, q);
+  const Extended t1 = s.Mul(q, 1.75L);  // held
+
+  Extended x = s.Div(d, D);
+  x = s.Mul(x, x);
+  const Extended t2 = s.Mul(s.Sub(kOnePointOne, x), t1);  // held
+
+  x = s.Div(d, D);  // formed again, the same value
+  x = s.Mul(x, x);
+  Extended inner = s.Div(t2, s.Sub(kOnePointOneSevenFive, x));
+  inner = s.Sub(inner, 1);
+
+  const double xi = s.Store(s.Mul(inner, inner));
+  return s.Finish(xi);
+}
+
+FormulaResult<double> HeadLossKPa(double pipeDiameter, double bore, double velocity) {
+  const FormulaResult<double> xi = OrificeResistance(pipeDiameter, bore);
+  if (!xi) return xi;
+
+  const Extended v = velocity;
+  Steps s;
+  Extended a = s.Mul(v, v);
+  const Extended k = s.Mul(10, xi.value());
+  a = s.Mul(a, k);
+  const double p = s.Store(s.Div(a, kNineteenPointSix));
+  return s.Finish(p);
+}
+
+Extended MetresOfWater(double headLossKPa) {
+  return static_cast<Extended>(headLossKPa) / kNinePointEight;
+}
+
+FormulaResult<BoreComputation> BoreFromHeadSteps(double pipeDiameter, double headKPa,
+                                                 double velocity) {
+  const Extended D = pipeDiameter;
+  const Extended h = headKPa;
+  const Extended v = velocity;
+  Steps s;
+
+  Extended t = s.Mul(v, v);
+  t = s.Mul(t, 10);
+  Extended u = s.Mul(h, 2);
+  u = s.Mul(u, kNinePointEight);
+  const double r = s.Store(s.Div(u, t));  // the coefficient the head calls for
+  if (s.fault()) return *s.fault();
+
+  const double c = s.Store(s.Add(s.Sqrt(r), 1));
+  if (s.fault()) return *s.fault();
+
+  Extended b = s.Mul(kOnePointOneSevenFive, c);
+  b = s.Add(b, 1.75L);
+  Extended e = s.Mul(b, b);
+  Extended w = s.Mul(4, c);
+  w = s.Mul(w, 1.75L);
+  w = s.Mul(w, kOnePointOne);
+  e = s.Sub(e, w);
+  e = s.Sqrt(e);
+
+  b = s.Mul(kOnePointOneSevenFive, c);  // formed again, the same value
+  b = s.Add(b, 1.75L);
+  const Extended n = s.Add(e, -b);
+  const Extended k = s.Mul(-2, c);
+  const Extended x = s.Div(n, k);  // (d/D)^2, the smaller root
+
+  const double d = s.Store(s.Mul(s.Sqrt(x), D));
+  return s.Finish(BoreComputation{r, c, x, d});
+}
+
+FormulaResult<double> BoreFromHead(double pipeDiameter, double headKPa, double velocity) {
+  const FormulaResult<BoreComputation> steps = BoreFromHeadSteps(pipeDiameter, headKPa, velocity);
+  if (!steps) return steps.fault();
+  return steps.value().bore;
+}
+
+}  // namespace orifice

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The orifice plate's resistance coefficient and its two uses: the head lost
+// through a plate of given bore, and the bore that removes a given head.
+//
+// Every operation runs in the double-extended format, rounded to nearest with
+// ties to even, in the order and with the operands written in the formulas.
+// A "stored" result is then rounded to double; a "held" one keeps 64 bits.
+// Units: diameters and bores in mm (only their ratio matters), velocities in
+// m/s, heads and head losses in kPa.
+
+#include <optional>
+
+#include "calc/extended.hpp"
+
+namespace orifice {
+
+// The IEEE faults that end a formula. Underflow and inexact results are not
+// faults: tiny results become subnormal or zero without notice.
+enum class ArithmeticFault {
+  InvalidOperation,  // 0/0, the square root of a negative number
+  DivisionByZero,    // a finite non-zero number divided by zero
+  Overflow,          // a stored result beyond the largest finite double
+};
+
+const char* FaultName(ArithmeticFault fault);
+
+// Either the formula's result or the first fault that ended it.
+template <typename T>
+class FormulaResult {
+ public:
+  FormulaResult(T value) : value_(value) {}  // NOLINT(google-explicit-constructor)
+  FormulaResult(ArithmeticFault fault) : fault_(fault) {}  // NOLINT(google-explicit-constructor)
+
+  bool ok() const { return !fault_.has_value(); }
+  explicit operator bool() const { return ok(); }
+  // The result; meaningful only when ok().
+  T value() const { return value_; }
+  // The fault; meaningful only when !ok().
+  ArithmeticFault fault() const { return *fault_; }
+
+ private:
+  T value_{};
+  std::optional<ArithmeticFault> fault_;
+};
+
+// xi = (1.75 (D/d)^2 (1.1 - (d/D)^2) / (1.175 - (d/D)^2) - 1)^2, stored.
+// Faults: d = 0 (division by zero; invalid when D = 0 too), D = 0 (division by
+// zero), 1.175 - (d/D)^2 exactly zero (division by zero), xi beyond the double
+// range (overflow). Negative D or d act as their magnitudes.
+FormulaResult<double> OrificeResistance(double pipeDiameter, double bore);
+
+// p = 10 xi v^2 / 19.6 in kPa, stored: the velocity head times xi, taken at
+// 10 kPa to the metre. Faults: those of OrificeResistance, and p beyond the
+// double range (overflow). v = 0 gives 0, not a fault.
+FormulaResult<double> HeadLossKPa(double pipeDiameter, double bore, double velocity);
+
+// m = p / 9.8, the head loss in metres of water, held in the double-extended
+// format (not rounded to double). Cannot fault for finite p.
+Extended MetresOfWater(double headLossKPa);
+
+// The stored and held values of the bore computation, for checks.
+struct BoreComputation {
+  double coefficient;  // r, stored: the resistance coefficient the head calls for
+  double rootPlusOne;  // c = sqrt(r) + 1, stored
+  Extended ratioSquared;  // x = (d/D)^2, held
+  double bore;         // d, stored
+};
+
+// The bore (mm, stored) at which OrificeResistance gives the coefficient
+// r = 2 * 9.8 * h / (10 v^2) that the head h (kPa) calls for: d = D sqrt(x),
+// x the smaller root of c x^2 - (1.175 c + 1.75) x + 1.925 = 0, c = sqrt(r) + 1.
+// 0 < d <= D; h = 0 gives d = D. Faults: v = 0 (division by zero; invalid when
+// h = 0 too), r beyond the double range (overflow), h < 0 (invalid).
+FormulaResult<double> BoreFromHead(double pipeDiameter, double headKPa, double velocity);
+
+// BoreFromHead with its intermediate values.
+FormulaResult<BoreComputation> BoreFromHeadSteps(double pipeDiameter, double headKPa,
+                                                 double velocity);
+
+}  // namespace orifice

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The conversions between the texts of the number fields and numbers, and
+// between results and their two-decimal texts. They never consult the C
+// library's current locale: the decimal separator is always the one given.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "calc/extended.hpp"
+
+namespace orifice {
+
+// The process's decimal separator, shared by reading and writing. It is taken
+// from the user's locale on first use and changes only by ReadDecimalSeparator.
+char DecimalSeparator();
+
+// Reads the decimal separator again from the user's locale (LC_ALL,
+// LC_NUMERIC, LANG), for when the system announces a change of its regional
+// settings. Returns the new separator.
+char ReadDecimalSeparator();
+
+// The decimal point of the named locale ("" for the user's, from the
+// environment) when it is a single one-byte character, else "." (also when
+// the locale cannot be loaded).
+char DecimalSeparatorOfLocale(const char* localeName);
+
+// Reads a number field's text: spaces (only code 32), at most one sign, a
+// mantissa of digits with at most one separator (the separator alone reads as
+// 0), an optional exponent "e"/"E" with at most one sign and any number of
+// digits (digits are taken only while its value is below 500), spaces, end.
+// The value is correctly rounded to the nearest double-extended value; a "-"
+// on zero gives negative zero; too small a value becomes subnormal or zero.
+// Returns nothing for any other text and for a value beyond the double-extended
+// range. Does not allocate beyond the text's length; does not throw.
+std::optional<Extended> ReadNumber(std::string_view text, char separator = DecimalSeparator());
+
+// Reads the pipe diameter (mm) from an entry of the nominal size list, such as
+// "DN65": the first two characters (UTF-8 characters) are dropped unexamined
+// and the rest is read by ReadNumber.
+std::optional<Extended> ReadPipeDiameter(std::string_view entry,
+                                         char separator = DecimalSeparator());
+
+// Writes a result with two decimals: the value is first rounded to 18
+// significant digits (ties to even), then to the second decimal by the next
+// of those digits alone, half away from zero. Zero never carries a sign.
+// Rounded magnitudes of 1E18 and more are written in scientific form with at
+// most 15 significant digits ("1.5E20"). Infinities give "INF" or "-INF",
+// NaNs "NAN". Never fails.
+std::string FormatResult(Extended value, char separator = DecimalSeparator());
+
+}  // namespace orifice

@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: MIT
+#include "calc/number_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace orifice {
+namespace {
+
+constexpr Extended kInf = std::numeric_limits<Extended>::infinity();
+constexpr Extended kNaN = std::numeric_limits<Extended>::quiet_NaN();
+
+// The same text with "." and "," swapped: a table written for the "."
+// separator then serves for the "," separator too.
+std::string SwapSeparators(std::string text) {
+  for (char& c : text) {
+    if (c == '.') c = ',';
+    else if (c == ',') c = '.';
+  }
+  return text;
+}
+
+struct ReadCase {
+  std::string text;
+  std::optional<Extended> value;  // nothing: rejected
+  bool negativeZero = false;
+};
+
+const ReadCase kReadCases[] = {
+    {"", std::nullopt},
+    {".", 0.0L},
+    {"5.", 5.0L},
+    {".5", 0.5L},
+    {"1.2.3", std::nullopt},
+    {"1..2", std::nullopt},
+    {"00012.50", 12.5L},
+    {"0", 0.0L},
+    {"1,5", std::nullopt},
+    {"+5", 5.0L},
+    {"-5", -5.0L},
+    {"1e3", 1000.0L},
+    {"1E+3", 1000.0L},
+    {"1e", 1.0L},
+    {"1e+", 1.0L},
+    {"1e-", 1.0L},
+    {".e5", 0.0L},
+    {"$10", std::nullopt},
+    {"  5  ", 5.0L},
+    {"\t5", std::nullopt},
+    {"5\t", std::nullopt},
+    {"- 5", std::nullopt},
+    {"+", std::nullopt},
+    {"-", std::nullopt},
+    {"e5", std::nullopt},
+    {"+-5", std::nullopt},
+    {"5 5", std::nullopt},
+    {"1e3e", std::nullopt},
+    {"0x10", std::nullopt},
+    {"inf", std::nullopt},
+    {"nan", std::nullopt},
+    {"\xEF\xBC\x95", std::nullopt},  // a full-width digit five
+    {"5\xC2\xA0", std::nullopt},     // a no-break space
+    {"-0", 0.0L, true},
+    {"-.", 0.0L, true},
+    {"1e4932", 1e4932L},
+    {"1e4933", std::nullopt},
+    {"-1e4933", std::nullopt},
+    {"1.8e308", 1.8e308L},
+    {"1e5000", std::nullopt},
+    {"0e5000", std::nullopt},
+    {"0e999", 0.0L},
+    {"1e-4999", 0.0L},
+    {"1e-4940", 1e-4940L},  // subnormal in the double-extended format
+    {"0.1", 0.1L},
+    {"3.14159265358979323846264338327950288", 3.14159265358979323846264338327950288L},
+    {"1e0000000000000000000003", 1000.0L},  // leading zeros keep the exponent below 500
+    {"12345678901234567890123456789e-10", 12345678901234567890123456789e-10L},
+    {"1.18973149535723176502e+4932", 1.18973149535723176502e+4932L},  // the largest value
+};
+
+TEST(ReadNumber, GrammarAndValuesWithEitherSeparator) {
+  for (const char separator : {'.', ','}) {
+    for (const ReadCase& rc : kReadCases) {
+      const std::string text = separator == '.' ? rc.text : SwapSeparators(rc.text);
+      SCOPED_TRACE(std::string("separator '") + separator + "', text \"" + text + "\"");
+      const std::optional<Extended> got = ReadNumber(text, separator);
+      ASSERT_EQ(got.has_value(), rc.value.has_value());
+      if (!got) continue;
+      EXPECT_EQ(*got, *rc.value);
+      EXPECT_EQ(std::signbit(*got), rc.negativeZero || *rc.value < 0);
+    }
+  }
+}
+
+TEST(ReadNumber, LongTextsAreCorrectlyRounded) {
+  // Halfway between two neighbouring double-extended values (1 and 1 + 2^-63),
+  // and a hair above: ties go to even, anything above goes up.
+  const std::string half = "1.000000000000000000054210108624275221700372640043497085571289062500";
+  EXPECT_EQ(ReadNumber(half, '.'), 1.0L);
+  EXPECT_EQ(ReadNumber(half + "000000000000000000001", '.'), 1.0L + 0x1p-63L);
+  const std::string zeros(5000, '0');
+  EXPECT_EQ(ReadNumber("0." + zeros + "1e5000", '.'), std::nullopt);  // a digit left over
+  EXPECT_EQ(ReadNumber("0." + zeros + "1e4999", '.'), 0.01L);  // 1e-5001 x 1e4999
+  EXPECT_EQ(ReadNumber(zeros + "7" + " ", '.'), 7.0L);
+}
+
+TEST(ReadPipeDiameter, NominalSizes) {
+  const struct {
+    const char* entry;
+    Extended mm;
+  } sizes[] = {{"DN15", 15},  {"DN20", 20}, {"DN25", 25}, {"DN32", 32},   {"DN40", 40},  {"DN50", 50},
+               {"DN65", 65},  {"DN80", 80}, {"DN100", 100}, {"DN125", 125}, {"DN150", 150}};
+  for (const auto& s : sizes) EXPECT_EQ(ReadPipeDiameter(s.entry, '.'), s.mm) << s.entry;
+
+  EXPECT_EQ(ReadPipeDiameter("", '.'), std::nullopt);
+  EXPECT_EQ(ReadPipeDiameter("DN", '.'), std::nullopt);
+  EXPECT_EQ(ReadPipeDiameter("D", '.'), std::nullopt);
+  EXPECT_EQ(ReadPipeDiameter("XY7.5", '.'), 7.5L);  // the first two are not examined
+  EXPECT_EQ(ReadPipeDiameter("DN7,5", ','), 7.5L);
+  EXPECT_EQ(ReadPipeDiameter("管径65", '.'), 65.0L);  // characters, not bytes, are dropped
+}
+
+struct FormatCase {
+  Extended value;
+  const char* text;
+};
+
+const FormatCase kFormatCases[] = {
+    {0.0L, "0.00"},
+    {-0.0L, "0.00"},
+    {0.004L, "0.00"},
+    {-0.004L, "0.00"},
+    {0.0049999L, "0.00"},
+    {0.005L, "0.01"},
+    {-0.005L, "-0.01"},
+    {0.125L, "0.13"},
+    {-0.125L, "-0.13"},
+    {0.375L, "0.38"},
+    {1.125L, "1.13"},
+    {2.675, "2.67"},  // the double nearest to 2.675 lies below it
+    {1.005, "1.00"},
+    {0.025, "0.03"},
+    {0.5L, "0.50"},
+    {3.14159L, "3.14"},
+    {9.995, "9.99"},
+    {9.996L, "10.00"},
+    {99.995, "100.00"},
+    {12345.678L, "12345.68"},
+    {1e16L, "10000000000000000.00"},
+    {1000000000000000.125L, "1000000000000000.12"},
+    {999999999999999872.0L, "999999999999999872.00"},
+    {1e18L, "1E18"},
+    {1.5e20L, "1.5E20"},
+    {-2e20L, "-2E20"},
+    {123456789012345683968.0L, "1.23456789012346E20"},
+    {9.9999999999999996e30L, "1E31"},  // the cut to 15 digits carries into a new place
+    {1e4932L, "1E4932"},
+    {0.0009L, "0.00"},
+    {1e-4940L, "0.00"},
+    {-1e-4940L, "0.00"},
+    {kInf, "INF"},
+    {-kInf, "-INF"},
+    {kNaN, "NAN"},
+};
+
+TEST(FormatResult, TwoDecimalsWithEitherSeparator) {
+  for (const char separator : {'.', ','}) {
+    for (const FormatCase& fc : kFormatCases) {
+      const std::string expected = separator == '.' ? fc.text : SwapSeparators(fc.text);
+      EXPECT_EQ(FormatResult(fc.value, separator), expected)
+          << "value " << static_cast<double>(fc.value) << ", separator '" << separator << "'";
+    }
+  }
+}
+
+// A locale with "," as its decimal point, generated by the setup script.
+constexpr const char* kCommaLocale = "de_DE.UTF-8";
+
+TEST(DecimalSeparator, TakenFromTheLocale) {
+  EXPECT_EQ(DecimalSeparatorOfLocale("C"), '.');
+  EXPECT_EQ(DecimalSeparatorOfLocale("no_SUCH.locale"), '.');
+  ASSERT_EQ(DecimalSeparatorOfLocale(kCommaLocale), ',')
+      << kCommaLocale << " is missing: run scripts/setup";
+
+  // The user's locale comes from the environment; reading it again follows a change.
+  const char* saved = std::getenv("LC_ALL");
+  const std::string savedValue = saved ? saved : "";
+  setenv("LC_ALL", kCommaLocale, 1);
+  EXPECT_EQ(ReadDecimalSeparator(), ',');
+  EXPECT_EQ(DecimalSeparator(), ',');
+  setenv("LC_ALL", "C", 1);
+  EXPECT_EQ(ReadDecimalSeparator(), '.');
+  EXPECT_EQ(DecimalSeparator(), '.');
+  if (saved) setenv("LC_ALL", savedValue.c_str(), 1); else unsetenv("LC_ALL");
+  ReadDecimalSeparator();
+}
+
+TEST(DecimalSeparator, ConversionsIgnoreTheCurrentCLocale) {
+  // A process whose C library locale writes "," must still read and write
+  // exactly as the separator it is given says.
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  ASSERT_NE(std::setlocale(LC_ALL, kCommaLocale), nullptr);
+  EXPECT_EQ(ReadNumber("1.5", '.'), 1.5L);
+  EXPECT_EQ(ReadNumber("1,5", '.'), std::nullopt);
+  EXPECT_EQ(ReadNumber("1,5", ','), 1.5L);
+  EXPECT_EQ(FormatResult(3.14159L, '.'), "3.14");
+  EXPECT_EQ(FormatResult(1.5e20L, '.'), "1.5E20");
+  EXPECT_EQ(FormatResult(3.14159L, ','), "3,14");
+  std::setlocale(LC_ALL, saved.c_str());
+}
+
+}  // namespace
+}  // namespace orifice
