@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: MIT
+// The Calculate command on arbitrary texts never throws and returns a
+// well-formed outcome: a report that echoes the texts in its template with
+// results in the result shape, an input error that names the right field,
+// or no change at all.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "calc/calculate.hpp"
+#include "fuzz_check.hpp"
+
+namespace {
+
+using fuzz_check::Fail;
+
+// Expects `text` to continue at `pos` with `piece`; moves past it.
+void Expect(const std::string& text, std::size_t& pos, std::string_view piece) {
+  if (text.compare(pos, piece.size(), piece) != 0) Fail("report template", piece);
+  pos += piece.size();
+}
+
+// Expects a result text up to `end`; moves past both.
+void ExpectResult(const std::string& text, std::size_t& pos, std::string_view end, char separator) {
+  const std::size_t stop = text.find(end, pos);
+  if (stop == std::string::npos) Fail("report: result not closed", text);
+  if (!fuzz_check::IsResultShape(std::string_view(text).substr(pos, stop - pos), separator)) {
+    Fail("report: result shape", text);
+  }
+  pos = stop + end.size();
+}
+
+void CheckOutcome(bool borePage, const std::string& size, const std::string& first, const std::string& velocity,
+                  char separator) {
+  const orifice::CalcOutcome outcome =
+      borePage ? orifice::CalculateBorePage(size, first, velocity, separator)
+               : orifice::CalculateHeadLossPage(size, first, velocity, separator);
+  // A field passes when it reads and its value (the head's tenfold) fits a double.
+  const auto fits = [separator](const std::string& text, long double scale) {
+    const auto value = orifice::ReadNumber(text, separator);
+    return value && std::isfinite(static_cast<double>(*value * scale));
+  };
+  const bool firstReads = fits(first, borePage ? 10 : 1);
+  const bool velocityReads = fits(velocity, 1);
+  const bool expectError = !firstReads || !velocityReads;
+  if (expectError != (outcome.kind == orifice::CalcOutcome::InputError)) Fail("input error iff a field fails", first);
+  switch (outcome.kind) {
+    case orifice::CalcOutcome::Report: {
+      if (!outcome.message.empty()) Fail("report with a message", outcome.message);
+      if (!firstReads || !velocityReads) Fail("report from an unreadable field", outcome.reportText);
+      const std::string& t = outcome.reportText;
+      std::size_t pos = 0;
+      Expect(t, pos, "已知：\r\n(1)选用管径：" + size + "；\r\n");
+      if (borePage) {
+        Expect(t, pos, "(2)要减的水压：" + first + "(米)；\r\n(3)流速：" + velocity + "(米/秒)；\r\n\r\n");
+        Expect(t, pos, "计算结果：\r\n调压孔板的孔径：d=");
+        ExpectResult(t, pos, "(毫米)；\r\n\r\n计算依据：《建筑给水排水设计手册》；", separator);
+      } else {
+        Expect(t, pos, "(2)调压孔板的孔径：" + first + "(毫米)；\r\n(3)流速：" + velocity + "(米/秒)\r\n\r\n");
+        Expect(t, pos, "计算结果：\r\n水头损失：H=");
+        ExpectResult(t, pos, "(千帕)=", separator);
+        ExpectResult(t, pos, "(米水柱)。\r\n\r\n计算依据：《建筑给水排水设计手册》；\r\n1米水柱约等于9.8千帕。",
+                     separator);
+      }
+      if (pos != t.size()) Fail("report: text after the template", t);
+      break;
+    }
+    case orifice::CalcOutcome::InputError:
+      if (!outcome.reportText.empty()) Fail("input error with a report", outcome.reportText);
+      switch (outcome.focusField) {
+        case orifice::InputField::HeadField:
+          if (!borePage || firstReads || outcome.message != orifice::kHeadErrorMessage) Fail("head error", outcome.message);
+          break;
+        case orifice::InputField::BoreField:
+          if (borePage || firstReads || outcome.message != orifice::kBoreErrorMessage) Fail("bore error", outcome.message);
+          break;
+        case orifice::InputField::VelocityField:
+          if (!firstReads || outcome.message != orifice::kVelocityErrorMessage) Fail("velocity error", outcome.message);
+          break;
+      }
+      break;
+    case orifice::CalcOutcome::NoChange:
+      if (!outcome.reportText.empty() || !outcome.message.empty()) Fail("no change carries text", outcome.message);
+      if (!firstReads || !velocityReads) Fail("no change before an unreadable field", first);
+      break;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const bool borePage = (data[0] & 1) != 0;
+  const char separator = (data[0] & 2) != 0 ? ',' : '.';
+  // The three texts, separated by newlines (which a text cannot hold).
+  std::string texts[3];
+  int field = 0;
+  for (std::size_t i = 1; i < size; ++i) {
+    const char c = static_cast<char>(data[i]);
+    if (c == '\n' && field < 2) ++field;
+    else texts[field] += c;
+  }
+  try {
+    CheckOutcome(borePage, texts[0], texts[1], texts[2], separator);
+  } catch (const std::exception& e) {
+    Fail("the command threw", e.what());
+  }
+  return 0;
+}

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+// FormatResult writes every double and every double-extended bit pattern in
+// the result's shape, close to the value, the same with either separator,
+// and reading its text back and writing it again gives the same text.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "calc/number_text.hpp"
+#include "fuzz_check.hpp"
+
+namespace {
+
+void Check(long double x) {
+  using namespace fuzz_check;
+  const std::string text = orifice::FormatResult(x, '.');
+  if (!IsResultShape(text, '.')) Fail("result shape", text);
+
+  std::string comma = text;
+  for (char& c : comma) {
+    if (c == '.') c = ',';
+  }
+  if (orifice::FormatResult(x, ',') != comma) Fail("the separator changes more than the point", text);
+
+  if (std::isnan(x)) {
+    if (text != "NAN") Fail("NaN not written as NAN", text);
+    return;
+  }
+  if (std::isinf(x)) {
+    if (text != (x < 0 ? "-INF" : "INF")) Fail("infinity", text);
+    return;
+  }
+  const auto back = orifice::ReadNumber(text, '.');
+  if (!back) Fail("a result text does not read", text);
+  const long double magnitude = std::fabs(x);
+  if (magnitude < 1e15L) {
+    if (std::fabs(*back - x) > 0.0055L) Fail("fixed form too far from the value", text);
+  } else if (std::fabs(*back / x - 1) > 1e-14L) {
+    Fail("text too far from the value", text);
+  }
+  if (*back != 0 && std::signbit(*back) != std::signbit(x)) Fail("sign", text);
+  if (orifice::FormatResult(*back, '.') != text) Fail("reading and writing again changes the text", text);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size >= 8) {
+    double d;
+    std::memcpy(&d, data, sizeof d);
+    Check(d);
+  }
+  if (size >= 10) {
+    // The x87 format in memory: 64-bit significand, then sign and exponent.
+    long double x = 0;
+    std::memcpy(&x, data, 10);
+    // Encodings that the processor no longer supports (unnormals, pseudo-
+    // infinities and pseudo-NaNs, whose explicit leading bit is wrong)
+    // behave as NaNs; give the leading bit its proper value instead.
+    std::uint16_t signExponent;
+    std::memcpy(&signExponent, data + 8, 2);
+    std::uint64_t significand;
+    std::memcpy(&significand, data, 8);
+    const bool normalExponent = (signExponent & 0x7fff) != 0;
+    significand = normalExponent ? (significand | (1ULL << 63)) : (significand & ~(1ULL << 63));
+    std::memcpy(&x, &significand, 8);
+    Check(x);
+  }
+  return 0;
+}
