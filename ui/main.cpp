@@ -6,10 +6,11 @@
 #include <QIcon>
 
 #include "ui/app_title.hpp"
+#include "ui/fault_report.hpp"
 #include "ui/morvaneUnit.hpp"
 
 int main(int argc, char* argv[]) {
-  QApplication application(argc, argv);
+  orifice::ui::OrificeApplication application(argc, argv);
   // The title must be set before the first window exists: X11 reads the
   // window class from it when the window is created.
   QApplication::setApplicationName(
@@ -18,6 +19,9 @@ int main(int argc, char* argv[]) {
 
   auto window = std::make_unique<Tmorvane>();
   morvane = window.get();
+  // Closing the main window ends the program, whatever other window is open.
+  QObject::connect(morvane, &Tmorvane::closed, &application, &QCoreApplication::quit,
+                   Qt::QueuedConnection);
   morvane->show();
   const int status = QApplication::exec();
   window.reset();

@@ -2,7 +2,9 @@
 #include "ui/morvaneUnit.hpp"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,8 +17,13 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QUrl>
 #include <QWindow>
 
+#include "calc/calculate.hpp"
+#include "calc/number_text.hpp"
+#include "ui/fault_report.hpp"
+#include "ui/input_error_box.hpp"
 #include "ui/site_settings.hpp"
 #include "ui/status_bar.hpp"
 
@@ -267,7 +274,19 @@ void Tmorvane::buildControls() {
   for (QWidget* control : order) {
     control->installEventFilter(this);
   }
-  connect(MyPage, &QTabWidget::currentChanged, this, &Tmorvane::pageShown);
+  connect(MyPage, &QTabWidget::currentChanged, this,
+          [this](int index) { orifice::ui::RunGuarded([&] { pageShown(index); }); });
+
+  // The event bindings.
+  connect(BitBtn1, &QPushButton::clicked, this,
+          [this] { orifice::ui::RunGuarded([&] { BitBtn1Click(BitBtn1); }); });
+  connect(BitBtn2, &QPushButton::clicked, this,
+          [this] { orifice::ui::RunGuarded([&] { BitBtn2Click(BitBtn2); }); });
+  connect(StatusBar1, &PanelStatusBar::clicked, this,
+          [this] { orifice::ui::RunGuarded([&] { StatusBar1Click(StatusBar1); }); });
+  // The default-button look follows the focus.
+  connect(qApp, &QApplication::focusChanged, this,
+          [this](QWidget*, QWidget* now) { orifice::ui::RunGuarded([&] { showActiveButton(now); }); });
 }
 
 QList<QWidget*> Tmorvane::tabOrder() const {
@@ -342,6 +361,10 @@ void Tmorvane::pageShown(int pageIndex) {
 
 bool Tmorvane::event(QEvent* event) {
   switch (event->type()) {
+    case QEvent::LocaleChange:
+      // The decimal separator follows the user's regional settings.
+      orifice::ReadDecimalSeparator();
+      break;
     case QEvent::Show:
     case QEvent::Move:
     case QEvent::WindowActivate:
@@ -388,6 +411,12 @@ void Tmorvane::placeStatusBar() {
 }
 
 bool Tmorvane::eventFilter(QObject* watched, QEvent* event) {
+  bool consumed = false;
+  orifice::ui::RunGuarded([&] { consumed = filterControlEvent(watched, event); });
+  return consumed;
+}
+
+bool Tmorvane::filterControlEvent(QObject* watched, QEvent* event) {
   if (watched == clientArea_) {
     if (event->type() == QEvent::Resize) {
       placeStatusBar();
@@ -421,5 +450,153 @@ bool Tmorvane::eventFilter(QObject* watched, QEvent* event) {
     turnPage(backward ? -1 : 1);
     return true;
   }
-  return false;
+  return filterKey(control, key);
+}
+
+QPushButton* Tmorvane::activeButton() const {
+  QWidget* const focused = focusWidget();
+  return focused == BitBtn2 ? BitBtn2 : BitBtn1;
+}
+
+void Tmorvane::showActiveButton(QWidget* focused) {
+  if (focused == nullptr || focused->window() != this) {
+    return;  // the focus went to another window (a box); the look stays
+  }
+  BitBtn1->setDefault(focused != BitBtn2);
+  BitBtn2->setDefault(focused == BitBtn2);
+}
+
+bool Tmorvane::filterKey(QWidget* control, QKeyEvent* key) {
+  const int code = key->key();
+  const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+  const bool enter = code == Qt::Key_Return || code == Qt::Key_Enter;
+  const bool escape = code == Qt::Key_Escape;
+  auto* field = qobject_cast<QLineEdit*>(control);
+
+  if (enter || escape) {
+    // The memos want both keys: Enter breaks the line, Esc does nothing.
+    // (An open size list is a popup of its own and closes itself on both.)
+    if (qobject_cast<QPlainTextEdit*>(control) != nullptr) {
+      return false;
+    }
+    // Every other control leaves them to the window's buttons: Enter to the
+    // active button, Esc to Exit, only with no Shift, Ctrl or Alt held, and
+    // only while the button could take the focus. The focus stays put.
+    if (!(mods & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+      QPushButton* const target = enter ? activeButton() : BitBtn2;
+      if (canTakeFocus(target)) {
+        target->click();
+        return true;
+      }
+    }
+    // Refused by the buttons: ordinary input. A button makes nothing of it
+    // (Qt's default button would click on any Return); a number field's key
+    // filter drops the character; the other controls ignore it.
+    if (qobject_cast<QPushButton*>(control) != nullptr) {
+      return true;
+    }
+  }
+
+  if (field == nullptr) {
+    return false;
+  }
+  // The key filter sees characters only. Tab is a dialog key; Delete yields
+  // a character on X11 but is an editing key like the arrows.
+  if (code == Qt::Key_Tab || code == Qt::Key_Backtab || code == Qt::Key_Delete) {
+    return false;
+  }
+  const QString typed = key->text();
+  if (typed.isEmpty()) {
+    return false;
+  }
+  QString kept;
+  for (QChar character : typed) {
+    Edit1KeyPress(field, character);
+    if (!character.isNull()) {
+      kept += character;
+    }
+  }
+  if (kept == typed) {
+    return false;
+  }
+  if (!kept.isEmpty()) {
+    field->insert(kept);
+  }
+  return true;
+}
+
+void Tmorvane::Edit1KeyPress(QObject*, QChar& Key) {
+  const char16_t c = Key.unicode();
+  if ((c >= u'0' && c <= u'9') || c == u'.' || c == u'\b') {
+    return;
+  }
+  Key = QChar(0);
+}
+
+void Tmorvane::BitBtn1Click(QObject*) {
+  try {
+    const int page = MyPage->currentIndex();
+    QComboBox* list = nullptr;
+    QLineEdit* first = nullptr;
+    QLineEdit* velocity = nullptr;
+    QPlainTextEdit* output = nullptr;
+    if (page == 0) {
+      list = ComboBox1, first = Edit2, velocity = Edit3, output = Memo1;
+    } else if (page == 1) {
+      list = ComboBox2, first = Edit1, velocity = Edit4, output = Memo2;
+    } else {
+      return;
+    }
+    const std::string sizeText = list->currentText().toStdString();
+    const std::string firstText = first->text().toStdString();
+    const std::string velocityText = velocity->text().toStdString();
+    const orifice::CalcOutcome outcome =
+        page == 0 ? orifice::CalculateBorePage(sizeText, firstText, velocityText)
+                  : orifice::CalculateHeadLossPage(sizeText, firstText, velocityText);
+
+    switch (outcome.kind) {
+      case orifice::CalcOutcome::Report: {
+        // The output text becomes the report plus one line break. Qt's text
+        // document holds paragraphs, so each CR LF becomes a paragraph break.
+        QString text = QString::fromStdString(outcome.reportText);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        output->setPlainText(text + u'\n');
+        break;
+      }
+      case orifice::CalcOutcome::InputError: {
+        QLineEdit* const field = outcome.focusField == orifice::InputField::VelocityField ? velocity : first;
+        // The field that had the focus keeps its caret and selection; one
+        // that gets it from another control selects its whole text.
+        const bool hadFocus = focusWidget() == field;
+        orifice::ui::InputErrorBox::Show(QString::fromStdString(outcome.message), this);
+        field->setFocus(Qt::OtherFocusReason);
+        if (!hadFocus) {
+          field->selectAll();
+        }
+        break;
+      }
+      case orifice::CalcOutcome::NoChange:
+        break;
+    }
+  } catch (...) {
+    // Calculate shows no message but the input-error box.
+  }
+}
+
+void Tmorvane::BitBtn2Click(QObject*) {
+  if (morvane != nullptr) {
+    morvane->close();
+  }
+}
+
+void Tmorvane::StatusBar1Click(QObject*) {
+  // The address is the build's setting, never anything typed; whether the
+  // desktop could open it is not looked at.
+  QDesktopServices::openUrl(QUrl(QString::fromUtf8(orifice::ui::kSiteAddress), QUrl::StrictMode));
+}
+
+void Tmorvane::closeEvent(QCloseEvent* event) {
+  // Nothing can veto the closing and nothing is saved.
+  event->accept();
+  emit closed();
 }

@@ -9,7 +9,9 @@
 #include <QList>
 #include <QWidget>
 
+class QCloseEvent;
 class QComboBox;
+class QKeyEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -75,11 +77,32 @@ class Tmorvane : public QWidget {
   // Tab walks it forward and Shift+Tab backward, skipping the hidden page.
   QList<QWidget*> tabOrder() const;
 
+  // The button that Enter presses: the focused button, else BitBtn1. It is
+  // drawn as the default button.
+  QPushButton* activeButton() const;
+
+  // The event handlers. None looks at the sender it is given.
+  // Calculate on the showing page and present the outcome; lets no fault out.
+  void BitBtn1Click(QObject* Sender);
+  // Exit: closes the main window, which ends the program.
+  void BitBtn2Click(QObject* Sender);
+  // The key filter of the four number fields: a character outside the
+  // digits, "." and backspace is set to 0, which drops it.
+  void Edit1KeyPress(QObject* Sender, QChar& Key);
+  // Opens the site address of the build with the desktop's default handler.
+  void StatusBar1Click(QObject* Sender);
+
+ signals:
+  // The window has agreed to close; the program ends on it (tests watch it
+  // instead of quitting).
+  void closed();
+
  protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool focusNextPrevChild(bool next) override;
   void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void buildControls();
@@ -90,6 +113,9 @@ class Tmorvane : public QWidget {
   QWidget* firstTabStopOfPage(int pageIndex) const;
   void turnPage(int step);
   void pageShown(int pageIndex);
+  bool filterControlEvent(QObject* watched, QEvent* event);
+  bool filterKey(QWidget* control, QKeyEvent* key);
+  void showActiveButton(QWidget* focused);
 
   QScrollArea* scroller_ = nullptr;
   QWidget* clientArea_ = nullptr;

@@ -16,7 +16,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QUrl>
 
+#include "ui/site_settings.hpp"
 #include "ui/status_bar.hpp"
 #include "window_fixture.hpp"
 
@@ -241,7 +243,10 @@ class WindowLayoutTest : public QObject {
     QCOMPARE(bar->focusPolicy(), Qt::NoFocus);
     QCOMPARE(bar->panelRect(0), QRect(0, 0, 200, 19));
     QCOMPARE(bar->panelRect(1), QRect(200, 0, 432, 19));
-    QVERIFY(bar->panelText(0).contains(QStringLiteral("://")));
+    // Site name, one space, the site's address (the link's host at least).
+    const QString site = bar->panelText(0);
+    QVERIFY(site.indexOf(u' ') > 0);
+    QVERIFY(site.contains(QUrl(QString::fromUtf8(orifice::ui::kSiteAddress)).host()));
     QVERIFY(bar->panelText(1).startsWith(u' '));
     // The bar uses the desktop's font, not the window's face.
     QCOMPARE(bar->font().family(), QApplication::font().family());

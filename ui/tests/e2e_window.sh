@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# End-to-end run of the window under a real X server, driven as a person
+# would: Enter at start calculates, Tab reaches the output text, its text is
+# read back through the clipboard and compared with the start-up report; Esc
+# in the output text does nothing, Esc elsewhere quits with status 0.
+# Usage: e2e_window.sh PATH_TO_ORIFICE. Exits 77 (skipped) without Xvfb.
+set -uo pipefail
+program=${1:?usage: e2e_window.sh PATH_TO_ORIFICE}
+here=$(cd "$(dirname "$0")" && pwd)
+
+for tool in Xvfb openbox xdotool xclip xdpyinfo xprop; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed; the end-to-end window test needs Xvfb, openbox, xdotool, xclip and x11-utils"
+    exit 77
+  fi
+done
+
+source "$here/xsession.sh"
+app_pid=""
+finish() {
+  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
+    kill "$app_pid" 2>/dev/null
+    sleep 0.5
+    kill -9 "$app_pid" 2>/dev/null
+  fi
+  xsession_stop
+}
+trap finish EXIT
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+unset DISPLAY QT_QPA_PLATFORM
+if ! xsession_start; then
+  echo "SKIP: Xvfb is installed but could not be started here"
+  exit 77
+fi
+echo "X server on $DISPLAY"
+
+LC_ALL=C.UTF-8 timeout 60 "$program" &
+app_pid=$!
+
+window=$(wait_for_window '减压孔板的计算') || fail "the window did not appear within 10 s"
+timeout 5 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+sleep 0.5  # the first focus lands on the Calculate button once the window is active
+
+key() {
+  timeout 5 xdotool key --clearmodifiers "$@" || fail "xdotool could not press $*"
+  sleep 0.2
+}
+
+# Enter at start: Calculate on the bore page.
+key Return
+# Tab: Exit button, tabs, head field, velocity field, output text.
+key Tab Tab Tab Tab Tab
+# Copy the whole output text.
+key ctrl+a ctrl+c
+copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) || fail "nothing on the clipboard"
+
+expected=$(printf '%s\n' \
+  '已知：' \
+  '(1)选用管径：DN65；' \
+  '(2)要减的水压：20(米)；' \
+  '(3)流速：1.0(米/秒)；' \
+  '' \
+  '计算结果：' \
+  '调压孔板的孔径：d=18.20(毫米)；' \
+  '' \
+  '计算依据：《建筑给水排水设计手册》；')
+# $(...) drops trailing line breaks on both sides alike; count them apart.
+copied_raw=$(timeout 5 xclip -o -selection clipboard 2>/dev/null; echo x)
+if [ "$copied" != "$expected" ]; then
+  diff <(printf '%s\n' "$expected") <(printf '%s\n' "$copied")
+  fail "the output text differs from the start-up report"
+fi
+case "$copied_raw" in
+  *$'；\nx') ;;  # the report is followed by one line break
+  *) fail "the output text does not end with exactly one line break" ;;
+esac
+echo "output text matches the start-up report"
+
+# Esc in the output text does nothing.
+key Escape
+sleep 0.5
+kill -0 "$app_pid" 2>/dev/null || fail "Esc in the output text ended the program"
+
+# Tab to the size list, then Esc: the program ends with status 0.
+key Tab
+key Escape
+status=""
+for _ in $(seq 100); do
+  if ! kill -0 "$app_pid" 2>/dev/null; then
+    wait "$app_pid"
+    status=$?
+    break
+  fi
+  sleep 0.1
+done
+[ -n "$status" ] || fail "the program did not end within 10 s of Esc"
+app_pid=""
+[ "$status" = 0 ] || fail "the program ended with status $status"
+echo "Esc ended the program with status 0"
+echo "PASS"
