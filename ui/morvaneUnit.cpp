@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -434,6 +435,29 @@ bool Tmorvane::filterControlEvent(QObject* watched, QEvent* event) {
       edit->selectAll();
     }
     return false;
+  }
+  if (event->type() == QEvent::InputMethod) {
+    // Text committed by an input method (pinyin, for one) is typed text too:
+    // the number fields' filter applies to each of its characters.
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    auto* input = static_cast<QInputMethodEvent*>(event);
+    if (field == nullptr || input->commitString().isEmpty()) {
+      return false;
+    }
+    QString kept;
+    for (QChar character : input->commitString()) {
+      Edit1KeyPress(field, character);
+      if (!character.isNull()) {
+        kept += character;
+      }
+    }
+    if (kept == input->commitString()) {
+      return false;
+    }
+    QInputMethodEvent filtered(input->preeditString(), input->attributes());
+    filtered.setCommitString(kept, input->replacementStart(), input->replacementLength());
+    QCoreApplication::sendEvent(field, &filtered);
+    return true;
   }
   if (event->type() != QEvent::KeyPress) {
     return false;

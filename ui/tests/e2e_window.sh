@@ -46,6 +46,20 @@ window=$(wait_for_window '减压孔板的计算') || fail "the window did not ap
 timeout 5 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
 sleep 0.5  # the first focus lands on the Calculate button once the window is active
 
+# wait_for_exit: sets status to the program's exit status, or to "" when it
+# is still running after 10 s. (Not in a subshell: only this shell can wait.)
+wait_for_exit() {
+  status=""
+  for _ in $(seq 100); do
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+      wait "$app_pid"
+      status=$?
+      return
+    fi
+    sleep 0.1
+  done
+}
+
 key() {
   timeout 5 xdotool key --clearmodifiers "$@" || fail "xdotool could not press $*"
   sleep 0.2
@@ -89,17 +103,27 @@ kill -0 "$app_pid" 2>/dev/null || fail "Esc in the output text ended the program
 # Tab to the size list, then Esc: the program ends with status 0.
 key Tab
 key Escape
-status=""
-for _ in $(seq 100); do
-  if ! kill -0 "$app_pid" 2>/dev/null; then
-    wait "$app_pid"
-    status=$?
-    break
-  fi
-  sleep 0.1
-done
+wait_for_exit
 [ -n "$status" ] || fail "the program did not end within 10 s of Esc"
 app_pid=""
 [ "$status" = 0 ] || fail "the program ended with status $status"
 echo "Esc ended the program with status 0"
+
+# Second run: the window manager's Alt+F4 closes it with status 0 too, and
+# the window class carries the title derived from the program's file name.
+LC_ALL=C.UTF-8 timeout 60 "$program" &
+app_pid=$!
+window=$(wait_for_window '减压孔板的计算') || fail "the window did not appear the second time"
+timeout 5 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+sleep 0.5
+name=$(basename "$(readlink -f "$program")")
+name=${name%%.*}
+title="${name:0:1}$(printf '%s' "${name:1}" | tr '[:upper:]' '[:lower:]')"
+xprop -id "$window" WM_CLASS | grep -q "\"$title\"\$" || fail "WM_CLASS is not ($name, $title): $(xprop -id "$window" WM_CLASS)"
+key alt+F4
+wait_for_exit
+[ -n "$status" ] || fail "the program did not end within 10 s of Alt+F4"
+app_pid=""
+[ "$status" = 0 ] || fail "Alt+F4: the program ended with status $status"
+echo "Alt+F4 ended the program with status 0"
 echo "PASS"

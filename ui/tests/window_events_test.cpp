@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -459,6 +460,25 @@ class WindowEventsTest : public QObject {
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("x-1"));
     QVERIFY(window_->Memo1->toPlainText().isEmpty());
     QCOMPARE(closed_->count(), 0);
+  }
+
+  void input_method_text_is_filtered_data() {
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("digits pass") << "15" << "2015";
+    QTest::newRow("Chinese dropped") << "米" << "20";
+    QTest::newRow("ideographic full stop dropped") << "。" << "20";
+    QTest::newRow("mixed: only digits and points kept") << "1米.5" << "201.5";
+  }
+  void input_method_text_is_filtered() {
+    QFETCH(QString, commit);
+    QFETCH(QString, expected);
+    window_->Edit2->setFocus();
+    window_->Edit2->setCursorPosition(2);
+    QInputMethodEvent event;
+    event.setCommitString(commit);
+    QCoreApplication::sendEvent(window_->Edit2, &event);
+    QCOMPARE(window_->Edit2->text(), expected);
   }
 
   void number_typed_in_full_and_arrows_work() {
