@@ -316,9 +316,8 @@ bool Tmorvane::focusNextPrevChild(bool next) {
     QWidget* candidate = order[index];
     if (canTakeFocus(candidate)) {
       candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-      if (QWidget* shown = candidate; clientArea_->isAncestorOf(shown)) {
-        scroller_->ensureWidgetVisible(shown, 0, 0);
-      }
+      // The window scrolls to show the control that got the focus.
+      scroller_->ensureWidgetVisible(candidate, 0, 0);
       return true;
     }
   }

@@ -32,8 +32,8 @@
 
 namespace {
 
-// The start-up reports, line by line, as the design manual's worked example
-// prints them (the window shows each CR LF as a line break).
+// The reports for the inputs that the window shows at start, line by line
+// (the window shows each CR LF of a report as a line break).
 const QString kBoreReport = QStringLiteral(
     "已知：\n"
     "(1)选用管径：DN65；\n"
