@@ -42,9 +42,21 @@ echo "X server on $DISPLAY"
 LC_ALL=C.UTF-8 timeout 60 "$program" &
 app_pid=$!
 
+# activate WINDOW: makes it the active window, within 10 s.
+activate() {
+  for _ in $(seq 50); do
+    timeout 5 xdotool windowactivate "$1" >/dev/null 2>&1 || true
+    if [ "$(timeout 5 xdotool getactivewindow 2>/dev/null)" = "$1" ]; then
+      sleep 0.3  # the first focus lands on the Calculate button on activation
+      return 0
+    fi
+    sleep 0.2
+  done
+  fail "the window did not become active within 10 s"
+}
+
 window=$(wait_for_window '减压孔板的计算') || fail "the window did not appear within 10 s"
-timeout 5 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-sleep 0.5  # the first focus lands on the Calculate button once the window is active
+activate "$window"
 
 # wait_for_exit: sets status to the program's exit status, or to "" when it
 # is still running after 10 s. (Not in a subshell: only this shell can wait.)
@@ -71,7 +83,14 @@ key Return
 key Tab Tab Tab Tab Tab
 # Copy the whole output text.
 key ctrl+a ctrl+c
-copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) || fail "nothing on the clipboard"
+# The program answers the clipboard request once it has handled the keys.
+copied=""
+for _ in $(seq 50); do
+  copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
+  [ -n "$copied" ] && break
+  sleep 0.1
+done
+[ -n "$copied" ] || fail "nothing on the clipboard"
 
 expected=$(printf '%s\n' \
   '已知：' \
@@ -114,8 +133,7 @@ echo "Esc ended the program with status 0"
 LC_ALL=C.UTF-8 timeout 60 "$program" &
 app_pid=$!
 window=$(wait_for_window '减压孔板的计算') || fail "the window did not appear the second time"
-timeout 5 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-sleep 0.5
+activate "$window"
 name=$(basename "$(readlink -f "$program")")
 name=${name%%.*}
 title="${name:0:1}$(printf '%s' "${name:1}" | tr '[:upper:]' '[:lower:]')"
