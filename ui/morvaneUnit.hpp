@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The main window of the calculator: two calculation pages in a page control,
+// the Calculate and Exit buttons and the two-panel status bar with the site
+// link. Every control sits at a fixed pixel place; the object names are the
+// member names.
+
+#include <QList>
+#include <QWidget>
+
+class QCloseEvent;
+class QComboBox;
+class QKeyEvent;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QTabWidget;
+
+namespace orifice::ui {
+class PanelStatusBar;
+}
+
+class Tmorvane : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The client area that the layout is made for, and the smallest client
+  // area that shows all of it without scroll bars (the page control's right
+  // edge, the buttons' bottom plus the status bar).
+  static constexpr QSize kDesignedClientSize{632, 373};
+  static constexpr QSize kContentSize{625, 364};
+  // The outer frame's place and size on the screen.
+  static constexpr QPoint kFramePosition{187, 176};
+  static constexpr QSize kFrameSize{640, 400};
+
+  explicit Tmorvane(QWidget* parent = nullptr);
+  ~Tmorvane() override;
+
+  // The widget that the controls of the window sit on: it scrolls when the
+  // window is smaller than kContentSize.
+  QWidget* clientArea() const { return clientArea_; }
+  QScrollArea* scroller() const { return scroller_; }
+
+  // The controls, in the order of the window's layout.
+  orifice::ui::PanelStatusBar* StatusBar1;
+  QPushButton* BitBtn1;
+  QPushButton* BitBtn2;
+  QTabWidget* MyPage;
+  QWidget* TabSheet1;
+  QLabel* Label1;
+  QLabel* Label3;
+  QLabel* Label4;
+  QLabel* Label5;
+  QLineEdit* Edit2;
+  QLineEdit* Edit3;
+  QGroupBox* GroupBox1;
+  QPlainTextEdit* Memo1;
+  QWidget* TabSheet2;
+  QGroupBox* GroupBox2;
+  QPlainTextEdit* Memo2;
+  QComboBox* ComboBox1;
+  QLabel* Label2;
+  QComboBox* ComboBox2;
+  QLabel* Label6;
+  QLabel* Label7;
+  QLineEdit* Edit1;
+  QLabel* Label8;
+  QLabel* Label9;
+  QLineEdit* Edit4;
+  QLabel* Label11;
+
+  // The controls that take the focus, in the window's complete tab order;
+  // Tab walks it forward and Shift+Tab backward, skipping the hidden page.
+  QList<QWidget*> tabOrder() const;
+
+  // The button that Enter presses: the focused button, else BitBtn1. It is
+  // drawn as the default button.
+  QPushButton* activeButton() const;
+
+  // The event handlers. None looks at the sender it is given.
+  // Calculate on the showing page and present the outcome; lets no fault out.
+  void BitBtn1Click(QObject* Sender);
+  // Exit: closes the main window, which ends the program.
+  void BitBtn2Click(QObject* Sender);
+  // The key filter of the four number fields: a character outside the
+  // digits, "." and backspace is set to 0, which drops it.
+  void Edit1KeyPress(QObject* Sender, QChar& Key);
+  // Opens the site address of the build with the desktop's default handler.
+  void StatusBar1Click(QObject* Sender);
+
+ signals:
+  // The window has agreed to close; the program ends on it (tests watch it
+  // instead of quitting).
+  void closed();
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildControls();
+  void placeStatusBar();
+  void fitFrameToMargins();
+  bool canTakeFocus(const QWidget* control) const;
+  bool isOnPageControl(const QWidget* control) const;
+  QWidget* firstTabStopOfPage(int pageIndex) const;
+  void turnPage(int step);
+  void pageShown(int pageIndex);
+  bool filterControlEvent(QObject* watched, QEvent* event);
+  bool filterKey(QWidget* control, QKeyEvent* key);
+  void showActiveButton(QWidget* focused);
+
+  QScrollArea* scroller_ = nullptr;
+  QWidget* clientArea_ = nullptr;
+  bool frameFitted_ = false;
+};
+
+// The one main window, made at start-up.
+extern Tmorvane* morvane;

@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# End-to-end run of the window under a real X server, driven as a person
+# would: Enter at start calculates, Tab reaches the output text, its text is
+# read back through the clipboard and compared with the start-up report; Esc
+# in the output text does nothing, Esc elsewhere quits with status 0.
+# Usage: e2e_window.sh PATH_TO_ORIFICE. Exits 77 (skipped) without Xvfb.
+set -uo pipefail
+program=${1:?usage: e2e_window.sh PATH_TO_ORIFICE}
+here=$(cd "$(dirname "$0")" && pwd)
+
+for tool in Xvfb openbox xdotool xclip xdpyinfo xprop; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIP: $tool is not installed; the end-to-end window test needs Xvfb, openbox, xdotool, xclip and x11-utils"
+    exit 77
+  fi
+done
+
+source "$here/xsession.sh"
+app_pid=""
+finish() {
+  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
+    kill "$app_pid" 2>/dev/null
+    sleep 0.5
+    kill -9 "$app_pid" 2>/dev/null
+  fi
+  xsession_stop
+}
+trap finish EXIT
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+unset DISPLAY QT_QPA_PLATFORM
+if ! xsession_start; then
+  echo "SKIP: Xvfb is installed but could not be started here"
+  exit 77
+fi
+echo "X server on $DISPLAY"
+
+LC_ALL=C.UTF-8 timeout 60 "$program" &
+app_pid=$!
+
+# activate WINDOW: makes it the active window, within 10 s.
+activate() {
+  for _ in $(seq 50); do
+    timeout 5 xdotool windowactivate "$1" >/dev/null 2>&1 || true
+    if [ "$(timeout 5 xdotool getactivewindow 2>/dev/null)" = "$1" ]; then
+      sleep 0.3  # the first focus lands on the Calculate button on activation
+      return 0
+    fi
+    sleep 0.2
+  done
+  fail "the window did not become active within 10 s"
+}
+
+window=$(wait_for_window '减压孔板的计算') || fail "the window did not appear within 10 s"
+activate "$window"
+
+# wait_for_exit: sets status to the program's exit status, or to "" when it
+# is still running after 10 s. (Not in a subshell: only this shell can wait.)
+wait_for_exit() {
+  status=""
+  for _ in $(seq 100); do
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+      wait "$app_pid"
+      status=$?
+      return
+    fi
+    sleep 0.1
+  done
+}
+
+key() {
+  timeout 5 xdotool key --clearmodifiers "$@" || fail "xdotool could not press $*"
+  sleep 0.2
+}
+
+# Enter at start: Calculate on the bore page.
+key Return
+# Tab: Exit button, tabs, head field, velocity field, output text.
+key Tab Tab Tab Tab Tab
+# Copy the whole output text.
+key ctrl+a ctrl+c
+# The program answers the clipboard request once it has handled the keys.
+copied=""
+for _ in $(seq 50); do
+  copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
+  [ -n "$copied" ] && break
+  sleep 0.1
+done
+[ -n "$copied" ] || fail "nothing on the clipboard"
+
+expected=$(printf '%s\n' \
+  '已知：' \
+  '(1)选用管径：DN65；' \
+  '(2)要减的水压：20(米)；' \
+  '(3)流速：1.0(米/秒)；' \
+  '' \
+  '计算结果：' \
+  '调压孔板的孔径：d=18.20(毫米)；' \
+  '' \
+  '计算依据：《建筑给水排水设计手册》；')
+# $(...) drops trailing line breaks on both sides alike; count them apart.
+copied_raw=$(timeout 5 xclip -o -selection clipboard 2>/dev/null; echo x)
+if [ "$copied" != "$expected" ]; then
+  diff <(printf '%s\n' "$expected") <(printf '%s\n' "$copied")
+  fail "the output text differs from the start-up report"
+fi
+case "$copied_raw" in
+  *$'；\nx') ;;  # the report is followed by one line break
+  *) fail "the output text does not end with exactly one line break" ;;
+esac
+echo "output text matches the start-up report"
+
+# Esc in the output text does nothing.
+key Escape
+sleep 0.5
+kill -0 "$app_pid" 2>/dev/null || fail "Esc in the output text ended the program"
+
+# Tab to the size list, then Esc: the program ends with status 0.
+key Tab
+key Escape
+wait_for_exit
+[ -n "$status" ] || fail "the program did not end within 10 s of Esc"
+app_pid=""
+[ "$status" = 0 ] || fail "the program ended with status $status"
+echo "Esc ended the program with status 0"
+
+# Second run: the window manager's Alt+F4 closes it with status 0 too, and
+# the window class carries the title derived from the program's file name.
+LC_ALL=C.UTF-8 timeout 60 "$program" &
+app_pid=$!
+window=$(wait_for_window '减压孔板的计算') || fail "the window did not appear the second time"
+activate "$window"
+name=$(basename "$(readlink -f "$program")")
+name=${name%%.*}
+title="${name:0:1}$(printf '%s' "${name:1}" | tr '[:upper:]' '[:lower:]')"
+xprop -id "$window" WM_CLASS | grep -q "\"$title\"\$" || fail "WM_CLASS is not ($name, $title): $(xprop -id "$window" WM_CLASS)"
+key alt+F4
+wait_for_exit
+[ -n "$status" ] || fail "the program did not end within 10 s of Alt+F4"
+app_pid=""
+[ "$status" = 0 ] || fail "Alt+F4: the program ended with status $status"
+echo "Alt+F4 ended the program with status 0"
+echo "PASS"

@@ -1,0 +1,623 @@
+// SPDX-License-Identifier: MIT
+// The window's behaviour: Calculate and its outcomes, the input-error box,
+// the Enter/Esc routing, the key filter of the number fields, the site link,
+// closing, the locale and the last guard against escaping faults.
+
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <functional>
+#include <stdexcept>
+
+#include "calc/calculate.hpp"
+#include "calc/number_text.hpp"
+#include "ui/fault_report.hpp"
+#include "ui/input_error_box.hpp"
+#include "ui/site_settings.hpp"
+#include "ui/status_bar.hpp"
+#include "window_fixture.hpp"
+
+namespace {
+
+// The reports for the inputs that the window shows at start, line by line
+// (the window shows each CR LF of a report as a line break).
+const QString kBoreReport = QStringLiteral(
+    "已知：\n"
+    "(1)选用管径：DN65；\n"
+    "(2)要减的水压：20(米)；\n"
+    "(3)流速：1.0(米/秒)；\n"
+    "\n"
+    "计算结果：\n"
+    "调压孔板的孔径：d=18.20(毫米)；\n"
+    "\n"
+    "计算依据：《建筑给水排水设计手册》；\n");
+const QString kHeadLossReport = QStringLiteral(
+    "已知：\n"
+    "(1)选用管径：DN65；\n"
+    "(2)调压孔板的孔径：10(毫米)；\n"
+    "(3)流速：1.0(米/秒)\n"
+    "\n"
+    "计算结果：\n"
+    "水头损失：H=2367.59(千帕)=241.59(米水柱)。\n"
+    "\n"
+    "计算依据：《建筑给水排水设计手册》；\n"
+    "1米水柱约等于9.8千帕。\n");
+
+const QString kHeadMessage = QStringLiteral("输入数据[要减的水压]有误，请重新输入!");
+
+// What a message box looked like while it was open.
+struct SeenBox {
+  bool seen = false;
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QStringList buttons;
+  bool modal = false;
+  bool centredOnScreen = false;
+  QString focusedBefore;  // the main window's focus control while the box was open
+};
+
+// Watches for the next modal message box, notes what it shows and closes it
+// with the given action. Bounded: gives up after two seconds.
+class BoxWatcher : public QObject {
+ public:
+  using Closer = std::function<void(QMessageBox*)>;
+
+  explicit BoxWatcher(Closer closer) : closer_(std::move(closer)) {
+    connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
+    timer_.start(5);
+  }
+  const SeenBox& box() const { return seen_; }
+
+ private:
+  void poll() {
+    if (++polls_ > 400) {
+      timer_.stop();
+      return;
+    }
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) {
+      return;
+    }
+    timer_.stop();
+    seen_.seen = true;
+    seen_.title = box->windowTitle();
+    seen_.text = box->text();
+    seen_.icon = box->icon();
+    for (QAbstractButton* b : box->buttons()) seen_.buttons << b->text();
+    seen_.modal = box->isModal();
+    const QRect screen = box->screen()->geometry();
+    seen_.centredOnScreen = (box->geometry().center() - screen.center()).manhattanLength() <= 2;
+    if (morvane != nullptr && morvane->focusWidget() != nullptr) {
+      seen_.focusedBefore = morvane->focusWidget()->objectName();
+    }
+    closer_(box);
+  }
+
+  Closer closer_;
+  QTimer timer_;
+  SeenBox seen_;
+  int polls_ = 0;
+};
+
+// Ways to close a box.
+void CloseByKey(QMessageBox* box, Qt::Key key, const QString& text) {
+  QWidget* target = box->focusWidget() != nullptr ? box->focusWidget() : box;
+  QTest::sendKeyEvent(QTest::Click, target, key, text, Qt::NoModifier);
+}
+BoxWatcher::Closer CloserFor(const QString& how) {
+  return [how](QMessageBox* box) {
+    if (how == QLatin1String("Esc")) CloseByKey(box, Qt::Key_Escape, QStringLiteral("\x1b"));
+    else if (how == QLatin1String("Enter")) CloseByKey(box, Qt::Key_Return, QStringLiteral("\r"));
+    else if (how == QLatin1String("Space")) CloseByKey(box, Qt::Key_Space, QStringLiteral(" "));
+    else if (how == QLatin1String("OK click")) QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
+    else box->close();  // the close box
+  };
+}
+
+// Receives the addresses that the desktop would open.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> opened;
+ public slots:
+  void open(const QUrl& url) { opened << url; }
+};
+
+// An object whose event handler fails, for the last guard.
+class FailingObject : public QObject {
+ public:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::User) throw std::runtime_error("simulated fault");
+    return QObject::event(event);
+  }
+};
+
+// The X11 text of the keys used below.
+QString TextOf(int key, Qt::KeyboardModifiers mods) {
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return QStringLiteral("\r");
+    case Qt::Key_Escape: return QStringLiteral("\x1b");
+    case Qt::Key_Space: return QStringLiteral(" ");
+    default: break;
+  }
+  (void)mods;
+  return {};
+}
+
+}  // namespace
+
+class WindowEventsTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<Tmorvane> window_;
+  std::unique_ptr<QSignalSpy> closed_;
+
+  QWidget* control(const QString& name) const {
+    if (name == QLatin1String("tabs")) return window_->MyPage->tabBar();
+    return window_->findChild<QWidget*>(name);
+  }
+  void press(QWidget* target, int key, Qt::KeyboardModifiers mods, const QString& text) {
+    QTest::sendKeyEvent(QTest::Click, target, static_cast<Qt::Key>(key), text, mods);
+  }
+
+ private slots:
+  void initTestCase() {
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setApplicationName(QStringLiteral("Orifice"));
+  }
+  void init() {
+    window_ = ShowMainWindow();
+    closed_ = std::make_unique<QSignalSpy>(window_.get(), &Tmorvane::closed);
+  }
+  void cleanup() {
+    closed_.reset();
+    window_.reset();
+  }
+
+  // --- Calculate -------------------------------------------------------------
+
+  void enter_at_start_fills_the_bore_memo() {
+    QCOMPARE(FocusName(*window_), QStringLiteral("BitBtn1"));
+    press(window_->focusWidget(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCOMPARE(window_->Memo1->toPlainText(), kBoreReport);
+    // The same text that the Calculate command gives, with its CR LF pairs
+    // shown as line breaks and one more line break at the end.
+    const orifice::CalcOutcome outcome = orifice::CalculateBorePage("DN65", "20", "1.0");
+    QCOMPARE(outcome.kind, orifice::CalcOutcome::Report);
+    QCOMPARE(QString::fromStdString(outcome.reportText + "\r\n").replace("\r\n", "\n"), kBoreReport);
+    QVERIFY(window_->Memo2->toPlainText().isEmpty());
+    QCOMPARE(FocusName(*window_), QStringLiteral("BitBtn1"));
+    QCOMPARE(closed_->count(), 0);
+  }
+
+  void second_calculate_replaces_the_report() {
+    QTest::mouseClick(window_->BitBtn1, Qt::LeftButton);
+    window_->Memo1->appendPlainText(QStringLiteral("typed by the user"));
+    QTest::mouseClick(window_->BitBtn1, Qt::LeftButton);
+    QCOMPARE(window_->Memo1->toPlainText(), kBoreReport);
+  }
+
+  void head_loss_page_writes_only_its_memo() {
+    window_->Memo1->setPlainText(QStringLiteral("kept"));
+    window_->MyPage->setCurrentIndex(1);
+    QTest::mouseClick(window_->BitBtn1, Qt::LeftButton);
+    QCOMPARE(window_->Memo2->toPlainText(), kHeadLossReport);
+    QCOMPARE(window_->Memo1->toPlainText(), QStringLiteral("kept"));
+  }
+
+  void zero_velocity_changes_nothing() {
+    window_->Edit3->setText(QStringLiteral("0"));
+    window_->Memo1->setPlainText(QStringLiteral("before"));
+    window_->Edit3->setFocus();
+    window_->Edit3->setCursorPosition(1);
+    BoxWatcher watcher(CloserFor(QStringLiteral("Esc")));
+    press(window_->Edit3, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QTest::qWait(100);
+    QVERIFY(!watcher.box().seen);
+    QCOMPARE(window_->Memo1->toPlainText(), QStringLiteral("before"));
+    QCOMPARE(window_->Edit3->text(), QStringLiteral("0"));
+    QCOMPARE(FocusName(*window_), QStringLiteral("Edit3"));
+    QCOMPARE(window_->Edit3->cursorPosition(), 1);
+    QCOMPARE(closed_->count(), 0);
+  }
+
+  void input_error_box_data() {
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("closeBy");
+    QTest::newRow("click, OK") << "click" << "OK click";
+    QTest::newRow("click, Esc") << "click" << "Esc";
+    QTest::newRow("click, Space") << "click" << "Space";
+    QTest::newRow("Enter in Edit2, Enter") << "enter" << "Enter";
+    QTest::newRow("Enter in Edit2, Esc") << "enter" << "Esc";
+    QTest::newRow("Enter in Edit2, close box") << "enter" << "close box";
+  }
+  void input_error_box() {
+    QFETCH(QString, route);
+    QFETCH(QString, closeBy);
+    window_->Edit2->setText(QStringLiteral("1..2"));
+    window_->Memo1->setPlainText(QStringLiteral("previous"));
+    BoxWatcher watcher(CloserFor(closeBy));
+    if (route == QLatin1String("click")) {
+      QTest::mouseClick(window_->BitBtn1, Qt::LeftButton);
+    } else {
+      window_->Edit2->setFocus();
+      window_->Edit2->setSelection(1, 2);  // ".." selected, caret after it
+      press(window_->Edit2, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    }
+    const SeenBox& box = watcher.box();
+    QVERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("Error"));
+    QCOMPARE(box.text, kHeadMessage);
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+    QVERIFY(box.modal);
+    QVERIFY(box.centredOnScreen);
+
+    // The box has gone, the window stays, the inputs and output are as they were.
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(closed_->count(), 0);
+    QVERIFY(window_->isVisible());
+    QCOMPARE(window_->Edit2->text(), QStringLiteral("1..2"));
+    QCOMPARE(window_->Memo1->toPlainText(), QStringLiteral("previous"));
+    // The focus is in the faulty field: all of it selected when it came from
+    // the button, the caret and selection untouched when it was there.
+    QTRY_COMPARE(FocusName(*window_), QStringLiteral("Edit2"));
+    if (route == QLatin1String("click")) {
+      QCOMPARE(window_->Edit2->selectedText(), QStringLiteral("1..2"));
+    } else {
+      QCOMPARE(window_->Edit2->selectionStart(), 1);
+      QCOMPARE(window_->Edit2->selectedText(), QStringLiteral(".."));
+    }
+    // Once the window is active again the selection is still as left. (The
+    // offscreen platform does not give the activation back by itself.)
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QCOMPARE(window_->Edit2->hasFocus(), true);
+    QCOMPARE(window_->Edit2->selectedText(),
+             route == QLatin1String("click") ? QStringLiteral("1..2") : QStringLiteral(".."));
+  }
+
+  void velocity_error_goes_to_the_velocity_field() {
+    window_->MyPage->setCurrentIndex(1);
+    window_->Edit4->setText(QStringLiteral("abc"));
+    window_->BitBtn1->setFocus();
+    BoxWatcher watcher(CloserFor(QStringLiteral("Enter")));
+    press(window_->BitBtn1, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QVERIFY(watcher.box().seen);
+    QCOMPARE(watcher.box().text, QString::fromUtf8(orifice::kVelocityErrorMessage.data(),
+                                                   qsizetype(orifice::kVelocityErrorMessage.size())));
+    QTRY_COMPARE(FocusName(*window_), QStringLiteral("Edit4"));
+    QCOMPARE(window_->Edit4->selectedText(), QStringLiteral("abc"));
+  }
+
+  void input_error_box_copies_as_plain_text() {
+    orifice::ui::InputErrorBox box(kHeadMessage, window_.get());
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QApplication::clipboard()->clear();
+    QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_C, QStringLiteral("\x03"), Qt::ControlModifier);
+    const QString rule = QStringLiteral("---------------------------\n");
+    QCOMPARE(QApplication::clipboard()->text(),
+             rule + "Error\n" + rule + kHeadMessage + "\n" + rule + "OK\n" + rule);
+    QVERIFY(box.isVisible());  // copying does not close it
+  }
+
+  // --- Enter and Esc ---------------------------------------------------------
+
+  void enter_and_esc_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("mods");
+    QTest::addColumn<QString>("outcome");  // calculate, exit, line break, nothing
+    const int none = Qt::NoModifier;
+    for (const char* field : {"Edit2", "Edit3", "tabs", "ComboBox1", "BitBtn1"}) {
+      QTest::addRow("%s Enter", field) << field << int(Qt::Key_Return) << none << "calculate";
+      QTest::addRow("%s Esc", field) << field << int(Qt::Key_Escape) << none << "exit";
+    }
+    QTest::newRow("Edit2 keypad Enter") << "Edit2" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "calculate";
+    QTest::newRow("BitBtn1 Space") << "BitBtn1" << int(Qt::Key_Space) << none << "calculate";
+    QTest::newRow("BitBtn2 Enter") << "BitBtn2" << int(Qt::Key_Return) << none << "exit";
+    QTest::newRow("BitBtn2 Esc") << "BitBtn2" << int(Qt::Key_Escape) << none << "exit";
+    QTest::newRow("BitBtn2 Space") << "BitBtn2" << int(Qt::Key_Space) << none << "exit";
+    QTest::newRow("Memo1 Enter") << "Memo1" << int(Qt::Key_Return) << none << "line break";
+    QTest::newRow("Memo1 Esc") << "Memo1" << int(Qt::Key_Escape) << none << "nothing";
+    QTest::newRow("Edit2 Shift+Enter") << "Edit2" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "nothing";
+    QTest::newRow("Edit2 Ctrl+Enter") << "Edit2" << int(Qt::Key_Return) << int(Qt::ControlModifier) << "nothing";
+    QTest::newRow("Edit2 Shift+Esc") << "Edit2" << int(Qt::Key_Escape) << int(Qt::ShiftModifier) << "nothing";
+    QTest::newRow("BitBtn1 Shift+Enter") << "BitBtn1" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "nothing";
+    QTest::newRow("BitBtn2 Ctrl+Enter") << "BitBtn2" << int(Qt::Key_Return) << int(Qt::ControlModifier) << "nothing";
+    QTest::newRow("tabs Alt+Esc") << "tabs" << int(Qt::Key_Escape) << int(Qt::AltModifier) << "nothing";
+  }
+  void enter_and_esc() {
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, mods);
+    QFETCH(QString, outcome);
+    QWidget* target = control(focus);
+    QVERIFY(target != nullptr);
+    target->setFocus();
+    QCOMPARE(FocusName(*window_), focus);
+    const QString edit2Before = window_->Edit2->text();
+
+    press(target, key, Qt::KeyboardModifiers(mods), TextOf(key, Qt::KeyboardModifiers(mods)));
+
+    const bool calculated = window_->Memo1->toPlainText() == kBoreReport;
+    QCOMPARE(calculated, outcome == QLatin1String("calculate"));
+    QCOMPARE(closed_->count(), outcome == QLatin1String("exit") ? 1 : 0);
+    QCOMPARE(window_->isVisible(), outcome != QLatin1String("exit"));
+    if (outcome == QLatin1String("line break")) {
+      QCOMPARE(window_->Memo1->toPlainText(), QStringLiteral("\n"));
+    } else if (!calculated) {
+      QVERIFY(window_->Memo1->toPlainText().isEmpty());
+    }
+    // No character follows a key that a button took or that the filter dropped,
+    // and Enter and Esc never move the focus.
+    QCOMPARE(window_->Edit2->text(), edit2Before);
+    if (outcome != QLatin1String("exit")) {
+      QCOMPARE(FocusName(*window_), focus);
+    }
+  }
+
+  void open_size_list_takes_enter_and_esc_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+  }
+  void open_size_list_takes_enter_and_esc() {
+    QFETCH(int, key);
+    window_->ComboBox1->setFocus();
+    window_->ComboBox1->showPopup();
+    QTRY_VERIFY(window_->ComboBox1->view()->isVisible());
+    press(window_->ComboBox1->view(), key, Qt::NoModifier, TextOf(key, Qt::NoModifier));
+    QTRY_VERIFY(!window_->ComboBox1->view()->isVisible());
+    QVERIFY(window_->Memo1->toPlainText().isEmpty());
+    QCOMPARE(closed_->count(), 0);
+    QCOMPARE(window_->ComboBox1->currentText(), QStringLiteral("DN65"));
+  }
+
+  void default_look_follows_the_focus_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("secondIsDefault");
+    QTest::newRow("BitBtn1") << "BitBtn1" << false;
+    QTest::newRow("BitBtn2") << "BitBtn2" << true;
+    QTest::newRow("a field") << "Edit3" << false;
+    QTest::newRow("the memo") << "Memo1" << false;
+  }
+  void default_look_follows_the_focus() {
+    QFETCH(QString, focus);
+    QFETCH(bool, secondIsDefault);
+    window_->BitBtn2->setFocus();  // start away from the default
+    control(focus)->setFocus();
+    QCOMPARE(window_->activeButton(), secondIsDefault ? window_->BitBtn2 : window_->BitBtn1);
+    QCOMPARE(window_->BitBtn2->isDefault(), secondIsDefault);
+    QCOMPARE(window_->BitBtn1->isDefault(), !secondIsDefault);
+  }
+
+  // --- The key filter --------------------------------------------------------
+
+  void key_filter_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("mods");
+    QTest::addColumn<QString>("text");  // as X11 delivers it
+    QTest::addColumn<int>("cursor");    // caret before the key; -1: whole text selected
+    QTest::addColumn<QString>("expected");
+    const int none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+    QTest::newRow("digit") << int(Qt::Key_5) << none << "5" << 2 << "205";
+    QTest::newRow("point") << int(Qt::Key_Period) << none << "." << 2 << "20.";
+    QTest::newRow("keypad digit") << int(Qt::Key_7) << int(Qt::KeypadModifier) << "7" << 2 << "207";
+    QTest::newRow("letter") << int(Qt::Key_A) << none << "a" << 2 << "20";
+    QTest::newRow("exponent e") << int(Qt::Key_E) << none << "e" << 2 << "20";
+    QTest::newRow("minus") << int(Qt::Key_Minus) << none << "-" << 2 << "20";
+    QTest::newRow("comma") << int(Qt::Key_Comma) << none << "," << 2 << "20";
+    QTest::newRow("space") << int(Qt::Key_Space) << none << " " << 2 << "20";
+    QTest::newRow("Chinese character") << int(Qt::Key_unknown) << none << "米" << 2 << "20";
+    QTest::newRow("full-width digit") << int(Qt::Key_unknown) << none << "５" << 2 << "20";
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << none << "\b" << 2 << "2";
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << none << "\x7f" << 0 << "0";
+    QTest::newRow("Ctrl+A") << int(Qt::Key_A) << ctrl << "\x01" << 1 << "20";
+    QTest::newRow("Ctrl+X") << int(Qt::Key_X) << ctrl << "\x18" << -1 << "20";
+    QTest::newRow("Ctrl+V") << int(Qt::Key_V) << ctrl << "\x16" << 2 << "20";
+    QTest::newRow("Ctrl+Z") << int(Qt::Key_Z) << ctrl << "\x1a" << 2 << "20";
+    QTest::newRow("Shift+Insert pastes unfiltered") << int(Qt::Key_Insert) << shift << "" << 2 << "20x-1";
+    QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << shift << "\r" << 2 << "20";
+    QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << ctrl << "\r" << 2 << "20";
+  }
+  void key_filter() {
+    QFETCH(int, key);
+    QFETCH(int, mods);
+    QFETCH(QString, text);
+    QFETCH(int, cursor);
+    QFETCH(QString, expected);
+    QApplication::clipboard()->setText(QStringLiteral("x-1"));
+    for (QLineEdit* field : {window_->Edit2, window_->Edit3, window_->Edit1, window_->Edit4}) {
+      window_->MyPage->setCurrentIndex(window_->TabSheet1->isAncestorOf(field) ? 0 : 1);
+      field->setText(QStringLiteral("20"));
+      field->setFocus();
+      if (cursor < 0) {
+        field->selectAll();
+      } else {
+        field->setCursorPosition(cursor);
+      }
+      press(field, key, Qt::KeyboardModifiers(mods), text);
+      QCOMPARE(field->text(), expected);
+    }
+    // Ctrl+V really was a paste shortcut here: the clipboard held text.
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("x-1"));
+    QVERIFY(window_->Memo1->toPlainText().isEmpty());
+    QCOMPARE(closed_->count(), 0);
+  }
+
+  void input_method_text_is_filtered_data() {
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("digits pass") << "15" << "2015";
+    QTest::newRow("Chinese dropped") << "米" << "20";
+    QTest::newRow("ideographic full stop dropped") << "。" << "20";
+    QTest::newRow("mixed: only digits and points kept") << "1米.5" << "201.5";
+  }
+  void input_method_text_is_filtered() {
+    QFETCH(QString, commit);
+    QFETCH(QString, expected);
+    window_->Edit2->setFocus();
+    window_->Edit2->setCursorPosition(2);
+    QInputMethodEvent event;
+    event.setCommitString(commit);
+    QCoreApplication::sendEvent(window_->Edit2, &event);
+    QCOMPARE(window_->Edit2->text(), expected);
+  }
+
+  void number_typed_in_full_and_arrows_work() {
+    window_->Edit3->setFocus();
+    window_->Edit3->clear();
+    QTest::keyClicks(window_->Edit3, QStringLiteral("1x.5"));
+    QCOMPARE(window_->Edit3->text(), QStringLiteral("1.5"));
+    QTest::keyClick(window_->Edit3, Qt::Key_Home);
+    QCOMPARE(window_->Edit3->cursorPosition(), 0);
+    QTest::keyClick(window_->Edit3, Qt::Key_Right);
+    QTest::keyClicks(window_->Edit3, QStringLiteral("2"));
+    QCOMPARE(window_->Edit3->text(), QStringLiteral("12.5"));
+    QTest::keyClick(window_->Edit3, Qt::Key_End);
+    QCOMPARE(window_->Edit3->cursorPosition(), 4);
+  }
+
+  void pasted_letters_give_the_input_error() {
+    QApplication::clipboard()->setText(QStringLiteral("abc"));
+    window_->Edit2->setFocus();
+    window_->Edit2->selectAll();
+    press(window_->Edit2, Qt::Key_Insert, Qt::ShiftModifier, QString());
+    QCOMPARE(window_->Edit2->text(), QStringLiteral("abc"));
+    BoxWatcher watcher(CloserFor(QStringLiteral("Esc")));
+    QTest::mouseClick(window_->BitBtn1, Qt::LeftButton);
+    QVERIFY(watcher.box().seen);
+    QCOMPARE(watcher.box().text, kHeadMessage);
+  }
+
+  // --- The site link ---------------------------------------------------------
+
+  void status_bar_link_data() {
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<int>("opened");
+    QTest::newRow("left click on panel 1") << "left 1" << 1;
+    QTest::newRow("left click on panel 2") << "left 2" << 1;
+    QTest::newRow("press released outside") << "outside" << 0;
+    QTest::newRow("right click") << "right" << 0;
+    QTest::newRow("Enter and Space") << "keys" << 0;
+  }
+  void status_bar_link() {
+    QFETCH(QString, gesture);
+    QFETCH(int, opened);
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
+    orifice::ui::PanelStatusBar* bar = window_->StatusBar1;
+    const QPoint inFirst = bar->panelRect(0).center();
+    const QPoint inSecond = bar->panelRect(1).center() - QPoint(40, 0);
+    if (gesture == QLatin1String("left 1")) {
+      QTest::mouseClick(bar, Qt::LeftButton, {}, inFirst);
+    } else if (gesture == QLatin1String("left 2")) {
+      QTest::mouseClick(bar, Qt::LeftButton, {}, inSecond);
+    } else if (gesture == QLatin1String("outside")) {
+      QTest::mousePress(bar, Qt::LeftButton, {}, inFirst);
+      QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(inFirst.x(), -40));
+    } else if (gesture == QLatin1String("right")) {
+      QTest::mouseClick(bar, Qt::RightButton, {}, inFirst);
+    } else {
+      press(window_->BitBtn2, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+      QVERIFY(!bar->hasFocus());
+      press(bar, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QCOMPARE(catcher.opened.size(), opened);
+    if (opened > 0) {
+      QCOMPARE(catcher.opened.first(), QUrl(QString::fromUtf8(orifice::ui::kSiteAddress)));
+    }
+    QCOMPARE(closed_->count(), 0);
+  }
+
+  // --- Closing, the locale, escaping faults -----------------------------------
+
+  void closing_routes_data() {
+    QTest::addColumn<QString>("route");
+    QTest::newRow("Exit clicked") << "click";
+    QTest::newRow("close box") << "close";
+  }
+  void closing_routes() {
+    QFETCH(QString, route);
+    if (route == QLatin1String("click")) {
+      QTest::mouseClick(window_->BitBtn2, Qt::LeftButton);
+    } else {
+      QVERIFY(window_->close());
+    }
+    QCOMPARE(closed_->count(), 1);
+    QVERIFY(!window_->isVisible());
+  }
+
+  void locale_change_rereads_the_separator() {
+    if (orifice::DecimalSeparatorOfLocale("de_DE.UTF-8") != ',') {
+      QSKIP("the de_DE.UTF-8 locale is not installed");
+    }
+    const QByteArray saved = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(window_.get(), &change);
+    const char separator = orifice::DecimalSeparator();
+    window_->Edit3->setText(QStringLiteral("1,0"));
+    QTest::mouseClick(window_->BitBtn1, Qt::LeftButton);
+    const QString report = window_->Memo1->toPlainText();
+    qputenv("LC_ALL", saved);
+    QCoreApplication::sendEvent(window_.get(), &change);
+    QCOMPARE(separator, ',');
+    QVERIFY2(report.contains(QStringLiteral("d=18,20")), qPrintable(report));
+    QCOMPARE(orifice::DecimalSeparator(), '.');
+  }
+
+  void escaping_fault_is_shown_and_the_program_goes_on_data() {
+    QTest::addColumn<bool>("throughEventLoop");
+    QTest::newRow("guarded handler") << false;
+    QTest::newRow("event delivery") << true;
+  }
+  void escaping_fault_is_shown_and_the_program_goes_on() {
+    QFETCH(bool, throughEventLoop);
+    BoxWatcher watcher(CloserFor(QStringLiteral("Enter")));
+    if (throughEventLoop) {
+      FailingObject failing;
+      QEvent event(QEvent::User);
+      QCoreApplication::sendEvent(&failing, &event);
+    } else {
+      orifice::ui::RunGuarded([] { throw std::runtime_error("simulated fault"); });
+    }
+    QVERIFY(watcher.box().seen);
+    QCOMPARE(watcher.box().title, QStringLiteral("Orifice"));
+    QCOMPARE(watcher.box().text, QStringLiteral("simulated fault"));
+    QCOMPARE(watcher.box().icon, QMessageBox::Critical);
+    QCOMPARE(watcher.box().buttons.size(), 1);
+    // The program carries on.
+    QTest::mouseClick(window_->BitBtn1, Qt::LeftButton);
+    QCOMPARE(window_->Memo1->toPlainText(), kBoreReport);
+  }
+};
+
+int main(int argc, char** argv) {
+  // The program's own application object, with its guard around every event.
+  orifice::ui::OrificeApplication application(argc, argv);
+  WindowEventsTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_events_test.moc"

@@ -1,0 +1,76 @@
+# SPDX-License-Identifier: MIT
+# Sourced by the scripts that need a real X server: starts Xvfb with the
+# openbox window manager on a free display and stops both on exit.
+# Every wait is bounded. Needs: Xvfb, openbox, xdpyinfo (x11-utils).
+
+xsession_pids=()
+
+xsession_stop() {
+  local pid
+  for pid in "${xsession_pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${xsession_pids[@]}"; do
+    for _ in $(seq 50); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null || true
+  done
+  xsession_pids=()
+  if [ -n "${xsession_dir:-}" ]; then
+    rm -rf "$xsession_dir"
+  fi
+}
+
+# xsession_start: sets DISPLAY to a new Xvfb display with openbox running.
+xsession_start() {
+  xsession_dir=$(mktemp -d)
+  local n
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$xsession_dir/xvfb.log" 2>&1 &
+    local xvfb=$!
+    local up=0
+    for _ in $(seq 50); do
+      if ! kill -0 "$xvfb" 2>/dev/null; then break; fi
+      if xdpyinfo -display ":$n" >/dev/null 2>&1; then up=1; break; fi
+      sleep 0.1
+    done
+    if [ "$up" = 1 ]; then
+      xsession_pids+=("$xvfb")
+      export DISPLAY=":$n"
+      break
+    fi
+    kill "$xvfb" 2>/dev/null || true
+  done
+  if [ -z "${DISPLAY:-}" ] || [ "${#xsession_pids[@]}" = 0 ]; then
+    echo "xsession: could not start Xvfb" >&2
+    return 1
+  fi
+  openbox --sm-disable >"$xsession_dir/openbox.log" 2>&1 &
+  xsession_pids+=("$!")
+  # openbox announces itself through _NET_SUPPORTING_WM_CHECK on the root window.
+  for _ in $(seq 50); do
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "xsession: openbox did not start" >&2
+  return 1
+}
+
+# wait_for_window NAME: prints the id of the first window titled NAME, within 10 s.
+wait_for_window() {
+  local id
+  for _ in $(seq 100); do
+    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
