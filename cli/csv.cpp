@@ -117,8 +117,11 @@ CsvReader::Status CsvReader::Next(std::vector<std::string>& fields) {
 }
 
 void AppendCsvField(std::string& out, std::string_view field) {
-  const bool quote = field.find_first_of(",\"\r\n") != std::string_view::npos ||
-                     (!field.empty() && (field.front() == ' ' || field.back() == ' '));
+  bool quote = !field.empty() && (field.front() == ' ' || field.back() == ' ');
+  for (std::size_t i = 0; i < field.size() && !quote; ++i) {
+    const char c = field[i];
+    quote = c == ',' || c == '"' || c == '\r' || c == '\n';
+  }
   if (!quote) {
     out += field;
     return;
