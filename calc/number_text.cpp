@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "calc/number_text.hpp"
 
+#include "calc/decimal_digits.hpp"
+
 #include <langinfo.h>
 #include <locale.h>
 
@@ -162,17 +164,11 @@ std::string FormatResult(Extended value, char separator) {
   if (std::isinf(value)) return negative ? "-INF" : "INF";
   if (value == 0) return Zero(separator);
 
-  // 18 significant digits, correctly rounded with ties to even:
-  // "d.ddddddddddddddddde[+-]x". The magnitude is 0.d1...d18 x 10^pointPlace.
-  char buffer[48];
-  const auto converted = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                       std::chars_format::scientific, 17);
-  std::string digits(1, buffer[0]);
-  digits.append(buffer + 2, 17);
-  int exponent = 0;
-  const char* e = buffer + 20;  // after "e"
-  std::from_chars(e + (*e == '+' ? 1 : 0), converted.ptr, exponent);
-  const int pointPlace = exponent + 1;
+  // 18 significant digits, correctly rounded with ties to even. The
+  // magnitude is 0.d1...d18 x 10^pointPlace.
+  const Digits18 significant = SignificantDigits18(std::fabs(value));
+  const std::string digits(significant.digits.begin(), significant.digits.end());
+  const int pointPlace = significant.pointPlace;
 
   // The value times 100, as decimal digits: the digits before the third
   // decimal, rounded half away from zero on the next digit alone.
