@@ -61,7 +61,9 @@ bool ByIntegers(Extended magnitude, Digits18& result) {
   const int shift = 64 - binaryExponent;
   if (shift <= 0 || shift > 120) return false;  // 2^63 or more, or far below 0.01
 
-  int pointPlace = static_cast<int>(std::floor(std::log10(magnitude))) + 1;  // may be one off
+  // The magnitude lies in [2^(b-1), 2^b): its point place is b x log10(2)
+  // rounded up, or one less; the loop corrects a guess that is one off.
+  int pointPlace = (binaryExponent * 30103 + 99999) / 100000;
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int scale = 18 - pointPlace;
     if (scale < 0 || scale > 19) return false;
