@@ -17,13 +17,13 @@ class Output {
  public:
   explicit Output(std::FILE* out) : out_(out) { buffer_.reserve(kFlushAt + 4096); }
   std::string& buffer() { return buffer_; }
-  void MaybeFlush() {
-    if (buffer_.size() >= kFlushAt) Flush();
-  }
-  void Flush() {
+  bool MaybeFlush() { return buffer_.size() < kFlushAt || Flush(); }
+  // Writes what is buffered; false once any write has failed (a full disk,
+  // a closed pipe), so that lost rows are never reported as success.
+  bool Flush() {
     std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
-    std::fflush(out_);
     buffer_.clear();
+    return std::fflush(out_) == 0 && !std::ferror(out_);
   }
 
  private:
@@ -91,9 +91,12 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
       AppendCsvRecord(buffer, {fields[0], fields[1], fields[2], fields[3], OutcomeKindName(outcome.kind),
                                results.boreMm, results.lossKPa, results.lossMetres, outcome.message});
     }
-    output.MaybeFlush();
+    if (!output.MaybeFlush()) break;
   }
-  output.Flush();
+  if (!output.Flush()) {
+    std::fprintf(err, "orifice-calc: the results could not be written\n");
+    return kExitUsage;
+  }
   return 0;
 }
 

@@ -17,7 +17,8 @@ namespace orifice::cli {
 // Returns 0 once every row was read, whatever the rows' outcomes; 2 when the
 // input is malformed (bad header, unterminated quote, wrong number of fields,
 // unknown page, not UTF-8), after writing the rows before it and a message
-// naming `inputName` and the line to `err`.
+// naming `inputName` and the line to `err`; also 2 when the output could not
+// be written.
 int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err, bool json,
              char separator);
 

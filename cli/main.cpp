@@ -136,5 +136,10 @@ int main(int argc, char** argv) {
   if (!texts || texts->size() != 3) {
     return Usage(page->get_name() + (page == bore ? " takes SIZE HEAD VELOCITY" : " takes SIZE BORE VELOCITY"));
   }
-  return RunSingle(page == bore, *texts, json);
+  const int status = RunSingle(page == bore, *texts, json);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "orifice-calc: the result could not be written\n");
+    return kExitUsage;
+  }
+  return status;
 }

@@ -41,8 +41,9 @@ std::string TempPath(const char* what) {
 // Runs orifice-calc with `args`, `input` on standard input and `locale` as
 // LC_ALL (the only variable of its environment).
 RunResult RunCalc(const std::vector<std::string>& args, const std::string& input = "",
-            const std::string& locale = "C.UTF-8") {
-  const std::string inPath = TempPath("in"), outPath = TempPath("out"), errPath = TempPath("err");
+                  const std::string& locale = "C.UTF-8", const char* stdoutPath = nullptr) {
+  const std::string inPath = TempPath("in"), errPath = TempPath("err");
+  const std::string outPath = stdoutPath != nullptr ? stdoutPath : TempPath("out");
   std::ofstream(inPath, std::ios::binary) << input;
 
   std::vector<std::string> argStrings = {ORIFICE_CALC_PATH};
@@ -56,7 +57,7 @@ RunResult RunCalc(const std::vector<std::string>& args, const std::string& input
   const pid_t child = fork();
   if (child == 0) {
     const int in = open(inPath.c_str(), O_RDONLY);
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | (stdoutPath ? 0 : O_TRUNC), 0600);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0) _exit(127);
     dup2(in, 0);
@@ -69,10 +70,12 @@ RunResult RunCalc(const std::vector<std::string>& args, const std::string& input
   int wstatus = 0;
   waitpid(child, &wstatus, 0);
   run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  run.out = Slurp(outPath);
+  if (stdoutPath == nullptr) {
+    run.out = Slurp(outPath);
+    std::remove(outPath.c_str());
+  }
   run.err = Slurp(errPath);
   std::remove(inPath.c_str());
-  std::remove(outPath.c_str());
   std::remove(errPath.c_str());
   return run;
 }
@@ -150,6 +153,17 @@ TEST(OrificeCalc, SingleFormsOutputAndExitStatus) {
     if (c.out == "*") EXPECT_FALSE(run.out.empty()); else EXPECT_EQ(run.out, c.out);
     if (c.err == "*") EXPECT_FALSE(run.err.empty()); else EXPECT_EQ(run.err, c.err);
   }
+}
+
+// Results that cannot be written are a failure, not a success.
+TEST(OrificeCalc, UnwritableOutputIsAFailure) {
+  const RunResult single = RunCalc({"bore", "DN65", "20", "1.0"}, "", "C.UTF-8", "/dev/full");
+  EXPECT_EQ(single.status, 2);
+  EXPECT_EQ(single.err, "orifice-calc: the result could not be written\n");
+  const RunResult batch =
+      RunCalc({"batch"}, "page,size,first,velocity\nbore,DN65,20,1.0\n", "C.UTF-8", "/dev/full");
+  EXPECT_EQ(batch.status, 2);
+  EXPECT_EQ(batch.err, "orifice-calc: the results could not be written\n");
 }
 
 TEST(OrificeCalc, ResultsFollowTheLocaleSeparator) {
