@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
       app.add_subcommand("batch", "many rows from CSV (header page,size,first,velocity); FILE or - for stdin");
   std::string file;
   batch->add_option("FILE", file, "CSV file; standard input when absent or -");
+  batch->allow_extras(false);  // subcommands inherit the main app's setting; CLI11 rejects extras
 
   try {
     app.parse(argc, argv);
@@ -125,7 +126,7 @@ int main(int argc, char** argv) {
   }
 
   if (*batch) {
-    if (!app.remaining().empty()) return Usage("unexpected argument " + app.remaining().front());
+    if (app.remaining_size() != 0) return Usage("unexpected argument " + app.remaining().front());
     return RunBatchFrom(file, json);
   }
   CLI::App* page = *bore ? bore : loss;

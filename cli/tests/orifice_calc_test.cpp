@@ -140,6 +140,8 @@ const SingleCase kSingleCases[] = {
     {"unknown subcommand", {"size", "DN65"}, 2, "", "*"},
     {"unknown option", {"--frobnicate", "bore", "DN65", "20", "1"}, 2, "", "*"},
     {"junk before subcommand and --", {"junk", "bore", "--", "DN65", "20"}, 2, "", "*"},
+    {"--json after batch", {"batch", "--json", "rows.csv"}, 2, "", "*"},
+    {"two batch files", {"batch", "a.csv", "b.csv"}, 2, "", "*"},
     {"texts not UTF-8", {"bore", "\xB9\xDC", "20", "1"}, 2, "", "*"},
     {"version", {"--version"}, 0, "orifice-calc " ORIFICE_VERSION "\n", ""},
     {"help", {"--help"}, 0, "*", ""},
@@ -307,6 +309,10 @@ TEST(OrificeCalcBatch, ReadsANamedFile) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "page,size,first,velocity,outcome,bore_mm,loss_kpa,loss_m,message\r\n"
                      "loss,DN65,10,1.0,Report,,2367.59,241.59,\r\n");
+  const RunResult afterMark = RunCalc({"--json", "batch", "--", path});
+  EXPECT_EQ(afterMark.status, 0);
+  EXPECT_EQ(afterMark.out.rfind("{\"row\":1,\"kind\":\"Report\"", 0), 0u) << afterMark.out;
+
   std::remove(path.c_str());
 
   const RunResult missing = RunCalc({"batch", path});
