@@ -84,10 +84,15 @@ bool ByIntegers(Extended magnitude, Digits18& result) {
       n = kLeast18;
       ++pointPlace;
     }
-    auto digits = static_cast<std::uint64_t>(n);
-    for (int i = 17; i >= 0; --i) {
-      result.digits[static_cast<std::size_t>(i)] = static_cast<char>('0' + digits % 10);
-      digits /= 10;
+    // Two halves of nine digits, each in 32-bit arithmetic.
+    const auto digits = static_cast<std::uint64_t>(n);
+    auto high = static_cast<std::uint32_t>(digits / 1000000000U);
+    auto low = static_cast<std::uint32_t>(digits % 1000000000U);
+    for (std::size_t i = 9; i-- > 0;) {
+      result.digits[i] = static_cast<char>('0' + high % 10);
+      result.digits[i + 9] = static_cast<char>('0' + low % 10);
+      high /= 10;
+      low /= 10;
     }
     result.pointPlace = pointPlace;
     return true;
