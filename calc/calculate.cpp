@@ -62,19 +62,29 @@ const char* OutcomeKindName(CalcOutcome::Kind kind) {
 
 CalcOutcome CalculateBorePage(std::string_view sizeText, std::string_view headText,
                               std::string_view velocityText, char separator) {
+  return CalculateBorePageDetailed(sizeText, headText, velocityText, separator).outcome;
+}
+
+CalcOutcome CalculateHeadLossPage(std::string_view sizeText, std::string_view boreText,
+                                  std::string_view velocityText, char separator) {
+  return CalculateHeadLossPageDetailed(sizeText, boreText, velocityText, separator).outcome;
+}
+
+DetailedOutcome CalculateBorePageDetailed(std::string_view sizeText, std::string_view headText,
+                                          std::string_view velocityText, char separator) {
   // The head is typed in metres of water and used in kPa, at 10 kPa to the
   // metre; the tenfold belongs to the read, so its overflow is the head's error.
   const std::optional<double> head = ReadDouble(headText, separator, 10);
-  if (!head) return CalcOutcome::MakeInputError(std::string(kHeadErrorMessage), InputField::HeadField);
+  if (!head) return {CalcOutcome::MakeInputError(std::string(kHeadErrorMessage), InputField::HeadField), {}};
   const std::optional<double> velocity = ReadDouble(velocityText, separator);
   if (!velocity) {
-    return CalcOutcome::MakeInputError(std::string(kVelocityErrorMessage), InputField::VelocityField);
+    return {CalcOutcome::MakeInputError(std::string(kVelocityErrorMessage), InputField::VelocityField), {}};
   }
   const std::optional<double> diameter = ReadDiameter(sizeText, separator);
-  if (!diameter) return CalcOutcome::MakeNoChange();
+  if (!diameter) return {CalcOutcome::MakeNoChange(), {}};
 
   const FormulaResult<double> bore = BoreFromHead(*diameter, *head, *velocity);
-  if (!bore) return CalcOutcome::MakeNoChange();
+  if (!bore) return {CalcOutcome::MakeNoChange(), {}};
 
   std::string text = ReportHead(sizeText);
   text += "(2)要减的水压：";
@@ -88,28 +98,30 @@ CalcOutcome CalculateBorePage(std::string_view sizeText, std::string_view headTe
   text += kLineBreak;
   text += "计算结果：";
   text += kLineBreak;
+  ReportResults results;
+  results.boreMm = FormatResult(bore.value(), separator);
   text += "调压孔板的孔径：d=";
-  text += FormatResult(bore.value(), separator);
+  text += results.boreMm;
   text += "(毫米)；";
   text += kLineBreak;
   text += kLineBreak;
   text += "计算依据：《建筑给水排水设计手册》；";
-  return CalcOutcome::MakeReport(std::move(text));
+  return {CalcOutcome::MakeReport(std::move(text)), std::move(results)};
 }
 
-CalcOutcome CalculateHeadLossPage(std::string_view sizeText, std::string_view boreText,
-                                  std::string_view velocityText, char separator) {
+DetailedOutcome CalculateHeadLossPageDetailed(std::string_view sizeText, std::string_view boreText,
+                                              std::string_view velocityText, char separator) {
   const std::optional<double> bore = ReadDouble(boreText, separator);
-  if (!bore) return CalcOutcome::MakeInputError(std::string(kBoreErrorMessage), InputField::BoreField);
+  if (!bore) return {CalcOutcome::MakeInputError(std::string(kBoreErrorMessage), InputField::BoreField), {}};
   const std::optional<double> velocity = ReadDouble(velocityText, separator);
   if (!velocity) {
-    return CalcOutcome::MakeInputError(std::string(kVelocityErrorMessage), InputField::VelocityField);
+    return {CalcOutcome::MakeInputError(std::string(kVelocityErrorMessage), InputField::VelocityField), {}};
   }
   const std::optional<double> diameter = ReadDiameter(sizeText, separator);
-  if (!diameter) return CalcOutcome::MakeNoChange();
+  if (!diameter) return {CalcOutcome::MakeNoChange(), {}};
 
   const FormulaResult<double> loss = HeadLossKPa(*diameter, *bore, *velocity);
-  if (!loss) return CalcOutcome::MakeNoChange();
+  if (!loss) return {CalcOutcome::MakeNoChange(), {}};
   const Extended metres = MetresOfWater(loss.value());  // held, never rounded to double
 
   std::string text = ReportHead(sizeText);
@@ -124,17 +136,20 @@ CalcOutcome CalculateHeadLossPage(std::string_view sizeText, std::string_view bo
   text += kLineBreak;
   text += "计算结果：";
   text += kLineBreak;
+  ReportResults results;
+  results.lossKPa = FormatResult(loss.value(), separator);
+  results.lossMetres = FormatResult(metres, separator);
   text += "水头损失：H=";
-  text += FormatResult(loss.value(), separator);
+  text += results.lossKPa;
   text += "(千帕)=";
-  text += FormatResult(metres, separator);
+  text += results.lossMetres;
   text += "(米水柱)。";
   text += kLineBreak;
   text += kLineBreak;
   text += "计算依据：《建筑给水排水设计手册》；";
   text += kLineBreak;
   text += "1米水柱约等于9.8千帕。";
-  return CalcOutcome::MakeReport(std::move(text));
+  return {CalcOutcome::MakeReport(std::move(text)), std::move(results)};
 }
 
 }  // namespace orifice

@@ -63,4 +63,31 @@ CalcOutcome CalculateHeadLossPage(std::string_view sizeText, std::string_view bo
                                   std::string_view velocityText,
                                   char separator = DecimalSeparator());
 
+// The result texts that a report holds, as FormatResult wrote them into it:
+// the bore page fills boreMm, the head-loss page lossKPa and lossMetres. All
+// three are empty unless the outcome is a Report.
+struct ReportResults {
+  std::string boreMm;
+  std::string lossKPa;
+  std::string lossMetres;
+
+  bool operator==(const ReportResults&) const = default;
+};
+
+// A page's outcome together with the result texts of its report, for callers
+// that present the figures on their own (the command-line companion). The
+// outcome is exactly what CalculateBorePage / CalculateHeadLossPage return:
+// those two are these with the texts left out.
+struct DetailedOutcome {
+  CalcOutcome outcome;
+  ReportResults results;
+};
+
+DetailedOutcome CalculateBorePageDetailed(std::string_view sizeText, std::string_view headText,
+                                          std::string_view velocityText,
+                                          char separator = DecimalSeparator());
+DetailedOutcome CalculateHeadLossPageDetailed(std::string_view sizeText, std::string_view boreText,
+                                              std::string_view velocityText,
+                                              char separator = DecimalSeparator());
+
 }  // namespace orifice

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "calc/number_text.hpp"
 
+#include "calc/decimal_digits.hpp"
+
 #include <langinfo.h>
 #include <locale.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace orifice {
@@ -38,6 +42,42 @@ void Increment(std::string& digits) {
     *it = '0';
   }
   digits.insert(digits.begin(), '1');
+}
+
+// 10^0 to 10^27: every one is exact in the double-extended format (5^27 is
+// below 2^64).
+constexpr auto kExactPowersOfTen = [] {
+  std::array<Extended, 28> powers{};
+  Extended power = 1;
+  for (Extended& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+// The value of a mantissa's digits times 10^exponent when it can be had with
+// one correctly rounded operation: at most 19 significant digits make an
+// integer that the format holds exactly, and with a power of ten up to 27 a
+// single multiplication or division rounds the exact value to nearest, as
+// the library's conversion does. Nothing otherwise. The sign is the caller's.
+std::optional<Extended> ExactSmallDecimal(std::string_view integerDigits,
+                                          std::string_view fractionDigits, int exponent) {
+  std::uint64_t mantissa = 0;
+  int significant = 0;
+  for (const std::string_view part : {integerDigits, fractionDigits}) {
+    for (const char c : part) {
+      if (significant == 0 && c == '0') continue;
+      if (++significant > 19) return std::nullopt;
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+  }
+  if (mantissa == 0) return Extended{0};
+  const int power = exponent - static_cast<int>(fractionDigits.size());
+  if (power < -27 || power > 27) return std::nullopt;
+  const Extended scale = kExactPowersOfTen[static_cast<std::size_t>(power < 0 ? -power : power)];
+  const auto value = static_cast<Extended>(mantissa);
+  return power < 0 ? value / scale : value * scale;
 }
 
 std::string Zero(char separator) { return std::string{'0', separator, '0', '0'}; }
@@ -128,6 +168,11 @@ std::optional<Extended> ReadNumber(std::string_view text, char separator) {
   while (i < n && text[i] == ' ') ++i;
   if (i != n) return std::nullopt;
 
+  if (const std::optional<Extended> quick =
+          ExactSmallDecimal(integerDigits, fractionDigits, negativeExponent ? -exponent : exponent)) {
+    return negative ? -*quick : *quick;
+  }
+
   // A canonical text for the C library's correctly rounded conversion, with
   // "." as the point whatever the separator and the current locale are.
   std::string canonical;
@@ -162,17 +207,11 @@ std::string FormatResult(Extended value, char separator) {
   if (std::isinf(value)) return negative ? "-INF" : "INF";
   if (value == 0) return Zero(separator);
 
-  // 18 significant digits, correctly rounded with ties to even:
-  // "d.ddddddddddddddddde[+-]x". The magnitude is 0.d1...d18 x 10^pointPlace.
-  char buffer[48];
-  const auto converted = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                       std::chars_format::scientific, 17);
-  std::string digits(1, buffer[0]);
-  digits.append(buffer + 2, 17);
-  int exponent = 0;
-  const char* e = buffer + 20;  // after "e"
-  std::from_chars(e + (*e == '+' ? 1 : 0), converted.ptr, exponent);
-  const int pointPlace = exponent + 1;
+  // 18 significant digits, correctly rounded with ties to even. The
+  // magnitude is 0.d1...d18 x 10^pointPlace.
+  const Digits18 significant = SignificantDigits18(std::fabs(value));
+  const std::string digits(significant.digits.begin(), significant.digits.end());
+  const int pointPlace = significant.pointPlace;
 
   // The value times 100, as decimal digits: the digits before the third
   // decimal, rounded half away from zero on the next digit alone.

@@ -129,6 +129,35 @@ TEST(Calculate, OutcomesAndTheirOrder) {
   }
 }
 
+// The detailed form is the same command: the same outcome, and result texts
+// that stand in the report exactly where its result goes.
+TEST(Calculate, DetailedOutcomeCarriesTheReportsResultTexts) {
+  for (const CommandCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const DetailedOutcome detailed =
+        c.page == Bore ? CalculateBorePageDetailed(c.size, c.first, c.velocity, c.separator)
+                       : CalculateHeadLossPageDetailed(c.size, c.first, c.velocity, c.separator);
+    EXPECT_EQ(detailed.outcome, RunCommand(c));
+    const ReportResults& r = detailed.results;
+    if (detailed.outcome.kind != CalcOutcome::Report) {
+      EXPECT_EQ(r, ReportResults{});
+    } else if (c.page == Bore) {
+      EXPECT_FALSE(r.boreMm.empty());
+      EXPECT_TRUE(r.lossKPa.empty() && r.lossMetres.empty());
+      EXPECT_NE(detailed.outcome.reportText.find("调压孔板的孔径：d=" + r.boreMm + "(毫米)；\r\n"),
+                std::string::npos);
+    } else {
+      EXPECT_TRUE(r.boreMm.empty());
+      EXPECT_NE(detailed.outcome.reportText.find("水头损失：H=" + r.lossKPa + "(千帕)=" + r.lossMetres +
+                                                 "(米水柱)。\r\n"),
+                std::string::npos);
+    }
+  }
+  const DetailedOutcome startup = CalculateHeadLossPageDetailed("DN65", "10", "1.0", '.');
+  EXPECT_EQ(startup.results, (ReportResults{"", "2367.59", "241.59"}));
+  EXPECT_EQ(CalculateBorePageDetailed("DN65", "20", "1,0", ',').results.boreMm, "18,20");
+}
+
 TEST(Calculate, RunningTwiceGivesTheSameReport) {
   EXPECT_EQ(CalculateBorePage("DN100", "5", "1.5", '.'), CalculateBorePage("DN100", "5", "1.5", '.'));
   EXPECT_NE(CalculateBorePage("DN100", "5", "1.5", '.').reportText.find("d=46.08("), std::string::npos);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace orifice {
@@ -108,6 +109,38 @@ TEST(ReadNumber, LongTextsAreCorrectlyRounded) {
   EXPECT_EQ(ReadNumber("0." + zeros + "1e5000", '.'), std::nullopt);  // a digit left over
   EXPECT_EQ(ReadNumber("0." + zeros + "1e4999", '.'), 0.01L);  // 1e-5001 x 1e4999
   EXPECT_EQ(ReadNumber(zeros + "7" + " ", '.'), 7.0L);
+}
+
+// Random texts, short and long, with small and large powers of ten, read as
+// the C library reads them (correctly rounded to nearest): the short ones take
+// the exact one-operation path, the rest the library, and both must agree.
+TEST(ReadNumber, AgreesWithTheLibraryOnRandomTexts) {
+  std::mt19937_64 random(20261215);
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 22);
+    const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
+    std::string mantissa;
+    for (int d = 0; d <= digits; ++d) {
+      if (d == point) mantissa += '.';
+      if (d < digits) mantissa += static_cast<char>('0' + random() % 10);
+    }
+    const int exponent = static_cast<int>(random() % 81) - 40;
+    std::string text = random() % 2 ? "-" : "";
+    text += mantissa;
+    text += 'e';
+    text.append(std::to_string(exponent));
+    const std::optional<Extended> got = ReadNumber(text, '.');
+    ASSERT_TRUE(got.has_value()) << text;
+    const Extended expected = std::strtold(text.c_str(), nullptr);
+    ASSERT_EQ(*got, expected) << text;
+    ASSERT_EQ(std::signbit(*got), std::signbit(expected)) << text;
+  }
+  // The edges of the exact path: 19 and 20 digits, 10^27 and 10^28.
+  for (const char* text : {"9999999999999999999", "99999999999999999999", "18446744073709551615",
+                           "1234567890123456789e27", "1234567890123456789e28", "1e-27", "3e-28",
+                           "0.000000000000000000000000001", "-0.0000e27", "7e27", "7e-27"}) {
+    EXPECT_EQ(ReadNumber(text, '.'), std::strtold(text, nullptr)) << text;
+  }
 }
 
 TEST(ReadPipeDiameter, NominalSizes) {

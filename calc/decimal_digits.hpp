@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The significant decimal digits of a double-extended value, the first step
+// of writing a result.
+
+#include <array>
+
+#include "calc/extended.hpp"
+
+namespace orifice {
+
+// A positive value's 18 significant digits and the place of its decimal
+// point: the value is about 0.d1d2...d18 x 10^pointPlace (d1 is not zero).
+struct Digits18 {
+  std::array<char, 18> digits;  // '0' to '9'
+  int pointPlace;
+
+  bool operator==(const Digits18&) const = default;
+};
+
+// The 18 significant digits of a positive finite value, correctly rounded
+// with ties to even. Magnitudes from 0.01 to below 2^63 take an exact integer
+// path (128-bit products and shifts); the rest the C++ library's correctly
+// rounded conversion. Does not allocate; does not throw.
+Digits18 SignificantDigits18(Extended magnitude);
+
+}  // namespace orifice

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+#include "calc/decimal_digits.hpp"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+
+namespace orifice {
+namespace {
+
+// The oracle: std::to_chars, correctly rounded for every value.
+std::string LibraryDigits(Extended magnitude) {
+  char buffer[48];
+  const auto converted =
+      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 17);
+  return std::string(buffer, converted.ptr);
+}
+
+std::string Written(const Digits18& d) {
+  std::string text(1, d.digits[0]);
+  text += '.';
+  text.append(d.digits.begin() + 1, d.digits.end());
+  const int exponent = d.pointPlace - 1;
+  char e[16];
+  std::snprintf(e, sizeof e, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+  return text + e;
+}
+
+void ExpectAsLibrary(Extended magnitude) {
+  ASSERT_EQ(Written(SignificantDigits18(magnitude)), LibraryDigits(magnitude))
+      << static_cast<double>(magnitude);
+}
+
+TEST(SignificantDigits18, Examples) {
+  EXPECT_EQ(Written(SignificantDigits18(18.198173837975265L)), "1.81981738379752650e+01");
+  EXPECT_EQ(Written(SignificantDigits18(0.5L)), "5.00000000000000000e-01");
+  EXPECT_EQ(Written(SignificantDigits18(1e18L)), "1.00000000000000000e+18");
+  // Ties at the 18th digit go to the even digit.
+  EXPECT_EQ(Written(SignificantDigits18(100000000000000000.5L)), "1.00000000000000000e+17");
+  EXPECT_EQ(Written(SignificantDigits18(100000000000000001.5L)), "1.00000000000000002e+17");
+  EXPECT_EQ(Written(SignificantDigits18(1000000000000000005.0L)), "1.00000000000000000e+18");
+  EXPECT_EQ(Written(SignificantDigits18(1000000000000000015.0L)), "1.00000000000000002e+18");
+  // A carry into a 19th digit moves the point.
+  EXPECT_EQ(Written(SignificantDigits18(999999999999999999.5L)), "1.00000000000000000e+18");
+}
+
+// Every path against the oracle: random significands over the whole range of
+// the integer path and beyond its edges, exact ties, decimal-looking values
+// and the neighbours of the powers of ten.
+TEST(SignificantDigits18, AgreesWithTheLibrary) {
+  std::mt19937_64 random(20261215);
+  for (int i = 0; i < 300000; ++i) {
+    const std::uint64_t significand = random() | (1ULL << 63);
+    const int exponent = static_cast<int>(random() % 90) - 80;  // about 2^-17 to 2^73
+    ExpectAsLibrary(std::ldexp(static_cast<Extended>(significand), exponent));
+  }
+  for (int i = 0; i < 100000; ++i) {
+    const std::uint64_t n = 100000000000000000ULL + random() % 800000000000000000ULL;
+    ExpectAsLibrary(static_cast<Extended>(n) + 0.5L);                  // tie at the 18th digit
+    ExpectAsLibrary(static_cast<Extended>(n % 900000000000000000ULL) * 10 + 5);  // 19 digits ending in 5
+    ExpectAsLibrary(static_cast<Extended>(static_cast<double>(n % 100000000) / 1e4));  // results as doubles
+    ExpectAsLibrary(static_cast<Extended>(n % 10000000) / 100);
+  }
+  for (int p = -4; p <= 20; ++p) {
+    const Extended power = std::pow(10.0L, p);
+    Extended below = power, above = power;
+    for (int step = 0; step < 50; ++step) {
+      ExpectAsLibrary(below);
+      ExpectAsLibrary(above);
+      below = std::nextafter(below, 0.0L);
+      above = std::nextafter(above, 1e30L);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orifice

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+#include "cli/batch.hpp"
+
+#include <string>
+#include <vector>
+
+#include "calc/calculate.hpp"
+#include "cli/csv.hpp"
+#include "cli/outcome_output.hpp"
+
+namespace orifice::cli {
+namespace {
+
+constexpr std::size_t kFlushAt = 1 << 16;
+
+class Output {
+ public:
+  explicit Output(std::FILE* out) : out_(out) { buffer_.reserve(kFlushAt + 4096); }
+  std::string& buffer() { return buffer_; }
+  bool MaybeFlush() { return buffer_.size() < kFlushAt || Flush(); }
+  // Writes what is buffered; false once any write has failed (a full disk,
+  // a closed pipe), so that lost rows are never reported as success.
+  bool Flush() {
+    std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
+    buffer_.clear();
+    return std::fflush(out_) == 0 && !std::ferror(out_);
+  }
+
+ private:
+  std::FILE* out_;
+  std::string buffer_;
+};
+
+int Malformed(Output& output, std::FILE* err, std::string_view inputName, const std::string& what) {
+  output.Flush();
+  std::fprintf(err, "orifice-calc: %.*s: %s\n", static_cast<int>(inputName.size()), inputName.data(),
+               what.c_str());
+  return kExitUsage;
+}
+
+}  // namespace
+
+int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err, bool json,
+             char separator) {
+  CsvReader reader(in);
+  Output output(out);
+  std::vector<std::string> fields;
+
+  switch (reader.Next(fields)) {
+    case CsvReader::Status::Error: return Malformed(output, err, inputName, reader.error());
+    case CsvReader::Status::End:
+      return Malformed(output, err, inputName, "line 1: the header row page,size,first,velocity is missing");
+    case CsvReader::Status::Record: break;
+  }
+  if (fields != std::vector<std::string>{"page", "size", "first", "velocity"}) {
+    return Malformed(output, err, inputName,
+                     "line " + std::to_string(reader.recordLine()) +
+                         ": the header row must be page,size,first,velocity");
+  }
+  if (!json) output.buffer() += "page,size,first,velocity,outcome,bore_mm,loss_kpa,loss_m,message\r\n";
+
+  std::size_t row = 0;
+  for (;;) {
+    const CsvReader::Status status = reader.Next(fields);
+    if (status == CsvReader::Status::End) break;
+    if (status == CsvReader::Status::Error) return Malformed(output, err, inputName, reader.error());
+    const auto line = [&reader] { return "line " + std::to_string(reader.recordLine()) + ": "; };
+    if (fields.size() != 4) {
+      return Malformed(output, err, inputName,
+                       line() + "expected 4 fields (page,size,first,velocity), found " +
+                           std::to_string(fields.size()));
+    }
+    const std::string& page = fields[0];
+    DetailedOutcome detailed;
+    if (page == "bore") {
+      detailed = CalculateBorePageDetailed(fields[1], fields[2], fields[3], separator);
+    } else if (page == "loss") {
+      detailed = CalculateHeadLossPageDetailed(fields[1], fields[2], fields[3], separator);
+    } else {
+      return Malformed(output, err, inputName, line() + "unknown page \"" + page + "\" (bore or loss)");
+    }
+    ++row;
+
+    std::string& buffer = output.buffer();
+    if (json) {
+      buffer += OutcomeJson(detailed.outcome, row);
+      buffer += '\n';
+    } else {
+      const CalcOutcome& outcome = detailed.outcome;
+      const ReportResults& results = detailed.results;
+      AppendCsvRecord(buffer, {fields[0], fields[1], fields[2], fields[3], OutcomeKindName(outcome.kind),
+                               results.boreMm, results.lossKPa, results.lossMetres, outcome.message});
+    }
+    if (!output.MaybeFlush()) break;
+  }
+  if (!output.Flush()) {
+    std::fprintf(err, "orifice-calc: the results could not be written\n");
+    return kExitUsage;
+  }
+  return 0;
+}
+
+}  // namespace orifice::cli

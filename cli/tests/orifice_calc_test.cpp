@@ -1,0 +1,362 @@
+// SPDX-License-Identifier: MIT
+// End-to-end: the orifice-calc executable run as a child process, with its
+// arguments, standard input and locale under the test's control.
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "calc/calculate.hpp"
+#include "cli/csv.hpp"
+
+namespace orifice::cli {
+namespace {
+
+struct RunResult {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string TempPath(const char* what) {
+  return ::testing::TempDir() + "orifice_calc_test_" + std::to_string(getpid()) + "_" + what;
+}
+
+// Runs orifice-calc with `args`, `input` on standard input and `locale` as
+// LC_ALL (the only variable of its environment).
+RunResult RunCalc(const std::vector<std::string>& args, const std::string& input = "",
+                  const std::string& locale = "C.UTF-8", const char* stdoutPath = nullptr) {
+  const std::string inPath = TempPath("in"), errPath = TempPath("err");
+  const std::string outPath = stdoutPath != nullptr ? stdoutPath : TempPath("out");
+  std::ofstream(inPath, std::ios::binary) << input;
+
+  std::vector<std::string> argStrings = {ORIFICE_CALC_PATH};
+  argStrings.insert(argStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argStrings) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::string lcAll = "LC_ALL=" + locale;
+  char* envp[] = {lcAll.data(), nullptr};
+
+  const pid_t child = fork();
+  if (child == 0) {
+    const int in = open(inPath.c_str(), O_RDONLY);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | (stdoutPath ? 0 : O_TRUNC), 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0) _exit(127);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    execve(argv[0], argv.data(), envp);
+    _exit(127);
+  }
+  RunResult run;
+  int wstatus = 0;
+  waitpid(child, &wstatus, 0);
+  run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  if (stdoutPath == nullptr) {
+    run.out = Slurp(outPath);
+    std::remove(outPath.c_str());
+  }
+  run.err = Slurp(errPath);
+  std::remove(inPath.c_str());
+  std::remove(errPath.c_str());
+  return run;
+}
+
+const std::string kBoreReportLines =
+    "已知：\n"
+    "(1)选用管径：DN65；\n"
+    "(2)要减的水压：20(米)；\n"
+    "(3)流速：1.0(米/秒)；\n"
+    "\n"
+    "计算结果：\n"
+    "调压孔板的孔径：d=18.20(毫米)；\n"
+    "\n"
+    "计算依据：《建筑给水排水设计手册》；\n";
+
+const std::string kHeadMessage(kHeadErrorMessage), kBoreMessage(kBoreErrorMessage),
+    kVelocityMessage(kVelocityErrorMessage);
+const std::string kNoChangeLine = "orifice-calc: these inputs give no result\n";
+
+struct SingleCase {
+  const char* what;
+  std::vector<std::string> args;
+  int status;
+  std::string out;  // stdout, exactly; "*" for anything non-empty
+  std::string err;  // stderr, exactly; "*" for anything non-empty
+  std::string locale = "C.UTF-8";
+};
+
+const SingleCase kSingleCases[] = {
+    {"bore report", {"bore", "DN65", "20", "1.0"}, 0, kBoreReportLines, ""},
+    {"loss report", {"loss", "DN65", "10", "1.0"}, 0,
+     "已知：\n(1)选用管径：DN65；\n(2)调压孔板的孔径：10(毫米)；\n(3)流速：1.0(米/秒)\n\n计算结果：\n"
+     "水头损失：H=2367.59(千帕)=241.59(米水柱)。\n\n计算依据：《建筑给水排水设计手册》；\n1米水柱约等于9.8千帕。\n",
+     ""},
+    {"head input error", {"bore", "DN65", "", "1.0"}, 1, "", kHeadMessage + "\n"},
+    {"velocity input error", {"bore", "DN65", "20", "x"}, 1, "", kVelocityMessage + "\n"},
+    {"bore input error", {"loss", "DN65", "1..0", "1"}, 1, "", kBoreMessage + "\n"},
+    {"velocity 0 gives no result", {"bore", "DN65", "20", "0"}, 3, "", kNoChangeLine},
+    {"unreadable size gives no result", {"loss", "DN", "10", "1"}, 3, "", kNoChangeLine},
+    // Texts that look like options are still texts.
+    {"-5 as head", {"bore", "DN65", "-5", "1.0"}, 3, "", kNoChangeLine},
+    {"-5 as head after --", {"bore", "--", "DN65", "-5", "1.0"}, 3, "", kNoChangeLine},
+    {"-.5 as velocity", {"bore", "DN65", "20", "-.5"}, 0, "*", ""},
+    {"--json as a text is a text", {"bore", "DN65", "--json", "1"}, 1, "", kHeadMessage + "\n"},
+    {"subcommand name as a size", {"bore", "loss", "20", "1"}, 3, "", kNoChangeLine},
+    // Untrimmed texts, Chinese size text.
+    {"spaces kept", {"bore", "DN65", " 20 ", "1.0"}, 0, "*", ""},
+    {"tab is no space", {"bore", "DN65", "\t20", "1.0"}, 1, "", kHeadMessage + "\n"},
+    {"Chinese size entry", {"bore", "管径65", "20", "1.0"}, 0,
+     "已知：\n(1)选用管径：管径65；\n(2)要减的水压：20(米)；\n(3)流速：1.0(米/秒)；\n\n计算结果：\n"
+     "调压孔板的孔径：d=18.20(毫米)；\n\n计算依据：《建筑给水排水设计手册》；\n",
+     ""},
+    // The decimal separator from the locale.
+    {"comma locale reads 1,0", {"bore", "DN65", "20", "1,0"}, 0, "*", "", "de_DE.UTF-8"},
+    {"comma locale rejects 1.0", {"bore", "DN65", "20", "1.0"}, 1, "", kVelocityMessage + "\n", "de_DE.UTF-8"},
+    {"point locale rejects 1,0", {"bore", "DN65", "20", "1,0"}, 1, "", kVelocityMessage + "\n"},
+    {"unknown locale falls back to point", {"bore", "DN65", "20", "1.0"}, 0, kBoreReportLines, "", "xx_YY.UTF-8"},
+    // Usage.
+    {"no arguments", {}, 2, "", "*"},
+    {"too few texts", {"bore", "DN65", "20"}, 2, "", "*"},
+    {"too many texts", {"loss", "DN65", "10", "1", "2"}, 2, "", "*"},
+    {"unknown subcommand", {"size", "DN65"}, 2, "", "*"},
+    {"unknown option", {"--frobnicate", "bore", "DN65", "20", "1"}, 2, "", "*"},
+    {"junk before subcommand and --", {"junk", "bore", "--", "DN65", "20"}, 2, "", "*"},
+    {"--json after batch", {"batch", "--json", "rows.csv"}, 2, "", "*"},
+    {"two batch files", {"batch", "a.csv", "b.csv"}, 2, "", "*"},
+    {"texts not UTF-8", {"bore", "\xB9\xDC", "20", "1"}, 2, "", "*"},
+    {"version", {"--version"}, 0, "orifice-calc " ORIFICE_VERSION "\n", ""},
+    {"help", {"--help"}, 0, "*", ""},
+};
+
+TEST(OrificeCalc, SingleFormsOutputAndExitStatus) {
+  for (const SingleCase& c : kSingleCases) {
+    SCOPED_TRACE(c.what);
+    const RunResult run = RunCalc(c.args, "", c.locale);
+    EXPECT_EQ(run.status, c.status);
+    if (c.out == "*") EXPECT_FALSE(run.out.empty()); else EXPECT_EQ(run.out, c.out);
+    if (c.err == "*") EXPECT_FALSE(run.err.empty()); else EXPECT_EQ(run.err, c.err);
+  }
+}
+
+// Results that cannot be written are a failure, not a success.
+TEST(OrificeCalc, UnwritableOutputIsAFailure) {
+  const RunResult single = RunCalc({"bore", "DN65", "20", "1.0"}, "", "C.UTF-8", "/dev/full");
+  EXPECT_EQ(single.status, 2);
+  EXPECT_EQ(single.err, "orifice-calc: the result could not be written\n");
+  const RunResult batch =
+      RunCalc({"batch"}, "page,size,first,velocity\nbore,DN65,20,1.0\n", "C.UTF-8", "/dev/full");
+  EXPECT_EQ(batch.status, 2);
+  EXPECT_EQ(batch.err, "orifice-calc: the results could not be written\n");
+}
+
+TEST(OrificeCalc, ResultsFollowTheLocaleSeparator) {
+  const RunResult run = RunCalc({"bore", "DN65", "20", "1,0"}, "", "de_DE.UTF-8");
+  EXPECT_NE(run.out.find("(3)流速：1,0(米/秒)；\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("d=18,20(毫米)"), std::string::npos) << run.out;
+}
+
+// The JSON object, parsed back, holds the command's report byte for byte.
+TEST(OrificeCalc, JsonCarriesTheExactReport) {
+  struct JsonCase {
+    std::vector<std::string> args;
+    CalcOutcome expected;
+    int status;
+  };
+  const JsonCase cases[] = {
+      {{"--json", "bore", "DN65", "20", "1.0"}, CalculateBorePage("DN65", "20", "1.0", '.'), 0},
+      {{"--json", "loss", "DN65", " 10 ", "1.0"}, CalculateHeadLossPage("DN65", " 10 ", "1.0", '.'), 0},
+      {{"--json", "bore", "DN65", "say \"x\"\\", "1"}, CalculateBorePage("DN65", "say \"x\"\\", "1", '.'), 1},
+      {{"--json", "loss", "DN65", "10", ""}, CalculateHeadLossPage("DN65", "10", "", '.'), 1},
+      {{"--json", "bore", "DN65", "-5", "1"}, CalcOutcome::MakeNoChange(), 3},
+  };
+  for (const JsonCase& c : cases) {
+    SCOPED_TRACE(c.args[3]);
+    const RunResult run = RunCalc(c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, "");
+    ASSERT_FALSE(run.out.empty());
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << "one line";
+    EXPECT_EQ(run.out.find('\r'), std::string::npos) << "CR escaped";
+    const auto json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json.at("kind"), OutcomeKindName(c.expected.kind));
+    switch (c.expected.kind) {
+      case CalcOutcome::Report:
+        EXPECT_EQ(json.at("reportText").get<std::string>(), c.expected.reportText);
+        EXPECT_EQ(json.size(), 2u);
+        EXPECT_EQ(run.out.rfind("{\"kind\":\"Report\",\"reportText\":\"已知：\\r\\n", 0), 0u);
+        break;
+      case CalcOutcome::InputError:
+        EXPECT_EQ(json.at("message").get<std::string>(), c.expected.message);
+        EXPECT_EQ(json.at("focusField"), InputFieldName(c.expected.focusField));
+        EXPECT_EQ(json.size(), 3u);
+        break;
+      case CalcOutcome::NoChange:
+        EXPECT_EQ(run.out, "{\"kind\":\"NoChange\"}\n");
+        break;
+    }
+  }
+}
+
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+  std::vector<std::vector<std::string>> records;
+  if (text.empty()) return records;
+  std::FILE* in = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
+  CsvReader reader(in);
+  std::vector<std::string> fields;
+  CsvReader::Status status;
+  while ((status = reader.Next(fields)) == CsvReader::Status::Record) records.push_back(fields);
+  EXPECT_EQ(status, CsvReader::Status::End) << reader.error();
+  std::fclose(in);
+  return records;
+}
+
+const std::vector<std::string> kOutputHeader = {"page",   "size",     "first",  "velocity", "outcome",
+                                                "bore_mm", "loss_kpa", "loss_m", "message"};
+
+// Texts with commas, quotes and spaces come back as they went in, and every
+// row's results are those of the page's command on the same texts.
+TEST(OrificeCalcBatch, CsvRoundTripAndResults) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"bore", "DN65", "20", "1.0"},
+      {"loss", "DN65", "10", "1.0"},
+      {"bore", "a,65", " 20 ", "1"},      // the size's first two characters are dropped: 65
+      {"loss", "a\"100", "35.5", " 1.2"},
+      {"bore", "管径65", "", "1"},
+      {"loss", "DN65", "0", "1"},
+      {"bore", "DN65", "-5", "1"},
+      {"loss", "DN65", "10", "1e9"},
+  };
+  std::string input = "\xEF\xBB\xBFpage,size,first,velocity\r\n";
+  for (const auto& row : rows) AppendCsvRecord(input, std::vector<std::string_view>(row.begin(), row.end()));
+
+  const RunResult run = RunCalc({"batch"}, input);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  const auto output = ParseCsv(run.out);
+  ASSERT_EQ(output.size(), rows.size() + 1);
+  EXPECT_EQ(output[0], kOutputHeader);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto& row = rows[i];
+    const DetailedOutcome expected = row[0] == "bore" ? CalculateBorePageDetailed(row[1], row[2], row[3], '.')
+                                                      : CalculateHeadLossPageDetailed(row[1], row[2], row[3], '.');
+    EXPECT_EQ(output[i + 1], (std::vector<std::string>{row[0], row[1], row[2], row[3],
+                                                       OutcomeKindName(expected.outcome.kind),
+                                                       expected.results.boreMm, expected.results.lossKPa,
+                                                       expected.results.lossMetres, expected.outcome.message}));
+  }
+  // The texts as the reports write them, checked once by hand.
+  EXPECT_EQ(output[1][5], "18.20");
+  EXPECT_EQ(output[2][6], "2367.59");
+  EXPECT_EQ(output[2][7], "241.59");
+  EXPECT_EQ(output[3][5], "18.20");
+  EXPECT_EQ(output[8][6], "2.36759158983538E21");
+  EXPECT_EQ(output[5][4], "InputError");
+  EXPECT_EQ(output[7][4], "NoChange");
+  // Raw form: quoted where needed, CR LF line ends.
+  EXPECT_NE(run.out.find("\r\nbore,\"a,65\",\" 20 \",1,Report,18.20,,,\r\n"), std::string::npos) << run.out;
+}
+
+TEST(OrificeCalcBatch, CommaLocaleQuotesItsNumbers) {
+  const RunResult run = RunCalc({"batch"}, "page,size,first,velocity\nbore,DN65,20,\"1,0\"\nbore,DN65,20,1.0\n",
+                          "de_DE.UTF-8");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out,
+            "page,size,first,velocity,outcome,bore_mm,loss_kpa,loss_m,message\r\n"
+            "bore,DN65,20,\"1,0\",Report,\"18,20\",,,\r\n"
+            "bore,DN65,20,1.0,InputError,,,," +
+                kVelocityMessage + "\r\n");
+}
+
+TEST(OrificeCalcBatch, JsonRowsCountDataRows) {
+  const RunResult run = RunCalc({"--json", "batch", "-"},
+                          "page,size,first,velocity\n\nbore,DN65,20,1.0\n\"loss\",DN65,,1\nbore,DN65,20,0\n");
+  EXPECT_EQ(run.status, 0);
+  std::istringstream lines(run.out);
+  std::vector<nlohmann::json> objects;
+  for (std::string line; std::getline(lines, line);) objects.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(objects.size(), 3u);
+  EXPECT_EQ(objects[0].at("row"), 1);
+  EXPECT_EQ(objects[0].at("reportText").get<std::string>(), CalculateBorePage("DN65", "20", "1.0", '.').reportText);
+  EXPECT_EQ(objects[1], nlohmann::json::parse(R"({"row":2,"kind":"InputError","message":")" + kBoreMessage +
+                                               R"(","focusField":"BoreField"})"));
+  EXPECT_EQ(objects[2], nlohmann::json::parse(R"({"row":3,"kind":"NoChange"})"));
+}
+
+TEST(OrificeCalcBatch, ReadsANamedFile) {
+  const std::string path = TempPath("rows.csv");
+  std::ofstream(path, std::ios::binary) << "page,size,first,velocity\nloss,DN65,10,1.0\n";
+  const RunResult run = RunCalc({"batch", path});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "page,size,first,velocity,outcome,bore_mm,loss_kpa,loss_m,message\r\n"
+                     "loss,DN65,10,1.0,Report,,2367.59,241.59,\r\n");
+  const RunResult afterMark = RunCalc({"--json", "batch", "--", path});
+  EXPECT_EQ(afterMark.status, 0);
+  EXPECT_EQ(afterMark.out.rfind("{\"row\":1,\"kind\":\"Report\"", 0), 0u) << afterMark.out;
+
+  std::remove(path.c_str());
+
+  const RunResult missing = RunCalc({"batch", path});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find(path), std::string::npos);
+}
+
+// A malformed file stops at its fault, with the line named and the rows
+// before it written.
+TEST(OrificeCalcBatch, MalformedInputStopsWithExitTwo) {
+  struct MalformedCase {
+    const char* what;
+    std::string input;
+    std::size_t rowsWritten;
+    std::string message;
+  };
+  const std::string header = "page,size,first,velocity\n";
+  const std::string good = "bore,DN65,20,1.0\n";
+  const MalformedCase cases[] = {
+      {"empty input", "", 0, "<stdin>: line 1: the header row page,size,first,velocity is missing"},
+      {"wrong header", "page,size,head,velocity\n" + good, 0, "line 1: the header row must be"},
+      {"header with spaces", "page, size,first,velocity\n", 0, "line 1: the header row must be"},
+      {"unterminated quote", header + good + good + "loss,\"DN65,10,1\n" + good, 2,
+       "line 4: a quoted field is never closed"},
+      {"too few fields", header + good + "bore,DN65,20\n" + good, 1,
+       "line 3: expected 4 fields (page,size,first,velocity), found 3"},
+      {"too many fields", header + "bore,DN65,20,1,\n", 0, "line 2: expected 4 fields"},
+      {"unknown page", header + good + "Bore,DN65,20,1\n", 1, "line 3: unknown page \"Bore\" (bore or loss)"},
+      {"line counted across a quoted line end", header + "bore,\"DN\n65\",20,1\nsize,DN65,20,1\n", 1,
+       "line 4: unknown page"},
+      {"quote inside a field", header + good + "bore,DN\"65,20,1\n", 1, "line 3: a quote inside an unquoted field"},
+      {"not UTF-8", header + "bore,\xB9\xDC\xBE\xB6" "65,20,1\n", 0, "line 2: a field is not valid UTF-8"},
+  };
+  for (const MalformedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RunResult run = RunCalc({"batch"}, c.input);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    const auto output = ParseCsv(run.out);
+    EXPECT_EQ(output.size(), c.rowsWritten == 0 && c.message.find("header") != std::string::npos
+                                 ? 0
+                                 : c.rowsWritten + 1);
+  }
+}
+
+}  // namespace
+}  // namespace orifice::cli
