@@ -202,6 +202,9 @@ Tmorvane::Tmorvane(QWidget* parent) : QWidget(parent) {
 }
 
 Tmorvane::~Tmorvane() {
+  // The controls go later, with the QWidget part; hiding them moves the
+  // focus and changes pages, which must no longer reach this window's handlers.
+  for (const QMetaObject::Connection& connection : handlerConnections_) disconnect(connection);
   if (morvane == this) {
     morvane = nullptr;
   }
@@ -275,19 +278,20 @@ void Tmorvane::buildControls() {
   for (QWidget* control : order) {
     control->installEventFilter(this);
   }
-  connect(MyPage, &QTabWidget::currentChanged, this,
-          [this](int index) { orifice::ui::RunGuarded([&] { pageShown(index); }); });
-
-  // The event bindings.
-  connect(BitBtn1, &QPushButton::clicked, this,
-          [this] { orifice::ui::RunGuarded([&] { BitBtn1Click(BitBtn1); }); });
-  connect(BitBtn2, &QPushButton::clicked, this,
-          [this] { orifice::ui::RunGuarded([&] { BitBtn2Click(BitBtn2); }); });
-  connect(StatusBar1, &PanelStatusBar::clicked, this,
-          [this] { orifice::ui::RunGuarded([&] { StatusBar1Click(StatusBar1); }); });
-  // The default-button look follows the focus.
-  connect(qApp, &QApplication::focusChanged, this,
-          [this](QWidget*, QWidget* now) { orifice::ui::RunGuarded([&] { showActiveButton(now); }); });
+  handlerConnections_ = {
+      connect(MyPage, &QTabWidget::currentChanged, this,
+              [this](int index) { orifice::ui::RunGuarded([&] { pageShown(index); }); }),
+      // The event bindings.
+      connect(BitBtn1, &QPushButton::clicked, this,
+              [this] { orifice::ui::RunGuarded([&] { BitBtn1Click(BitBtn1); }); }),
+      connect(BitBtn2, &QPushButton::clicked, this,
+              [this] { orifice::ui::RunGuarded([&] { BitBtn2Click(BitBtn2); }); }),
+      connect(StatusBar1, &PanelStatusBar::clicked, this,
+              [this] { orifice::ui::RunGuarded([&] { StatusBar1Click(StatusBar1); }); }),
+      // The default-button look follows the focus.
+      connect(qApp, &QApplication::focusChanged, this,
+              [this](QWidget*, QWidget* now) { orifice::ui::RunGuarded([&] { showActiveButton(now); }); }),
+  };
 }
 
 QList<QWidget*> Tmorvane::tabOrder() const {

@@ -119,6 +119,9 @@ class Tmorvane : public QWidget {
 
   QScrollArea* scroller_ = nullptr;
   QWidget* clientArea_ = nullptr;
+  // Connections to handlers of this window, cut before the window's own part
+  // is destroyed so that no signal reaches a half-destroyed window.
+  QList<QMetaObject::Connection> handlerConnections_;
   bool frameFitted_ = false;
 };
 
