@@ -2,6 +2,7 @@
 #include "ui/status_bar.hpp"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSizeGrip>
@@ -42,7 +43,13 @@ void PanelStatusBar::takeApplicationFont() {
   // 12-pixel face. Copying every attribute into a font of our own marks them
   // all as set, so the window's font does not propagate into the bar.
   const QFont general = QApplication::font();
-  QFont own(general.families(), -1, general.weight(), general.italic());
+  // Chinese characters, which the general font lacks, come from the window's
+  // Song face: it is loaded anyway, and a second CJK face would cost the
+  // program several megabytes and milliseconds at start.
+  // The general family may be a generic alias ("Sans Serif"), which a list
+  // of families does not resolve, so the face it stands for is named.
+  const QStringList families = {QFontInfo(general).family(), QString::fromUtf8(kChineseFallbackFamily)};
+  QFont own(families, -1, general.weight(), general.italic());
   if (general.pixelSize() > 0) {
     own.setPixelSize(general.pixelSize());
   } else {

@@ -248,9 +248,12 @@ class WindowLayoutTest : public QObject {
     QVERIFY(site.indexOf(u' ') > 0);
     QVERIFY(site.contains(QUrl(QString::fromUtf8(orifice::ui::kSiteAddress)).host()));
     QVERIFY(bar->panelText(1).startsWith(u' '));
-    // The bar uses the desktop's font, not the window's face.
-    QCOMPARE(bar->font().family(), QApplication::font().family());
-    QVERIFY(bar->font().family() != window_->font().family());
+    // The bar uses the desktop's font, not the window's face; only its
+    // Chinese characters come from the window's Song face.
+    QCOMPARE(bar->font().families().value(0), QFontInfo(QApplication::font()).family());
+    QCOMPARE(bar->font().families().value(1), window_->font().family());
+    QCOMPARE(bar->font().pixelSize(), QApplication::font().pixelSize());
+    QCOMPARE(bar->font().pointSizeF(), QApplication::font().pointSizeF());
     QVERIFY(bar->isSizeGripVisible());
   }
 
