@@ -8,8 +8,6 @@
 
 #include <array>
 #include <atomic>
-#include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -184,10 +182,10 @@ std::optional<Extended> ReadNumber(std::string_view text, char separator) {
   canonical += negativeExponent ? "e-" : "e";
   canonical += std::to_string(exponent);
 
-  errno = 0;
   const Extended value = strtold_l(canonical.c_str(), nullptr, CLocale());
-  // ERANGE with an infinite value is an overflow (rejected); with a small one
-  // an underflow to a subnormal or zero, which is no failure.
+  // The value tells overflow from underflow (both set ERANGE): an infinite
+  // value is an overflow (rejected); a small one an underflow to a subnormal
+  // or zero, which is no failure.
   if (std::isinf(value)) return std::nullopt;
   return value;
 }
