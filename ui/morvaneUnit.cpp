@@ -25,6 +25,7 @@
 #include "calc/number_text.hpp"
 #include "ui/fault_report.hpp"
 #include "ui/input_error_box.hpp"
+#include "ui/plain_text_memo.hpp"
 #include "ui/site_settings.hpp"
 #include "ui/status_bar.hpp"
 
@@ -132,7 +133,7 @@ QComboBox* MakeSizeList(QWidget* parent, const char* name, int left, int top) {
 }
 
 QPlainTextEdit* MakeMemo(QGroupBox* parent, const char* name) {
-  auto* memo = Make<QPlainTextEdit>(parent, name);
+  auto* memo = Make<orifice::ui::PlainTextMemo>(parent, name);
   memo->setGeometry(7, 16, 594, 201);
   memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

@@ -6,9 +6,12 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDragEnterEvent>
 #include <QDesktopServices>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -505,6 +508,91 @@ class WindowEventsTest : public QObject {
     QTest::mouseClick(window_->BitBtn1, Qt::LeftButton);
     QVERIFY(watcher.box().seen);
     QCOMPARE(watcher.box().text, kHeadMessage);
+  }
+
+  // --- Pastes and drops ------------------------------------------------------
+
+  // Every paste path into the output texts and the number fields, with a
+  // clipboard that holds nothing, an object with no formats at all (what an
+  // X11 clipboard without owner gives), digits, or only rich text. The
+  // dragged object of a drop is the same object. The control starts empty.
+  void paste_into_a_control_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("expected");
+    const QString digits = QStringLiteral("2024.5");
+    for (const char* control : {"Memo1", "Memo2", "Edit2", "Edit4"}) {
+      const bool memo = QByteArray(control).startsWith("Memo");
+      for (const char* path : {"Ctrl+V", "Shift+Insert", "menu", "drop"}) {
+        // The number fields' key filter drops Ctrl+V's control character.
+        const bool pastes = memo || QByteArray(path) != "Ctrl+V";
+        for (const char* clipboard : {"cleared", "no formats", "digits", "rich text only"}) {
+          const QString expected = pastes && QByteArray(clipboard) == "digits" ? digits : QString();
+          QTest::addRow("%s %s %s", control, path, clipboard)
+              << control << path << clipboard << expected;
+        }
+      }
+    }
+  }
+  void paste_into_a_control() {
+    QFETCH(QString, control);
+    QFETCH(QString, path);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, expected);
+
+    auto* const data = new QMimeData;
+    if (clipboard == QLatin1String("digits")) {
+      data->setText(QStringLiteral("2024.5"));
+    } else if (clipboard == QLatin1String("rich text only")) {
+      data->setHtml(QStringLiteral("<b>7</b>"));
+    }
+    if (clipboard == QLatin1String("cleared")) {
+      delete data;
+      QApplication::clipboard()->clear();
+    } else if (path != QLatin1String("drop")) {
+      QApplication::clipboard()->setMimeData(data);
+    }
+
+    QWidget* const target = this->control(control);
+    QVERIFY(target != nullptr);
+    auto* const memo = qobject_cast<QPlainTextEdit*>(target);
+    auto* const field = qobject_cast<QLineEdit*>(target);
+    window_->MyPage->setCurrentIndex(window_->MyPage->widget(1)->isAncestorOf(target) ? 1 : 0);
+    target->setFocus();
+    if (memo != nullptr) memo->clear();
+    if (field != nullptr) field->clear();
+
+    if (path == QLatin1String("Ctrl+V")) {
+      press(target, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    } else if (path == QLatin1String("Shift+Insert")) {
+      press(target, Qt::Key_Insert, Qt::ShiftModifier, QString());
+    } else if (path == QLatin1String("menu")) {
+      // The context menu's Paste, as the menu offers it.
+      std::unique_ptr<QMenu> menu(memo != nullptr ? memo->createStandardContextMenu()
+                                                  : field->createStandardContextMenu());
+      for (QAction* action : menu->actions()) {
+        // The output text names its actions; the line edit's have only captions.
+        const QString caption = action->text().section(u'\t', 0, 0).remove(u'&');
+        if ((action->objectName() == QLatin1String("edit-paste") || caption == QLatin1String("Paste")) &&
+            action->isEnabled()) {
+          action->trigger();
+        }
+      }
+    } else {
+      std::unique_ptr<QMimeData> dragged(clipboard == QLatin1String("cleared") ? new QMimeData : data);
+      QWidget* const receiver = memo != nullptr ? memo->viewport() : target;
+      const QPointF at(10, 8);
+      QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(receiver, &enter);
+      QDragMoveEvent move(at.toPoint(), Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(receiver, &move);
+      QDropEvent drop(at, Qt::CopyAction, dragged.get(), Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(receiver, &drop);
+    }
+
+    const QString text = memo != nullptr ? memo->toPlainText() : field->text();
+    QCOMPARE(text, expected);
   }
 
   // --- The site link ---------------------------------------------------------

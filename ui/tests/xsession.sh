@@ -23,8 +23,12 @@ xsession_stop() {
   fi
 }
 
-# xsession_start: sets DISPLAY to a new Xvfb display with openbox running.
+# xsession_start [--no-wm]: sets DISPLAY to a new Xvfb display with openbox
+# running (or, with --no-wm, nothing but the X server: no window manager and
+# no program that could own a selection).
 xsession_start() {
+  local wm=1
+  [ "${1:-}" = "--no-wm" ] && wm=0
   xsession_dir=$(mktemp -d)
   local n
   for n in $(seq 90 140); do
@@ -48,6 +52,7 @@ xsession_start() {
     echo "xsession: could not start Xvfb" >&2
     return 1
   fi
+  [ "$wm" = 1 ] || return 0
   openbox --sm-disable >"$xsession_dir/openbox.log" 2>&1 &
   xsession_pids+=("$!")
   # openbox announces itself through _NET_SUPPORTING_WM_CHECK on the root window.
