@@ -135,10 +135,7 @@ QComboBox* MakeSizeList(QWidget* parent, const char* name, int left, int top) {
 QPlainTextEdit* MakeMemo(QGroupBox* parent, const char* name) {
   auto* memo = Make<orifice::ui::PlainTextMemo>(parent, name);
   memo->setGeometry(7, 16, 594, 201);
-  memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   memo->setTabChangesFocus(true);
   memo->setReadOnly(false);
   return memo;

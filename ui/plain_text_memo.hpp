@@ -3,7 +3,8 @@
 
 // The output text of a calculation page: a multi-line plain-text editor that
 // takes from the clipboard, the selection and drag and drop only their plain
-// text.
+// text. Lines wrap at the control's width, at word breaks where a line has
+// one, and there is no horizontal scrolling.
 
 #include <QPlainTextEdit>
 
@@ -26,6 +27,15 @@ class PlainTextMemo : public QPlainTextEdit {
   // output text holds, and an object without text inserts nothing.
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void insertFromMimeData(const QMimeData* source) override;
+
+ private:
+  // Qt's word-break-else-anywhere wrapping looks for a word break through
+  // the whole rest of a line that has none, for each of its screen lines: a
+  // paste of 100,000 digits took half a second per keystroke. While the
+  // text holds a run without spaces longer than any screen line can show,
+  // lines break anywhere instead, which costs the same for every line.
+  static constexpr qsizetype kLongestWrappedRun = 2000;
+  void chooseWrapping(const QString& inserted = QString());
 };
 
 }  // namespace orifice::ui

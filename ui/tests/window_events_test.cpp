@@ -15,6 +15,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -593,6 +596,28 @@ class WindowEventsTest : public QObject {
 
     const QString text = memo != nullptr ? memo->toPlainText() : field->text();
     QCOMPARE(text, expected);
+  }
+
+  // A paste far longer than any screen line still wraps at the memo's width
+  // with no horizontal scrolling; ordinary text wraps at word breaks again
+  // once the long run is gone.
+  void long_paste_wraps_at_the_width() {
+    QPlainTextEdit* const memo = window_->Memo1;
+    QApplication::clipboard()->setText(QString(100000, u'7'));
+    memo->setFocus();
+    press(memo, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    QCOMPARE(memo->toPlainText().size(), 100000);
+    QCOMPARE(memo->horizontalScrollBar()->maximum(), 0);
+    const QTextLayout* layout = memo->document()->firstBlock().layout();
+    QVERIFY2(layout->lineCount() > 100, qPrintable(QString::number(layout->lineCount())));
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      QVERIFY(layout->lineAt(i).naturalTextWidth() <= memo->viewport()->width());
+    }
+
+    memo->selectAll();
+    press(memo, Qt::Key_Delete, Qt::NoModifier, QString());
+    QTest::keyClicks(memo, QStringLiteral("flow velocity"));
+    QCOMPARE(memo->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
   }
 
   // --- The site link ---------------------------------------------------------
