@@ -1,0 +1,412 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: MIT
+"""Random input against the window program on a real X display.
+
+Sends random keys, clicks, drags, resizes and pastes (the clipboard and the
+primary selection hold nothing, have no owner at all, or hold long digit
+strings, Chinese, control characters or bytes that are not UTF-8), and opens
+and closes the input-error box, for a bounded time from a fixed seed. Every
+event is written to a log, one JSON object a line, from which a run replays
+exactly (--replay LOG).
+
+Fails on a sanitizer report or any other text of the sanitizers on standard
+error, on an exit status other than 0, and on a window that does not answer
+a _NET_WM_PING within the answer limit. Esc, Alt+F4 and Enter on a focused
+Exit button end the program normally; it is then started again.
+
+Needs python3-xlib, xclip and a running X server with a window manager
+(DISPLAY). Usage:
+  monkey.py PROGRAM [--seed N] [--seconds S] [--log FILE] [--replay FILE]
+"""
+
+import argparse
+import json
+import os
+import random
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from Xlib import X, XK, display as xdisplay, protocol
+from Xlib.protocol import request
+from Xlib.error import XError
+from Xlib.ext import xtest
+
+TITLE = "减压孔板的计算"
+ANSWER_LIMIT = 5.0  # seconds a window may take to answer a ping
+SANITIZER_MARKS = ("AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer",
+                   "runtime error:", "ERROR: ")
+
+# Keys, by X keysym name, with the modifiers held; weights say how often.
+KEYS = [(k, ()) for k in "0123456789"] * 3 + [
+    ("period", ()), ("comma", ()), ("minus", ()), ("plus", ()), ("e", ()), ("E", ("Shift_L",)),
+    ("a", ()), ("x", ()), ("space", ()), ("BackSpace", ()), ("Delete", ()), ("Left", ()),
+    ("Right", ()), ("Up", ()), ("Down", ()), ("Home", ()), ("End", ()), ("Page_Up", ()),
+    ("Page_Down", ()), ("Tab", ()), ("Tab", ("Shift_L",)), ("Tab", ("Control_L",)),
+    ("Tab", ("Control_L", "Shift_L")), ("Return", ()), ("Return", ()), ("KP_Enter", ()),
+    ("Return", ("Shift_L",)), ("Return", ("Control_L",)), ("a", ("Control_L",)),
+    ("c", ("Control_L",)), ("x", ("Control_L",)), ("v", ("Control_L",)), ("z", ("Control_L",)),
+    ("Insert", ("Shift_L",)), ("Insert", ("Control_L",)), ("F4", ()), ("Menu", ()),
+    ("Escape", ()), ("F4", ("Alt_L",)),
+]
+CLIPBOARDS = ["empty", "no owner", "digits", "long digits", "chinese", "control", "invalid utf-8"]
+
+
+def clipboard_bytes(kind, rng):
+    if kind == "empty":
+        return b""
+    if kind == "digits":
+        return "".join(rng.choice("0123456789.") for _ in range(rng.randint(1, 30))).encode()
+    if kind == "long digits":
+        return b"7" * rng.randint(10000, 100000)
+    if kind == "chinese":
+        return "".join(chr(rng.randint(0x4E00, 0x9FA5)) for _ in range(rng.randint(1, 3000))).encode()
+    if kind == "control":
+        return bytes(rng.choice(b"\x00\x01\x03\x08\t\n\r\x16\x1a\x1b\x7f12.") for _ in range(rng.randint(1, 60)))
+    if kind == "invalid utf-8":
+        return bytes(rng.choice(b"\xff\xfe\xc0\xc1\x80\xbf\xed\xa0\x8031.") for _ in range(rng.randint(1, 60)))
+    return None  # no owner
+
+
+def make_events(rng, count):
+    """The event list: plain data, so that it can be logged and replayed."""
+    events = []
+    for _ in range(count):
+        roll = rng.random()
+        if roll < 0.50:
+            name, mods = rng.choice(KEYS)
+            events.append({"kind": "key", "key": name, "mods": list(mods)})
+        elif roll < 0.70:
+            events.append({"kind": "click", "button": rng.choice([1, 1, 1, 1, 2, 3]),
+                           "x": rng.random(), "y": rng.random()})
+        elif roll < 0.76:
+            events.append({"kind": "drag", "from": [rng.random(), rng.random()],
+                           "to": [rng.random(), rng.random()]})
+        elif roll < 0.80:
+            events.append({"kind": "resize", "width": rng.randint(150, 900), "height": rng.randint(100, 700)})
+        elif roll < 0.92:
+            kind = rng.choice(CLIPBOARDS)
+            data = clipboard_bytes(kind, rng)
+            events.append({"kind": "clipboard", "what": kind,
+                           "hex": None if data is None else data.hex(),
+                           "selection": rng.choice(["CLIPBOARD", "PRIMARY", "both"])})
+            events.append({"kind": "paste", "how": rng.choice(["ctrl+v", "shift+insert", "middle"]),
+                           "x": rng.random(), "y": rng.random()})
+        elif roll < 0.97:
+            # Letters in a number field and Enter: the input-error box opens.
+            events.append({"kind": "error box", "field": [rng.random(), 0.12]})
+        else:
+            events.append({"kind": "close box", "key": rng.choice(["Return", "Escape", "space"])})
+    return events
+
+
+class Monkey:
+    def __init__(self, program, log, env):
+        self.program = program
+        self.log = log
+        self.env = env
+        self.d = xdisplay.Display()
+        # Requests to a window that has just gone (the program ended between
+        # two events) fail harmlessly; the exit check judges the ending.
+        self.d.set_error_handler(lambda error, request: None)
+        self.root = self.d.screen().root
+        # Qt answers a ping to the root window with the structure-notify mask.
+        self.root.change_attributes(event_mask=X.StructureNotifyMask)
+        self.atoms = {n: self.d.intern_atom(n) for n in
+                      ("WM_PROTOCOLS", "_NET_WM_PING", "_NET_WM_PID", "CLIPBOARD", "PRIMARY")}
+        self.app = None
+        self.stderr = None
+        self.window = None
+        self.owners = []  # xclip processes that own a selection
+        self.starts = 0
+        self.normal_ends = 0
+
+    # --- the program -----------------------------------------------------
+
+    def start(self):
+        self.stderr = tempfile.TemporaryFile()
+        self.app = subprocess.Popen([self.program], env=self.env, stderr=self.stderr,
+                                    stdout=subprocess.DEVNULL)
+        self.starts += 1
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            self.window = self.find_window(self.app.pid)
+            if self.window is not None:
+                time.sleep(0.3)
+                return
+            if self.app.poll() is not None:
+                break
+            time.sleep(0.1)
+        self.check_ended("start-up")
+        raise Failure("the window did not appear within 30 s")
+
+    def find_window(self, pid):
+        def walk(w):
+            try:
+                name = w.get_full_property(self.d.intern_atom("_NET_WM_NAME"), 0)
+                prop = w.get_full_property(self.atoms["_NET_WM_PID"], X.AnyPropertyType)
+                if name is not None and name.value.decode("utf-8", "replace") == TITLE and \
+                        prop is not None and prop.value[0] == pid:
+                    return w
+                for child in w.query_tree().children:
+                    found = walk(child)
+                    if found is not None:
+                        return found
+            except XError:
+                pass
+            return None
+        return walk(self.root)
+
+    def sanitizer_text(self):
+        self.stderr.seek(0)
+        text = self.stderr.read().decode("utf-8", "replace")
+        return text if any(mark in text for mark in SANITIZER_MARKS) else ""
+
+    def check_ended(self, after):
+        """After an event: a program that ended must have ended normally."""
+        if self.app.poll() is None:
+            return False
+        status = self.app.returncode
+        report = self.sanitizer_text()
+        if status != 0 or report:
+            raise Failure(f"the program ended with status {status} after {after}\n{report[-6000:]}")
+        self.normal_ends += 1
+        self.log_line({"kind": "ended normally", "after": after})
+        self.start()
+        return True
+
+    def answers(self):
+        """Pings the window (_NET_WM_PING); True when it answers in time."""
+        stamp = int(time.monotonic() * 1000) & 0xFFFFFFFF
+        event = protocol.event.ClientMessage(
+            window=self.window, client_type=self.atoms["WM_PROTOCOLS"],
+            data=(32, [self.atoms["_NET_WM_PING"], stamp, self.window.id, 0, 0]))
+        try:
+            self.window.send_event(event, event_mask=0)
+            self.d.flush()
+        except XError:
+            return True  # the window is gone; the exit check decides
+        deadline = time.monotonic() + ANSWER_LIMIT
+        while time.monotonic() < deadline:
+            while self.d.pending_events():
+                e = self.d.next_event()
+                if e.type == X.ClientMessage and e.client_type == self.atoms["WM_PROTOCOLS"] and \
+                        e.data[1][0] == self.atoms["_NET_WM_PING"] and e.data[1][1] == stamp:
+                    return True
+            if self.app.poll() is not None:
+                return True
+            time.sleep(0.02)
+        return False
+
+    # --- input -------------------------------------------------------------
+
+    def geometry(self):
+        try:
+            g = self.window.get_geometry()
+            origin = self.window.translate_coords(self.root, 0, 0)
+            return -origin.x, -origin.y, g.width, g.height
+        except XError:
+            return 0, 0, 640, 400
+
+    def point(self, fx, fy):
+        x, y, w, h = self.geometry()
+        return x + int(fx * max(w - 1, 1)), y + int(fy * max(h - 1, 1))
+
+    def keycode(self, name):
+        return self.d.keysym_to_keycode(XK.string_to_keysym(name))
+
+    def key(self, name, mods=()):
+        codes = [self.keycode(m) for m in mods]
+        if self.keycode(name) == 0 or 0 in codes:
+            return  # not on this keyboard
+        for c in codes:
+            xtest.fake_input(self.d, X.KeyPress, c)
+        code = self.keycode(name)
+        xtest.fake_input(self.d, X.KeyPress, code)
+        xtest.fake_input(self.d, X.KeyRelease, code)
+        for c in reversed(codes):
+            xtest.fake_input(self.d, X.KeyRelease, c)
+        self.d.sync()
+
+    def move(self, x, y):
+        xtest.fake_input(self.d, X.MotionNotify, x=x, y=y)
+        self.d.sync()
+
+    def click(self, x, y, button):
+        self.move(x, y)
+        xtest.fake_input(self.d, X.ButtonPress, button)
+        xtest.fake_input(self.d, X.ButtonRelease, button)
+        self.d.sync()
+
+    def own_selection(self, selection, data):
+        for name in (["CLIPBOARD", "PRIMARY"] if selection == "both" else [selection]):
+            if data is None:
+                # Nobody owns it from now on, as after its owner has quit.
+                request.SetSelectionOwner(display=self.d.display, window=X.NONE,
+                                          selection=self.atoms[name], time=X.CurrentTime)
+                self.d.sync()
+                continue
+            owner = subprocess.Popen(["xclip", "-quiet", "-selection", name.lower()],
+                                     stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL, env=self.env)
+            owner.stdin.write(data)
+            owner.stdin.close()
+            self.owners.append(owner)
+        time.sleep(0.1)
+        self.owners = [o for o in self.owners if o.poll() is None]
+
+    def do(self, event):
+        kind = event["kind"]
+        if kind == "key":
+            self.key(event["key"], event["mods"])
+        elif kind == "click":
+            self.click(*self.point(event["x"], event["y"]), event["button"])
+        elif kind == "drag":
+            x0, y0 = self.point(*event["from"])
+            x1, y1 = self.point(*event["to"])
+            self.move(x0, y0)
+            xtest.fake_input(self.d, X.ButtonPress, 1)
+            for step in range(1, 7):
+                self.move(x0 + (x1 - x0) * step // 6, y0 + (y1 - y0) * step // 6)
+                time.sleep(0.01)
+            xtest.fake_input(self.d, X.ButtonRelease, 1)
+            self.d.sync()
+        elif kind == "resize":
+            try:
+                self.window.configure(width=event["width"], height=event["height"])
+                self.d.sync()
+            except XError:
+                pass
+        elif kind == "clipboard":
+            data = None if event["hex"] is None else bytes.fromhex(event["hex"])
+            self.own_selection(event["selection"], data)
+        elif kind == "paste":
+            x, y = self.point(event["x"], event["y"])
+            if event["how"] == "middle":
+                self.click(x, y, 2)
+            else:
+                self.click(x, y, 1)
+                if event["how"] == "ctrl+v":
+                    self.key("v", ["Control_L"])
+                else:
+                    self.key("Insert", ["Shift_L"])
+        elif kind == "error box":
+            self.click(*self.point(*event["field"]), 1)
+            self.key("a", ["Control_L"])
+            for letter in "abc":
+                self.key(letter)
+            self.key("Insert", ["Shift_L"])
+            self.key("Return")
+        elif kind == "close box":
+            self.key(event["key"])
+
+    def log_line(self, entry):
+        self.log.write(json.dumps(entry, ensure_ascii=False) + "\n")
+        self.log.flush()
+
+    # --- the run -----------------------------------------------------------
+
+    def run(self, events, seconds):
+        self.start()
+        began = time.monotonic()
+        done = 0
+        for index, event in enumerate(events):
+            if seconds is not None and time.monotonic() - began > seconds:
+                break
+            self.log_line({"i": index, **event})
+            self.do(event)
+            done += 1
+            time.sleep(0.02)
+            if self.check_ended(f"event {index} ({event['kind']})"):
+                continue
+            if index % 10 == 9 and not self.answers():
+                raise Failure(f"the window did not answer within {ANSWER_LIMIT} s after event {index}")
+        self.finish()
+        return done
+
+    def finish(self):
+        """Ends the last program the way a user does and checks how it ended."""
+        for _ in range(20):
+            if self.app.poll() is not None:
+                break
+            try:
+                self.window.send_event(protocol.event.ClientMessage(
+                    window=self.window, client_type=self.atoms["WM_PROTOCOLS"],
+                    data=(32, [self.d.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0])),
+                    event_mask=0)
+                self.key("Escape")  # a box that is still open
+                self.d.sync()
+            except XError:
+                pass
+            time.sleep(0.5)
+        if self.app.poll() is None:
+            self.app.kill()
+            raise Failure("the program did not end when its window was closed")
+        self.check_ended_last()
+
+    def check_ended_last(self):
+        status = self.app.returncode
+        report = self.sanitizer_text()
+        if status != 0 or report:
+            raise Failure(f"the program ended with status {status} at the end of the run\n{report[-6000:]}")
+
+    def stop(self):
+        for owner in self.owners:
+            owner.kill()
+        if self.app is not None and self.app.poll() is None:
+            self.app.kill()
+
+
+class Failure(Exception):
+    pass
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("program")
+    parser.add_argument("--seed", type=int, default=20261216)
+    parser.add_argument("--seconds", type=float, default=150)
+    parser.add_argument("--log", default="monkey-events.jsonl")
+    parser.add_argument("--replay", help="a log of an earlier run: its events, in order, without the time bound")
+    args = parser.parse_args()
+
+    if args.replay:
+        with open(args.replay, encoding="utf-8") as f:
+            events = [e for e in map(json.loads, f) if "i" in e]
+        for e in events:
+            del e["i"]
+        seconds = None
+    else:
+        events = make_events(random.Random(args.seed), 1_000_000)
+        seconds = args.seconds
+
+    env = dict(os.environ, LC_ALL="C.UTF-8")
+    env.pop("QT_QPA_PLATFORM", None)
+    # The status bar's link must not start a browser: a stand-in xdg-open.
+    stand_in = tempfile.mkdtemp()
+    with open(os.path.join(stand_in, "xdg-open"), "w") as f:
+        f.write("#!/bin/sh\nexit 0\n")
+    os.chmod(os.path.join(stand_in, "xdg-open"), 0o755)
+    env["PATH"] = stand_in + os.pathsep + env.get("PATH", "")
+    env.setdefault("XDG_RUNTIME_DIR", stand_in)
+
+    with open(args.log, "w", encoding="utf-8") as log:
+        monkey = Monkey(args.program, log, env)
+        signal.signal(signal.SIGTERM, lambda *_: sys.exit(3))
+        try:
+            done = monkey.run(events, seconds)
+        except Failure as failure:
+            print(f"FAIL: {failure}")
+            print(f"replay with: {sys.argv[0]} {args.program} --replay {args.log}")
+            return 1
+        finally:
+            monkey.stop()
+    print(f"PASS: {done} events (seed {args.seed}), {monkey.starts} program starts, "
+          f"{monkey.normal_ends} normal endings; no sanitizer report, no hang; log {args.log}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
