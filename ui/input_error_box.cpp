@@ -3,9 +3,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <cstdlib>
 
 namespace orifice::ui {
 
@@ -17,6 +21,12 @@ InputErrorBox::InputErrorBox(const QString& message, QWidget* parent)
   ok->setText(QStringLiteral("OK"));
   setDefaultButton(ok);
   setEscapeButton(ok);
+  if (auto* row = findChild<QDialogButtonBox*>()) {
+    row->setCenterButtons(true);
+  }
+  frameWatch_ = new QTimer(this);
+  frameWatch_->setInterval(20);
+  connect(frameWatch_, &QTimer::timeout, this, &InputErrorBox::keepFrameCentred);
 }
 
 QString InputErrorBox::copyText() const {
@@ -37,12 +47,47 @@ void InputErrorBox::Show(const QString& message, QWidget* parent) {
 
 void InputErrorBox::showEvent(QShowEvent* event) {
   QMessageBox::showEvent(event);
+  centreOnScreen();
+  frameWatchTicks_ = 0;
+  frameWatch_->start();
+}
+
+void InputErrorBox::keepFrameCentred() {
+  if (++frameWatchTicks_ >= 50 || !isVisible() || windowHandle() == nullptr) {
+    frameWatch_->stop();
+    return;
+  }
+  QScreen* const shown = parentWidget() != nullptr ? parentWidget()->screen() : screen();
+  if (windowHandle()->frameMargins().isNull() || shown == nullptr) {
+    return;
+  }
+  // Qt's own frameGeometry() learns the margins late; the outer frame is
+  // the client area grown by them.
+  const QRect outer = geometry().marginsAdded(windowHandle()->frameMargins());
+  const QPoint off = outer.center() - shown->geometry().center();
+  if (std::abs(off.x()) > 1 || std::abs(off.y()) > 1) {
+    centreOnScreen();
+  }
+}
+
+void InputErrorBox::centreOnScreen() {
   // Qt centres a box over its parent; this one belongs in the middle of the
-  // screen that shows the parent.
+  // screen that shows the parent: its outer frame, which is the box's size
+  // plus the frame's margins (none until they are known).
   QScreen* shown = parentWidget() != nullptr ? parentWidget()->screen() : screen();
-  if (shown != nullptr) {
-    const QRect area = shown->geometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
+  if (shown == nullptr) {
+    return;
+  }
+  const QMargins margins = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+  const QSize outer = size().grownBy(margins);
+  const QPoint frameCorner = shown->geometry().center() - QPoint(outer.width() / 2, outer.height() / 2);
+  const QPoint clientCorner = frameCorner + QPoint(margins.left(), margins.top());
+  // The client area's place, which means the same before and after the
+  // window manager has framed the box.
+  if (windowHandle() != nullptr) {
+    windowHandle()->setPosition(clientCorner);
+  } else {
+    move(clientCorner);
   }
 }
 

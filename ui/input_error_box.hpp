@@ -3,13 +3,15 @@
 
 #include <QMessageBox>
 
+class QTimer;
+
 namespace orifice::ui {
 
 // The box that reports a faulty number field: title "Error", the error
-// icon, the message and one "OK" button, which Enter, Esc, Space and the
-// close box all press. It opens in the middle of the screen that shows its
-// parent (not over the parent), and Ctrl+C copies its title, message and
-// button as plain text.
+// icon, the message and one "OK" button centred below it, which Enter, Esc,
+// Space and the close box all press. Its outer frame opens in the middle of
+// the screen that shows its parent (not over the parent), and Ctrl+C copies
+// its title, message and button as plain text.
 class InputErrorBox : public QMessageBox {
   Q_OBJECT
 
@@ -25,6 +27,17 @@ class InputErrorBox : public QMessageBox {
  protected:
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  // Moves the box so that its outer frame is centred on the screen.
+  void centreOnScreen();
+  // The window manager tells the frame's margins only after the box is
+  // mapped, no event says when, and it may still place the box itself: for
+  // a second after it is shown the box looks at its frame and centres it
+  // again while it is off the middle. Then it is left where the user puts it.
+  void keepFrameCentred();
+  QTimer* frameWatch_ = nullptr;
+  int frameWatchTicks_ = 0;
 };
 
 }  // namespace orifice::ui

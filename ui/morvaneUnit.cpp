@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QUrl>
 #include <QWindow>
+#include <limits>
 
 #include "calc/calculate.hpp"
 #include "calc/number_text.hpp"
@@ -115,8 +116,10 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, const 
   auto* edit = Make<QLineEdit>(parent, name);
   edit->setText(text);
   edit->setFrame(true);
-  // One line, as high as the font's characters plus 8 pixels.
+  // One line, as high as the font's characters plus 8 pixels, and no limit
+  // on the text's length beyond what a string can hold.
   edit->setGeometry(left, top, 108, kWindowFontPixels + 8);
+  edit->setMaxLength(std::numeric_limits<int>::max());
   return edit;
 }
 

@@ -81,7 +81,11 @@ class Tmorvane : public QWidget {
   // drawn as the default button.
   QPushButton* activeButton() const;
 
-  // The event handlers. None looks at the sender it is given.
+  // The event handlers, in the order the window's class has always listed
+  // them. None looks at the sender it is given.
+ public slots:
+  // Opens the site address of the build with the desktop's default handler.
+  void StatusBar1Click(QObject* Sender);
   // Calculate on the showing page and present the outcome; lets no fault out.
   void BitBtn1Click(QObject* Sender);
   // Exit: closes the main window, which ends the program.
@@ -89,8 +93,6 @@ class Tmorvane : public QWidget {
   // The key filter of the four number fields: a character outside the
   // digits, "." and backspace is set to 0, which drops it.
   void Edit1KeyPress(QObject* Sender, QChar& Key);
-  // Opens the site address of the build with the desktop's default handler.
-  void StatusBar1Click(QObject* Sender);
 
  signals:
   // The window has agreed to close; the program ends on it (tests watch it

@@ -138,6 +138,31 @@ name=$(basename "$(readlink -f "$program")")
 name=${name%%.*}
 title="${name:0:1}$(printf '%s' "${name:1}" | tr '[:upper:]' '[:lower:]')"
 xprop -id "$window" WM_CLASS | grep -q "\"$title\"\$" || fail "WM_CLASS is not ($name, $title): $(xprop -id "$window" WM_CLASS)"
+# Letters pasted into the head field and Enter: the input-error box opens
+# with its outer frame, as the window manager draws it, in the middle of the
+# screen.
+printf 'abc' | timeout 5 xclip -selection clipboard
+key Tab Tab Tab shift+Insert Return
+box=$(wait_for_window 'Error') || fail "the input-error box did not appear"
+sleep 0.5
+# The client area's place on the screen (xwininfo's absolute corner; xdotool
+# adds the frame to it once more) and size.
+geometry=$(xwininfo -id "$box")
+X=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$geometry")
+Y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$geometry")
+WIDTH=$(sed -n 's/^ *Width: *//p' <<<"$geometry")
+HEIGHT=$(sed -n 's/^ *Height: *//p' <<<"$geometry")
+read -r left right top bottom <<<"$(xprop -id "$box" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')"
+[ -n "$bottom" ] || fail "the window manager gave the box no frame extents"
+eval "$(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*\)x\([0-9]*\) pixels.*/screen_w=\1 screen_h=\2/p')"
+off_x=$(( (X - left) * 2 + WIDTH + left + right - screen_w ))
+off_y=$(( (Y - top) * 2 + HEIGHT + top + bottom - screen_h ))
+if [ "${off_x#-}" -gt 6 ] || [ "${off_y#-}" -gt 6 ]; then
+  fail "the box's frame is off the screen's centre by ($((off_x / 2)), $((off_y / 2))) pixels"
+fi
+echo "the box's frame is centred on the screen (off by $((off_x / 2)), $((off_y / 2)))"
+key Return
+
 key alt+F4
 wait_for_exit
 [ -n "$status" ] || fail "the program did not end within 10 s of Alt+F4"

@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 
@@ -73,6 +74,7 @@ struct SeenBox {
   QStringList buttons;
   bool modal = false;
   bool centredOnScreen = false;
+  bool okCentred = false;  // the OK button's middle is the box's middle
   QString focusedBefore;  // the main window's focus control while the box was open
 };
 
@@ -107,6 +109,10 @@ class BoxWatcher : public QObject {
     seen_.modal = box->isModal();
     const QRect screen = box->screen()->geometry();
     seen_.centredOnScreen = (box->geometry().center() - screen.center()).manhattanLength() <= 2;
+    if (QAbstractButton* ok = box->buttons().value(0)) {
+      const int middle = ok->mapTo(box, ok->rect().center()).x();
+      seen_.okCentred = std::abs(middle - box->rect().center().x()) <= 2;
+    }
     if (morvane != nullptr && morvane->focusWidget() != nullptr) {
       seen_.focusedBefore = morvane->focusWidget()->objectName();
     }
@@ -273,6 +279,7 @@ class WindowEventsTest : public QObject {
     QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
     QVERIFY(box.modal);
     QVERIFY(box.centredOnScreen);
+    QVERIFY(box.okCentred);
 
     // The box has gone, the window stays, the inputs and output are as they were.
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
@@ -499,6 +506,19 @@ class WindowEventsTest : public QObject {
     QCOMPARE(window_->Edit3->text(), QStringLiteral("12.5"));
     QTest::keyClick(window_->Edit3, Qt::Key_End);
     QCOMPARE(window_->Edit3->cursorPosition(), 4);
+  }
+
+  // The number fields hold texts of any length, and the report echoes them whole.
+  void long_number_reaches_the_report() {
+    const QString head = QStringLiteral("20.") + QString(39997, u'0');
+    QApplication::clipboard()->setText(head);
+    window_->Edit2->setFocus();
+    window_->Edit2->selectAll();
+    press(window_->Edit2, Qt::Key_Insert, Qt::ShiftModifier, QString());
+    QCOMPARE(window_->Edit2->text().size(), 40000);
+    QTest::mouseClick(window_->BitBtn1, Qt::LeftButton);
+    QVERIFY(window_->Memo1->toPlainText().contains(QStringLiteral("(2)要减的水压：") + head + QStringLiteral("(米)")));
+    QVERIFY(window_->Memo1->toPlainText().contains(QStringLiteral("d=18.20(毫米)")));
   }
 
   void pasted_letters_give_the_input_error() {

@@ -2,6 +2,8 @@
 // The window as it appears: every control's place, text and start-up state,
 // tab order and first focus, page turning, resizing and scrolling.
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -255,6 +257,19 @@ class WindowLayoutTest : public QObject {
     QCOMPARE(bar->font().pixelSize(), QApplication::font().pixelSize());
     QCOMPARE(bar->font().pointSizeF(), QApplication::font().pointSizeF());
     QVERIFY(bar->isSizeGripVisible());
+  }
+
+  // The window's class lists its handlers in this order after its controls.
+  void handlers_in_declaration_order() {
+    const QMetaObject* meta = window_->metaObject();
+    QList<int> indices;
+    for (const char* handler : {"StatusBar1Click(QObject*)", "BitBtn1Click(QObject*)",
+                                "BitBtn2Click(QObject*)", "Edit1KeyPress(QObject*,QChar&)"}) {
+      const int index = meta->indexOfMethod(handler);
+      QVERIFY2(index >= 0, handler);
+      indices << index;
+    }
+    QVERIFY(std::is_sorted(indices.begin(), indices.end()));
   }
 
   void first_focus() {
