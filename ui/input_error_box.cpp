@@ -82,12 +82,12 @@ void InputErrorBox::centreOnScreen() {
   const QSize outer = size().grownBy(margins);
   const QPoint frameCorner = shown->geometry().center() - QPoint(outer.width() / 2, outer.height() / 2);
   const QPoint clientCorner = frameCorner + QPoint(margins.left(), margins.top());
-  // The client area's place, which means the same before and after the
-  // window manager has framed the box.
-  if (windowHandle() != nullptr) {
-    windowHandle()->setPosition(clientCorner);
-  } else {
+  // Placed by its client area: once the box is framed, QWidget::move() would
+  // still take the point for the frame's corner with margins Qt learns late.
+  if (margins.isNull() || windowHandle() == nullptr) {
     move(clientCorner);
+  } else {
+    windowHandle()->setPosition(clientCorner);
   }
 }
 

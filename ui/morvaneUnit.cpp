@@ -135,7 +135,7 @@ QComboBox* MakeSizeList(QWidget* parent, const char* name, int left, int top) {
   return list;
 }
 
-QPlainTextEdit* MakeMemo(QGroupBox* parent, const char* name) {
+orifice::ui::PlainTextMemo* MakeMemo(QGroupBox* parent, const char* name) {
   auto* memo = Make<orifice::ui::PlainTextMemo>(parent, name);
   memo->setGeometry(7, 16, 594, 201);
   memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -567,7 +567,7 @@ void Tmorvane::BitBtn1Click(QObject*) {
     QComboBox* list = nullptr;
     QLineEdit* first = nullptr;
     QLineEdit* velocity = nullptr;
-    QPlainTextEdit* output = nullptr;
+    orifice::ui::PlainTextMemo* output = nullptr;
     if (page == 0) {
       list = ComboBox1, first = Edit2, velocity = Edit3, output = Memo1;
     } else if (page == 1) {
@@ -588,7 +588,7 @@ void Tmorvane::BitBtn1Click(QObject*) {
         // document holds paragraphs, so each CR LF becomes a paragraph break.
         QString text = QString::fromStdString(outcome.reportText);
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        output->setPlainText(text + u'\n');
+        output->showText(text + u'\n');
         break;
       }
       case orifice::CalcOutcome::InputError: {

@@ -9,13 +9,14 @@
 #include <QList>
 #include <QWidget>
 
+#include "ui/plain_text_memo.hpp"
+
 class QCloseEvent;
 class QComboBox;
 class QKeyEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class QTabWidget;
@@ -58,10 +59,10 @@ class Tmorvane : public QWidget {
   QLineEdit* Edit2;
   QLineEdit* Edit3;
   QGroupBox* GroupBox1;
-  QPlainTextEdit* Memo1;
+  orifice::ui::PlainTextMemo* Memo1;
   QWidget* TabSheet2;
   QGroupBox* GroupBox2;
-  QPlainTextEdit* Memo2;
+  orifice::ui::PlainTextMemo* Memo2;
   QComboBox* ComboBox1;
   QLabel* Label2;
   QComboBox* ComboBox2;

@@ -23,23 +23,28 @@ qsizetype LongestRun(const QString& text, qsizetype limit) {
   return longest;
 }
 
+bool HasLongRun(const QString& text) { return LongestRun(text, PlainTextMemo::kLongestWrappedRun) > PlainTextMemo::kLongestWrappedRun; }
+
 }  // namespace
 
 PlainTextMemo::PlainTextMemo(QWidget* parent) : QPlainTextEdit(parent) {
   setLineWrapMode(QPlainTextEdit::WidgetWidth);
   setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  connect(document(), &QTextDocument::contentsChanged, this, [this] { chooseWrapping(); });
+  // Typing can make a run long too (one character at a time, so that the
+  // word-break layout has been cheap until then).
+  connect(document(), &QTextDocument::contentsChanged, this, [this] {
+    if (wordWrapMode() != QTextOption::WrapAnywhere && HasLongRun(toPlainText())) {
+      setWordWrapMode(QTextOption::WrapAnywhere);
+    }
+  });
 }
 
-void PlainTextMemo::chooseWrapping(const QString& inserted) {
-  const bool longRun = LongestRun(inserted, kLongestWrappedRun) > kLongestWrappedRun ||
-                       LongestRun(toPlainText(), kLongestWrappedRun) > kLongestWrappedRun;
-  const QTextOption::WrapMode mode =
-      longRun ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere;
-  if (wordWrapMode() != mode) {
-    setWordWrapMode(mode);
-  }
+void PlainTextMemo::showText(const QString& text) {
+  // The whole text is new, and so is the undo history: word breaks again
+  // unless the new text itself holds a long run.
+  setWordWrapMode(HasLongRun(text) ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+  setPlainText(text);
 }
 
 bool PlainTextMemo::canInsertFromMimeData(const QMimeData* source) const {
@@ -52,8 +57,11 @@ void PlainTextMemo::insertFromMimeData(const QMimeData* source) {
   }
   const QString text = source->text();
   if (!text.isEmpty()) {
-    // The wrapping is chosen before the text is laid out.
-    chooseWrapping(text);
+    // The wrapping is chosen before the text is laid out. It stays so until
+    // the whole text is replaced: an undo could bring the long run back.
+    if (HasLongRun(text)) {
+      setWordWrapMode(QTextOption::WrapAnywhere);
+    }
     insertPlainText(text);
   }
 }

@@ -28,14 +28,17 @@ class PlainTextMemo : public QPlainTextEdit {
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void insertFromMimeData(const QMimeData* source) override;
 
- private:
+ public:
+  // Replaces the whole text (and the undo history), as a report does.
+  void showText(const QString& text);
+
   // Qt's word-break-else-anywhere wrapping looks for a word break through
   // the whole rest of a line that has none, for each of its screen lines: a
-  // paste of 100,000 digits took half a second per keystroke. While the
-  // text holds a run without spaces longer than any screen line can show,
-  // lines break anywhere instead, which costs the same for every line.
+  // paste of 100,000 digits took half a second per keystroke. Once the text
+  // holds a run without white space longer than this, far more than a
+  // screen line shows, lines break anywhere instead, which costs the same
+  // for every line, until the whole text is replaced.
   static constexpr qsizetype kLongestWrappedRun = 2000;
-  void chooseWrapping(const QString& inserted = QString());
 };
 
 }  // namespace orifice::ui

@@ -100,6 +100,13 @@ class BoxWatcher : public QObject {
     if (box == nullptr || !box->isVisible()) {
       return;
     }
+    // The box places itself on the platform's terms, which may take a few
+    // event-loop turns; it is judged once centred or after 300 ms.
+    const QRect screen = box->screen()->geometry();
+    const bool centred = (box->geometry().center() - screen.center()).manhattanLength() <= 2;
+    if (!centred && ++settlingPolls_ < 60) {
+      return;
+    }
     timer_.stop();
     seen_.seen = true;
     seen_.title = box->windowTitle();
@@ -107,8 +114,7 @@ class BoxWatcher : public QObject {
     seen_.icon = box->icon();
     for (QAbstractButton* b : box->buttons()) seen_.buttons << b->text();
     seen_.modal = box->isModal();
-    const QRect screen = box->screen()->geometry();
-    seen_.centredOnScreen = (box->geometry().center() - screen.center()).manhattanLength() <= 2;
+    seen_.centredOnScreen = centred;
     if (QAbstractButton* ok = box->buttons().value(0)) {
       const int middle = ok->mapTo(box, ok->rect().center()).x();
       seen_.okCentred = std::abs(middle - box->rect().center().x()) <= 2;
@@ -123,6 +129,7 @@ class BoxWatcher : public QObject {
   QTimer timer_;
   SeenBox seen_;
   int polls_ = 0;
+  int settlingPolls_ = 0;
 };
 
 // Ways to close a box.
@@ -619,8 +626,7 @@ class WindowEventsTest : public QObject {
   }
 
   // A paste far longer than any screen line still wraps at the memo's width
-  // with no horizontal scrolling; ordinary text wraps at word breaks again
-  // once the long run is gone.
+  // with no horizontal scrolling; a report brings word breaks back.
   void long_paste_wraps_at_the_width() {
     QPlainTextEdit* const memo = window_->Memo1;
     QApplication::clipboard()->setText(QString(100000, u'7'));
@@ -634,9 +640,8 @@ class WindowEventsTest : public QObject {
       QVERIFY(layout->lineAt(i).naturalTextWidth() <= memo->viewport()->width());
     }
 
-    memo->selectAll();
-    press(memo, Qt::Key_Delete, Qt::NoModifier, QString());
-    QTest::keyClicks(memo, QStringLiteral("flow velocity"));
+    QTest::mouseClick(window_->BitBtn1, Qt::LeftButton);
+    QCOMPARE(memo->toPlainText(), kBoreReport);
     QCOMPARE(memo->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
   }
 

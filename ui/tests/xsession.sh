@@ -36,7 +36,7 @@ xsession_start() {
     Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$xsession_dir/xvfb.log" 2>&1 &
     local xvfb=$!
     local up=0
-    for _ in $(seq 50); do
+    for _ in $(seq 200); do
       if ! kill -0 "$xvfb" 2>/dev/null; then break; fi
       if xdpyinfo -display ":$n" >/dev/null 2>&1; then up=1; break; fi
       sleep 0.1
@@ -56,7 +56,7 @@ xsession_start() {
   openbox --sm-disable >"$xsession_dir/openbox.log" 2>&1 &
   xsession_pids+=("$!")
   # openbox announces itself through _NET_SUPPORTING_WM_CHECK on the root window.
-  for _ in $(seq 50); do
+  for _ in $(seq 200); do
     if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
       return 0
     fi
