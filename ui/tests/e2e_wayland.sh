@@ -8,6 +8,7 @@
 #      the window runs natively on Wayland, with the desktop file name
 #      "orifice" as its app id, and never appears on the X display.
 #   3. No X display: natively on Wayland as in 2.
+#   4. DISPLAY names an X display that does not answer: as in 2.
 # Each run ends by SIGTERM, which the program takes as a close request: it
 # must end with status 0. (Weston's headless back end has no input devices
 # and Debian's weston has no test plugin, so nothing outside the compositor
@@ -202,4 +203,15 @@ native_run() {
 native_run "run 2" DISPLAY="$x_display" QT_QPA_PLATFORM=wayland
 # 3. No X display: Qt's own choice, Wayland.
 native_run "run 3" -u DISPLAY
+# 4. An X display that does not answer: Qt falls back to Wayland instead of
+#    giving up.
+silent=""
+for n in $(seq 200 260); do
+  if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ] && ! timeout 5 xdpyinfo -display ":$n" >/dev/null 2>&1; then
+    silent=":$n"
+    break
+  fi
+done
+[ -n "$silent" ] || fail "no unused X display number between 200 and 260"
+native_run "run 4" DISPLAY="$silent"
 echo "PASS"
