@@ -13,9 +13,9 @@
 
 namespace {
 
-// The window opens at its designed place, fits its outer frame and centres
-// its error box on the screen; X11 allows all of that, Wayland none of it.
-// So when the user has chosen no platform and an X display is named (on a
+// The window opens at its designed place and centres its error box on the
+// screen; X11 allows that, while a Wayland program cannot choose where its
+// windows go. So when the user has chosen no platform and an X display is named (on a
 // Wayland desktop that is XWayland), Qt is asked for X11 first, with its
 // usual Wayland as the fallback should that display not answer. A platform
 // the user chose, with QT_QPA_PLATFORM or with -platform on the command line
