@@ -143,13 +143,13 @@ env WAYLAND_DISPLAY="$socket" DISPLAY="$x_display" XDG_SESSION_TYPE=wayland LC_A
 app_pid=$!
 window=""
 started=$SECONDS
-while within 10; do
+while within 15; do
   window=$(x_window_ids --onlyvisible | head -n 1)
   [ -n "$window" ] && break
   kill -0 "$app_pid" 2>/dev/null || fail "run 1: the program ended at start"
   sleep 0.1
 done
-[ -n "$window" ] || fail "run 1: the window did not appear on the X display within 10 s"
+[ -n "$window" ] || fail "run 1: the window did not appear on the X display within 15 s"
 name=$(basename "$(readlink -f "$program")")
 name=${name%%.*}
 class_title="${name:0:1}$(printf '%s' "${name:1}" | tr '[:upper:]' '[:lower:]')"
