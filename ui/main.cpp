@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The program's entry: the application object, the main window, the event
-// loop. Closing the main window ends the loop and the program with status 0.
+// The program's entry: the window system, the application object, the main
+// window, the event loop. Closing the main window, or SIGTERM, ends the loop
+// and the program with status 0.
 
 #include <QApplication>
 #include <QIcon>
@@ -8,13 +9,42 @@
 #include "ui/app_title.hpp"
 #include "ui/fault_report.hpp"
 #include "ui/morvaneUnit.hpp"
+#include "ui/termination.hpp"
+
+namespace {
+
+// The window opens at its designed place and centres its error box on the
+// screen; X11 allows that, while a Wayland program cannot choose where its
+// windows go. So when the user has chosen no platform and an X display is named (on a
+// Wayland desktop that is XWayland), Qt is asked for X11 first, with its
+// usual Wayland as the fallback should that display not answer. A platform
+// the user chose, with QT_QPA_PLATFORM or with -platform on the command line
+// (which Qt reads after the environment), always wins. Returns whether the
+// choice was made here.
+bool PreferX11() {
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY")) {
+    return false;
+  }
+  return qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
+  const bool choseX11 = PreferX11();
   orifice::ui::OrificeApplication application(argc, argv);
+  if (choseX11) {
+    // Qt has read it; programs started from the window (the browser for the
+    // site link) choose their own platform.
+    qunsetenv("QT_QPA_PLATFORM");
+  }
   // The title must be set before the first window exists: X11 reads the
   // window class from it when the window is created.
   QApplication::setApplicationName(
       orifice::ui::ApplicationTitle(QCoreApplication::applicationFilePath()));
+  // On Wayland the desktop finds the icon and name by this, as it finds them
+  // on X11 by the desktop entry's StartupWMClass.
+  QGuiApplication::setDesktopFileName(QStringLiteral("orifice"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/orifice/orifice.png")));
 
   auto window = std::make_unique<Tmorvane>();
@@ -22,6 +52,12 @@ int main(int argc, char* argv[]) {
   // Closing the main window ends the program, whatever other window is open.
   QObject::connect(morvane, &Tmorvane::closed, &application, &QCoreApplication::quit,
                    Qt::QueuedConnection);
+  // SIGTERM closes the main window as its close box does.
+  const orifice::ui::TerminationRequests termination([] {
+    if (morvane != nullptr) {
+      morvane->close();
+    }
+  });
   morvane->show();
   const int status = QApplication::exec();
   window.reset();
