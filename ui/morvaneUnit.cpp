@@ -29,6 +29,7 @@
 #include "ui/plain_text_memo.hpp"
 #include "ui/site_settings.hpp"
 #include "ui/status_bar.hpp"
+#include "ui/window_font.hpp"
 
 Tmorvane* morvane = nullptr;
 
@@ -44,17 +45,12 @@ static void RegisterPictures() {
 
 namespace {
 
+using orifice::ui::kWindowFontPixels;
 using orifice::ui::PanelStatusBar;
 
 const QStringList kNominalSizes = {"DN15", "DN20", "DN25", "DN32",  "DN40",  "DN50",
                                    "DN65", "DN80", "DN100", "DN125", "DN150"};
 constexpr int kStartSizeIndex = 6;  // DN65
-
-// The window's face and size. No Linux desktop has this face, so it is
-// substituted by a Song-style CJK face whose Latin glyphs are narrow enough
-// for "(米/秒)" to end inside the page.
-const QString kWindowFontFace = QStringLiteral("宋体");
-constexpr int kWindowFontPixels = 12;
 
 // A drop-down list whose opened list shows a fixed number of entries and
 // scrolls for the rest; several styles otherwise open a list of every entry.
@@ -78,20 +74,6 @@ QStyle* ComboListStyle() {
     style->setParent(qApp);
   }
   return style;
-}
-
-QFont WindowFont() {
-  static const bool substituted = [] {
-    QFont::insertSubstitutions(kWindowFontFace,
-                               {QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")});
-    return true;
-  }();
-  (void)substituted;
-  QFont font(kWindowFontFace);
-  font.setPixelSize(kWindowFontPixels);
-  font.setWeight(QFont::Normal);
-  font.setItalic(false);
-  return font;
 }
 
 template <typename Control>
@@ -172,7 +154,7 @@ Tmorvane::Tmorvane(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("减压孔板的计算"));
   // The desktop names the program by its title apart from the caption.
   setWindowIconText(QCoreApplication::applicationName());
-  setFont(WindowFont());
+  setFont(orifice::ui::WindowFont());
   setBackgroundRole(QPalette::Window);
 
   scroller_ = new QScrollArea(this);
@@ -448,13 +430,7 @@ bool Tmorvane::filterControlEvent(QObject* watched, QEvent* event) {
     if (field == nullptr || input->commitString().isEmpty()) {
       return false;
     }
-    QString kept;
-    for (QChar character : input->commitString()) {
-      Edit1KeyPress(field, character);
-      if (!character.isNull()) {
-        kept += character;
-      }
-    }
+    const QString kept = keptByKeyFilter(field, input->commitString());
     if (kept == input->commitString()) {
       return false;
     }
@@ -537,13 +513,7 @@ bool Tmorvane::filterKey(QWidget* control, QKeyEvent* key) {
   if (typed.isEmpty()) {
     return false;
   }
-  QString kept;
-  for (QChar character : typed) {
-    Edit1KeyPress(field, character);
-    if (!character.isNull()) {
-      kept += character;
-    }
-  }
+  const QString kept = keptByKeyFilter(field, typed);
   if (kept == typed) {
     return false;
   }
@@ -551,6 +521,17 @@ bool Tmorvane::filterKey(QWidget* control, QKeyEvent* key) {
     field->insert(kept);
   }
   return true;
+}
+
+QString Tmorvane::keptByKeyFilter(QLineEdit* field, const QString& typed) {
+  QString kept;
+  for (QChar character : typed) {
+    Edit1KeyPress(field, character);
+    if (!character.isNull()) {
+      kept += character;
+    }
+  }
+  return kept;
 }
 
 void Tmorvane::Edit1KeyPress(QObject*, QChar& Key) {
@@ -563,18 +544,19 @@ void Tmorvane::Edit1KeyPress(QObject*, QChar& Key) {
 
 void Tmorvane::BitBtn1Click(QObject*) {
   try {
+    // Each page's size list, first number field, velocity field and output text.
+    struct PageControls {
+      QComboBox* list;
+      QLineEdit* first;
+      QLineEdit* velocity;
+      orifice::ui::PlainTextMemo* output;
+    };
+    const PageControls pages[] = {{ComboBox1, Edit2, Edit3, Memo1}, {ComboBox2, Edit1, Edit4, Memo2}};
     const int page = MyPage->currentIndex();
-    QComboBox* list = nullptr;
-    QLineEdit* first = nullptr;
-    QLineEdit* velocity = nullptr;
-    orifice::ui::PlainTextMemo* output = nullptr;
-    if (page == 0) {
-      list = ComboBox1, first = Edit2, velocity = Edit3, output = Memo1;
-    } else if (page == 1) {
-      list = ComboBox2, first = Edit1, velocity = Edit4, output = Memo2;
-    } else {
+    if (page < 0 || page > 1) {
       return;
     }
+    const auto [list, first, velocity, output] = pages[page];
     const std::string sizeText = list->currentText().toStdString();
     const std::string firstText = first->text().toStdString();
     const std::string velocityText = velocity->text().toStdString();

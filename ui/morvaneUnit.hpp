@@ -118,6 +118,8 @@ class Tmorvane : public QWidget {
   void pageShown(int pageIndex);
   bool filterControlEvent(QObject* watched, QEvent* event);
   bool filterKey(QWidget* control, QKeyEvent* key);
+  // The characters of a typed or committed text that Edit1KeyPress keeps.
+  QString keptByKeyFilter(QLineEdit* field, const QString& typed);
   void showActiveButton(QWidget* focused);
 
   QScrollArea* scroller_ = nullptr;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/status_bar.hpp"
 
+#include "ui/window_font.hpp"
+
 #include <QApplication>
 #include <QFontInfo>
 #include <QMouseEvent>
@@ -48,7 +50,7 @@ void PanelStatusBar::takeApplicationFont() {
   // program several megabytes and milliseconds at start.
   // The general family may be a generic alias ("Sans Serif"), which a list
   // of families does not resolve, so the face it stands for is named.
-  const QStringList families = {QFontInfo(general).family(), QString::fromUtf8(kChineseFallbackFamily)};
+  const QStringList families = {QFontInfo(general).family(), WindowFontFace()};
   QFont own(families, -1, general.weight(), general.italic());
   if (general.pixelSize() > 0) {
     own.setPixelSize(general.pixelSize());

@@ -20,9 +20,6 @@ class PanelStatusBar : public QWidget {
  public:
   static constexpr int kFirstPanelWidth = 200;
   static constexpr int kHeight = 19;
-  // The family that draws the Chinese characters of the bar's texts: the
-  // window's own face.
-  static constexpr const char* kChineseFallbackFamily = "宋体";
 
   PanelStatusBar(QString firstPanelText, QString secondPanelText, QWidget* parent);
 

@@ -30,28 +30,24 @@ xsession_start() {
   local wm=1
   [ "${1:-}" = "--no-wm" ] && wm=0
   xsession_dir=$(mktemp -d)
-  local n
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$xsession_dir/xvfb.log" 2>&1 &
-    local xvfb=$!
-    local up=0
-    for _ in $(seq 200); do
-      if ! kill -0 "$xvfb" 2>/dev/null; then break; fi
-      if xdpyinfo -display ":$n" >/dev/null 2>&1; then up=1; break; fi
-      sleep 0.1
-    done
-    if [ "$up" = 1 ]; then
-      xsession_pids+=("$xvfb")
-      export DISPLAY=":$n"
-      break
-    fi
-    kill "$xvfb" 2>/dev/null || true
+  # Xvfb chooses a free display itself and writes its number once it takes
+  # connections: tests started at the same moment never share a display.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$xsession_dir/display" \
+    >"$xsession_dir/xvfb.log" 2>&1 &
+  local xvfb=$!
+  xsession_pids+=("$xvfb")
+  for _ in $(seq 200); do
+    [ -s "$xsession_dir/display" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
   done
-  if [ -z "${DISPLAY:-}" ] || [ "${#xsession_pids[@]}" = 0 ]; then
+  local n
+  n=$(head -n 1 "$xsession_dir/display" 2>/dev/null)
+  if [ -z "$n" ] || ! xdpyinfo -display ":$n" >/dev/null 2>&1; then
     echo "xsession: could not start Xvfb" >&2
     return 1
   fi
+  export DISPLAY=":$n"
   [ "$wm" = 1 ] || return 0
   openbox --sm-disable >"$xsession_dir/openbox.log" 2>&1 &
   xsession_pids+=("$!")
