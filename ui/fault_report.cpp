@@ -5,7 +5,7 @@
 
 namespace orifice::ui {
 
-QString FaultText(std::exception_ptr fault) {
+QString FaultText(const std::exception_ptr& fault) {
   try {
     if (fault) {
       std::rethrow_exception(fault);

@@ -14,7 +14,7 @@ namespace orifice::ui {
 void ReportUnhandledFault(const QString& text) noexcept;
 
 // The text shown for a caught exception: what() for standard exceptions.
-QString FaultText(std::exception_ptr fault);
+QString FaultText(const std::exception_ptr& fault);
 
 // Runs work; a fault that escapes it is reported as above and the program
 // carries on. Every entry from Qt into the window's code goes through this,
