@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/batch.hpp"
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -17,18 +18,24 @@ class Output {
  public:
   explicit Output(std::FILE* out) : out_(out) { buffer_.reserve(kFlushAt + 4096); }
   std::string& buffer() { return buffer_; }
+  // Marks the buffer's text so far as whole rows.
+  void EndRow() { rowsEnd_ = buffer_.size(); }
+  // Drops a row left half-written (by an allocation that failed).
+  void DropPartialRow() { buffer_.resize(rowsEnd_); }
   bool MaybeFlush() { return buffer_.size() < kFlushAt || Flush(); }
   // Writes what is buffered; false once any write has failed (a full disk,
   // a closed pipe), so that lost rows are never reported as success.
   bool Flush() {
     std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
     buffer_.clear();
+    rowsEnd_ = 0;
     return std::fflush(out_) == 0 && !std::ferror(out_);
   }
 
  private:
   std::FILE* out_;
   std::string buffer_;
+  std::size_t rowsEnd_ = 0;
 };
 
 int Malformed(Output& output, std::FILE* err, std::string_view inputName, const std::string& what) {
@@ -38,16 +45,21 @@ int Malformed(Output& output, std::FILE* err, std::string_view inputName, const 
   return kExitUsage;
 }
 
-}  // namespace
+// The reader's error as this command words it: the row's shape is its own.
+std::string ReadError(const CsvReader& reader, bool header) {
+  const std::string line = "line " + std::to_string(reader.recordLine()) + ": ";
+  if (reader.fault() == CsvReader::Fault::TooManyFields) {
+    return header ? line + "the header row must be page,size,first,velocity"
+                  : line + "expected 4 fields (page,size,first,velocity), found more";
+  }
+  return reader.error();
+}
 
-int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err, bool json,
-             char separator) {
-  CsvReader reader(in);
-  Output output(out);
+int RunRows(CsvReader& reader, Output& output, std::FILE* err, std::string_view inputName, bool json,
+            char separator) {
   std::vector<std::string> fields;
-
   switch (reader.Next(fields)) {
-    case CsvReader::Status::Error: return Malformed(output, err, inputName, reader.error());
+    case CsvReader::Status::Error: return Malformed(output, err, inputName, ReadError(reader, true));
     case CsvReader::Status::End:
       return Malformed(output, err, inputName, "line 1: the header row page,size,first,velocity is missing");
     case CsvReader::Status::Record: break;
@@ -58,12 +70,13 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
                          ": the header row must be page,size,first,velocity");
   }
   if (!json) output.buffer() += "page,size,first,velocity,outcome,bore_mm,loss_kpa,loss_m,message\r\n";
+  output.EndRow();
 
   std::size_t row = 0;
   for (;;) {
     const CsvReader::Status status = reader.Next(fields);
     if (status == CsvReader::Status::End) break;
-    if (status == CsvReader::Status::Error) return Malformed(output, err, inputName, reader.error());
+    if (status == CsvReader::Status::Error) return Malformed(output, err, inputName, ReadError(reader, false));
     const auto line = [&reader] { return "line " + std::to_string(reader.recordLine()) + ": "; };
     if (fields.size() != 4) {
       return Malformed(output, err, inputName,
@@ -77,7 +90,7 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
     } else if (page == "loss") {
       detailed = CalculateHeadLossPageDetailed(fields[1], fields[2], fields[3], separator);
     } else {
-      return Malformed(output, err, inputName, line() + "unknown page \"" + page + "\" (bore or loss)");
+      return Malformed(output, err, inputName, line() + "unknown page " + QuotedPrefix(page) + " (bore or loss)");
     }
     ++row;
 
@@ -91,6 +104,7 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
       AppendCsvRecord(buffer, {fields[0], fields[1], fields[2], fields[3], OutcomeKindName(outcome.kind),
                                results.boreMm, results.lossKPa, results.lossMetres, outcome.message});
     }
+    output.EndRow();
     if (!output.MaybeFlush()) break;
   }
   if (!output.Flush()) {
@@ -98,6 +112,25 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
     return kExitUsage;
   }
   return 0;
+}
+
+}  // namespace
+
+int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err, bool json,
+             char separator) {
+  CsvReader reader(in, {4, kMaxBatchFieldBytes});
+  Output output(out);
+  try {
+    return RunRows(reader, output, err, inputName, json, separator);
+  } catch (const std::bad_alloc&) {
+    // The rows finished so far are in the buffer, whose memory is already
+    // there; the message is formatted without allocating.
+    output.DropPartialRow();
+    output.Flush();
+    std::fprintf(err, "orifice-calc: %.*s: line %zu: out of memory\n", static_cast<int>(inputName.size()),
+                 inputName.data(), reader.recordLine());
+    return kExitUsage;
+  }
 }
 
 }  // namespace orifice::cli
