@@ -118,18 +118,24 @@ int RunRows(CsvReader& reader, Output& output, std::FILE* err, std::string_view 
 
 int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err, bool json,
              char separator) {
-  CsvReader reader(in, {4, kMaxBatchFieldBytes});
-  Output output(out);
-  try {
-    return RunRows(reader, output, err, inputName, json, separator);
-  } catch (const std::bad_alloc&) {
-    // The rows finished so far are in the buffer, whose memory is already
-    // there; the message is formatted without allocating.
-    output.DropPartialRow();
-    output.Flush();
+  const auto outOfMemory = [&](std::size_t line) {  // formatted without allocating
     std::fprintf(err, "orifice-calc: %.*s: line %zu: out of memory\n", static_cast<int>(inputName.size()),
-                 inputName.data(), reader.recordLine());
+                 inputName.data(), line);
     return kExitUsage;
+  };
+  try {
+    CsvReader reader(in, {4, kMaxBatchFieldBytes});
+    Output output(out);
+    try {
+      return RunRows(reader, output, err, inputName, json, separator);
+    } catch (const std::bad_alloc&) {
+      // The rows finished so far are in the buffer, whose memory is already there.
+      output.DropPartialRow();
+      output.Flush();
+      return outOfMemory(reader.recordLine());
+    }
+  } catch (const std::bad_alloc&) {
+    return outOfMemory(1);
   }
 }
 
