@@ -7,6 +7,7 @@
 
 #include "calc/calculate.hpp"
 #include "cli/csv.hpp"
+#include "cli/json_text.hpp"
 #include "cli/outcome_output.hpp"
 
 namespace orifice::cli {
@@ -37,6 +38,43 @@ class Output {
   std::string buffer_;
   std::size_t rowsEnd_ = 0;
 };
+
+// One row's JSON object and its line end, byte for byte what
+// OutcomeJson(outcome, row) gives for the page's full outcome, written
+// straight into `out` with the report from its pieces.
+void AppendRowJson(std::string& out, std::size_t row, bool isBorePage, const std::vector<std::string>& fields,
+                   const DetailedOutcome& detailed) {
+  const CalcOutcome& outcome = detailed.outcome;
+  char digits[24];
+  const int length = std::snprintf(digits, sizeof digits, "%zu", row);
+  out += "{\"row\":";
+  out.append(digits, static_cast<std::size_t>(length));
+  out += ",\"kind\":\"";
+  out += OutcomeKindName(outcome.kind);
+  out += '"';
+  switch (outcome.kind) {
+    case CalcOutcome::Report: {
+      out += ",\"reportText\":\"";
+      JsonReportBody body(out);
+      if (isBorePage) {
+        WriteBoreReport(body, fields[1], fields[2], fields[3], detailed.results);
+      } else {
+        WriteHeadLossReport(body, fields[1], fields[2], fields[3], detailed.results);
+      }
+      out += '"';
+      break;
+    }
+    case CalcOutcome::InputError:
+      out += ",\"message\":";
+      AppendJsonString(out, outcome.message);
+      out += ",\"focusField\":\"";
+      out += InputFieldName(outcome.focusField);
+      out += '"';
+      break;
+    case CalcOutcome::NoChange: break;
+  }
+  out += "}\n";
+}
 
 int Malformed(Output& output, std::FILE* err, std::string_view inputName, const std::string& what) {
   output.Flush();
@@ -84,20 +122,19 @@ int RunRows(CsvReader& reader, Output& output, std::FILE* err, std::string_view 
                            std::to_string(fields.size()));
     }
     const std::string& page = fields[0];
-    DetailedOutcome detailed;
-    if (page == "bore") {
-      detailed = CalculateBorePageDetailed(fields[1], fields[2], fields[3], separator);
-    } else if (page == "loss") {
-      detailed = CalculateHeadLossPageDetailed(fields[1], fields[2], fields[3], separator);
-    } else {
+    const bool isBorePage = page == "bore";
+    if (!isBorePage && page != "loss") {
       return Malformed(output, err, inputName, line() + "unknown page " + QuotedPrefix(page) + " (bore or loss)");
     }
+    // Neither form needs the report as one text: CSV has no report, and JSON
+    // writes it from its pieces.
+    const DetailedOutcome detailed = isBorePage ? CalculateBorePageResults(fields[1], fields[2], fields[3], separator)
+                                                : CalculateHeadLossPageResults(fields[1], fields[2], fields[3], separator);
     ++row;
 
     std::string& buffer = output.buffer();
     if (json) {
-      buffer += OutcomeJson(detailed.outcome, row);
-      buffer += '\n';
+      AppendRowJson(buffer, row, isBorePage, fields, detailed);
     } else {
       const CalcOutcome& outcome = detailed.outcome;
       const ReportResults& results = detailed.results;

@@ -1,12 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "cli/csv.hpp"
 
+#include <array>
 #include <cstdint>
 
 namespace orifice::cli {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
+
+// The characters that an unquoted field cannot hold: comma, quote, CR, LF.
+constexpr std::array<bool, 256> kEndsUnquoted = [] {
+  std::array<bool, 256> ends{};
+  ends[','] = ends['"'] = ends['\r'] = ends['\n'] = true;
+  return ends;
+}();
 
 // The length of the well-formed UTF-8 sequence at `p` (no overlong forms, no
 // surrogates, nothing beyond U+10FFFF), or 0 when there is none.
@@ -187,18 +195,21 @@ CsvReader::Status CsvReader::Next(std::vector<std::string>& fields) {
 
 void AppendCsvField(std::string& out, std::string_view field) {
   bool quote = !field.empty() && (field.front() == ' ' || field.back() == ' ');
-  for (std::size_t i = 0; i < field.size() && !quote; ++i) {
-    const char c = field[i];
-    quote = c == ',' || c == '"' || c == '\r' || c == '\n';
-  }
+  for (std::size_t i = 0; i < field.size() && !quote; ++i) quote = kEndsUnquoted[static_cast<unsigned char>(field[i])];
   if (!quote) {
     out += field;
     return;
   }
   out += '"';
-  for (char c : field) {
-    if (c == '"') out += '"';
-    out += c;
+  for (std::size_t run = 0;;) {  // inner quotes doubled
+    const std::size_t next = field.find('"', run);
+    if (next == std::string_view::npos) {
+      out.append(field.data() + run, field.size() - run);
+      break;
+    }
+    out.append(field.data() + run, next + 1 - run);
+    out += '"';
+    run = next + 1;
   }
   out += '"';
 }

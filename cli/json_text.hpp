@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// JSON strings written straight into an output buffer, for the batch's rows:
+// the same bytes as nlohmann-json's dump() (ensure_ascii off) gives, without
+// building a JSON value first.
+
+#include <string>
+#include <string_view>
+
+namespace orifice::cli {
+
+// Appends `text` as a JSON string, quotes included: '"' and '\' after a
+// backslash, BS FF LF CR TAB as \b \f \n \r \t, the other characters below
+// U+0020 as \u00xx (lower-case hex), everything else as it is. `text` must be
+// UTF-8; that is not checked (the batch's reader refuses anything else).
+void AppendJsonString(std::string& out, std::string_view text);
+
+// The inside of a JSON string (no quotes), escaped as AppendJsonString does.
+void AppendJsonStringBody(std::string& out, std::string_view text);
+
+// The inside of a JSON string for a text whose only characters that JSON
+// escapes are CR and LF: those become \r and \n, the rest is copied. For the
+// report's own texts (WriteBoreReport / WriteHeadLossReport's Fixed pieces).
+void AppendJsonLineBreaksEscaped(std::string& out, std::string_view text);
+
+// A report writer (see WriteBoreReport) that appends the report as the inside
+// of a JSON string: its own texts with their line ends escaped, the texts it
+// echoes escaped in full.
+class JsonReportBody {
+ public:
+  explicit JsonReportBody(std::string& out) : out_(out) {}
+  void Fixed(std::string_view text) { AppendJsonLineBreaksEscaped(out_, text); }
+  void Echo(std::string_view text) { AppendJsonStringBody(out_, text); }
+
+ private:
+  std::string& out_;
+};
+
+}  // namespace orifice::cli
