@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/batch.hpp"
 
+#include <charconv>
 #include <new>
 #include <string>
 #include <vector>
@@ -42,23 +43,28 @@ class Output {
 // One row's JSON object and its line end, byte for byte what
 // OutcomeJson(outcome, row) gives for the page's full outcome, written
 // straight into `out` with the report from its pieces.
+struct ReportPieces {
+  JsonReportPieces bore, loss;
+};
+
 void AppendRowJson(std::string& out, std::size_t row, bool isBorePage, const std::vector<std::string>& fields,
-                   const DetailedOutcome& detailed) {
+                   const DetailedOutcome& detailed, ReportPieces& pieces) {
   const CalcOutcome& outcome = detailed.outcome;
   char digits[24];
-  const int length = std::snprintf(digits, sizeof digits, "%zu", row);
+  const char* const digitsEnd = std::to_chars(digits, digits + sizeof digits, row).ptr;
   out += "{\"row\":";
-  out.append(digits, static_cast<std::size_t>(length));
+  out.append(digits, static_cast<std::size_t>(digitsEnd - digits));
   out += ",\"kind\":\"";
   out += OutcomeKindName(outcome.kind);
   out += '"';
   switch (outcome.kind) {
     case CalcOutcome::Report: {
       out += ",\"reportText\":\"";
-      JsonReportBody body(out);
       if (isBorePage) {
+        JsonReportBody body(out, pieces.bore);
         WriteBoreReport(body, fields[1], fields[2], fields[3], detailed.results);
       } else {
+        JsonReportBody body(out, pieces.loss);
         WriteHeadLossReport(body, fields[1], fields[2], fields[3], detailed.results);
       }
       out += '"';
@@ -96,6 +102,7 @@ std::string ReadError(const CsvReader& reader, bool header) {
 int RunRows(CsvReader& reader, Output& output, std::FILE* err, std::string_view inputName, bool json,
             char separator) {
   std::vector<std::string> fields;
+  ReportPieces reportPieces;
   switch (reader.Next(fields)) {
     case CsvReader::Status::Error: return Malformed(output, err, inputName, ReadError(reader, true));
     case CsvReader::Status::End:
@@ -134,7 +141,7 @@ int RunRows(CsvReader& reader, Output& output, std::FILE* err, std::string_view 
 
     std::string& buffer = output.buffer();
     if (json) {
-      AppendRowJson(buffer, row, isBorePage, fields, detailed);
+      AppendRowJson(buffer, row, isBorePage, fields, detailed, reportPieces);
     } else {
       const CalcOutcome& outcome = detailed.outcome;
       const ReportResults& results = detailed.results;

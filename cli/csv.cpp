@@ -134,9 +134,7 @@ bool CsvReader::ReadUnquoted(std::string& field, int& after) {
     const std::size_t room = limits_.maxFieldBytes - field.size();
     const char* stretch = pos_;
     const char* stop = static_cast<std::size_t>(end_ - pos_) > room ? pos_ + room : end_;
-    while (stretch != stop && *stretch != ',' && *stretch != '\r' && *stretch != '\n' && *stretch != '"') {
-      ++stretch;
-    }
+    while (stretch != stop && !kEndsUnquoted[static_cast<unsigned char>(*stretch)]) ++stretch;
     field.append(pos_, stretch);
     pos_ = stretch;
   }

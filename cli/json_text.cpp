@@ -34,15 +34,15 @@ void AppendEscape(std::string& out, unsigned char c) {
 }  // namespace
 
 void AppendJsonStringBody(std::string& out, std::string_view text) {
-  std::size_t run = 0;  // start of the bytes not yet appended
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (!kEscaped[c]) continue;
-    out.append(text.data() + run, i - run);
-    AppendEscape(out, c);
-    run = i + 1;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  for (;;) {
+    const char* run = p;  // bytes copied as they are
+    while (p != end && !kEscaped[static_cast<unsigned char>(*p)]) ++p;
+    out.append(run, p);
+    if (p == end) return;
+    AppendEscape(out, static_cast<unsigned char>(*p++));
   }
-  out.append(text.data() + run, text.size() - run);
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {
@@ -52,14 +52,32 @@ void AppendJsonString(std::string& out, std::string_view text) {
 }
 
 void AppendJsonLineBreaksEscaped(std::string& out, std::string_view text) {
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    out.append(text.data() + run, i - run);
-    out += text[i] == '\r' ? "\\r" : "\\n";
-    run = i + 1;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  for (;;) {
+    const char* run = p;
+    while (p != end && *p != '\r' && *p != '\n') ++p;
+    out.append(run, p);
+    if (p == end) return;
+    out.append(*p++ == '\r' ? "\\r" : "\\n", 2);
   }
-  out.append(text.data() + run, text.size() - run);
+}
+
+void JsonReportPieces::Append(std::string& out, std::size_t index, std::string_view text) {
+  if (index < pieces_.size()) {
+    const auto& [known, escaped] = pieces_[index];
+    if (known == text) {
+      out += escaped;
+      return;
+    }
+  } else if (index == pieces_.size() && index < kMaxPieces) {
+    std::string escaped;
+    AppendJsonLineBreaksEscaped(escaped, text);
+    pieces_.emplace_back(std::string(text), escaped);
+    out += escaped;
+    return;
+  }
+  AppendJsonLineBreaksEscaped(out, text);
 }
 
 }  // namespace orifice::cli

@@ -5,8 +5,11 @@
 // the same bytes as nlohmann-json's dump() (ensure_ascii off) gives, without
 // building a JSON value first.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace orifice::cli {
 
@@ -24,17 +27,35 @@ void AppendJsonStringBody(std::string& out, std::string_view text);
 // report's own texts (WriteBoreReport / WriteHeadLossReport's Fixed pieces).
 void AppendJsonLineBreaksEscaped(std::string& out, std::string_view text);
 
+// The report's own texts as JSON, escaped once: a page's report writes the
+// same texts in the same order for every row, so each is escaped the first
+// time and then copied. A text that differs from the one remembered at its
+// place is escaped afresh, so the output never depends on that order.
+class JsonReportPieces {
+ public:
+  JsonReportPieces() { pieces_.reserve(kMaxPieces); }
+
+  // Appends `text`, the `index`-th own text of a report, escaped.
+  void Append(std::string& out, std::size_t index, std::string_view text);
+
+ private:
+  static constexpr std::size_t kMaxPieces = 64;
+  std::vector<std::pair<std::string, std::string>> pieces_;  // text, escaped
+};
+
 // A report writer (see WriteBoreReport) that appends the report as the inside
 // of a JSON string: its own texts with their line ends escaped, the texts it
 // echoes escaped in full.
 class JsonReportBody {
  public:
-  explicit JsonReportBody(std::string& out) : out_(out) {}
-  void Fixed(std::string_view text) { AppendJsonLineBreaksEscaped(out_, text); }
+  JsonReportBody(std::string& out, JsonReportPieces& pieces) : out_(out), pieces_(pieces) {}
+  void Fixed(std::string_view text) { pieces_.Append(out_, next_++, text); }
   void Echo(std::string_view text) { AppendJsonStringBody(out_, text); }
 
  private:
   std::string& out_;
+  JsonReportPieces& pieces_;
+  std::size_t next_ = 0;
 };
 
 }  // namespace orifice::cli
