@@ -20,6 +20,7 @@
 
 #include "calc/calculate.hpp"
 #include "cli/csv.hpp"
+#include "cli/outcome_output.hpp"
 
 namespace orifice::cli {
 namespace {
@@ -497,6 +498,57 @@ TEST(OrificeCalcBatch, EndlessInputEndsInBoundedMemory) {
   if (!kSanitized) {
     EXPECT_LT(run.maxRssKiB, 64 * 1024);
   }
+}
+
+// Every row of a varied file comes out of the streaming writer as the bytes
+// nlohmann-json gives for the page's outcome, and parses back: echoed texts
+// with control characters, quotes, backslashes, line ends, NUL and C1
+// controls included.
+TEST(OrificeCalcBatch, JsonRowsAreNlohmannsBytes) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"bore", "DN65", "20", "1.0"},
+      {"loss", "DN150", "75.5", "2.1"},
+      {"bore", "DN15", " 3 ", "0.5"},
+      {"loss", "管径65", "10", "1"},
+      {"bore", "\x01\x1f" "65", "20", "1.0"},
+      {"loss", "\"\\" "65", "10", "1.0"},
+      {"bore", "\r\n" "65", "20", "1.0"},
+      {"loss", std::string("\x7f\0" "65", 4), "10", "1.0"},
+      {"bore", "\x1b[" "65", "20", "1.0"},
+      {"loss", "\xC2\x9B" "x65", "10", "1.0"},
+      {"bore", "\xE2\x80\xA8" "x65", "20", "1.0"},
+      {"loss", "\t\b" "65", "10", "1e9"},
+      {"bore", "DN65", "\x01", "1.0"},
+      {"loss", "DN65", "10", "\"1\""},
+      {"bore", "DN65", "-5", "1.0"},
+      {"loss", "\x1b\x1b", "10", "1.0"},
+  };
+  std::string input = "page,size,first,velocity\r\n";
+  for (const auto& row : rows) AppendCsvRecord(input, std::vector<std::string_view>(row.begin(), row.end()));
+  const RunResult run = RunCalc({"--json", "batch"}, input);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  std::istringstream lines(run.out);
+  std::size_t row = 0, reports = 0;
+  for (std::string line; std::getline(lines, line); ++row) {
+    ASSERT_LT(row, rows.size());
+    const auto& r = rows[row];
+    SCOPED_TRACE(row + 1);
+    const CalcOutcome expected =
+        r[0] == "bore" ? CalculateBorePage(r[1], r[2], r[3], '.') : CalculateHeadLossPage(r[1], r[2], r[3], '.');
+    EXPECT_EQ(line, OutcomeJson(expected, row + 1));
+    EXPECT_TRUE(nlohmann::json::accept(line));
+    reports += expected.kind == CalcOutcome::Report;
+  }
+  EXPECT_EQ(row, rows.size());
+  EXPECT_EQ(reports, 12u) << "the echoes with control characters reach reports";
+
+  // Bytes that are not UTF-8 stop the batch, as they always did: JSON cannot
+  // carry them. (Line 19: one size above holds a line end.)
+  const RunResult invalid = RunCalc({"--json", "batch"}, input + "bore,\xB9\xDC" "65,20,1\n" + "bore,DN65,20,1\n");
+  EXPECT_EQ(invalid.status, 2);
+  EXPECT_EQ(invalid.out, run.out);
+  EXPECT_EQ(invalid.err, "orifice-calc: <stdin>: line 19: a field is not valid UTF-8\n");
 }
 
 }  // namespace
