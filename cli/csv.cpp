@@ -119,24 +119,28 @@ bool CsvReader::ReadQuoted(std::string& field, int& after) {
 // Up to the next comma or line end, copied in stretches of the buffer, and
 // that character (`after`). False with the error set when the field is refused.
 bool CsvReader::ReadUnquoted(std::string& field, int& after) {
-  for (int c = Get();; c = Get()) {
-    if (c == ',' || c == '\r' || c == '\n' || c == EOF) {
-      after = c;
+  for (;;) {
+    if (pos_ == end_ && !Fill()) {
+      after = EOF;
       return true;
     }
-    if (c == '"') return Fail(Fault::Malformed, line_, "a quote inside an unquoted field (quote the whole field)");
-    if (field.size() == limits_.maxFieldBytes) {
+    const std::size_t room = limits_.maxFieldBytes - field.size();
+    const char* const stop = static_cast<std::size_t>(end_ - pos_) > room ? pos_ + room : end_;
+    const char* p = pos_;
+    while (p != stop && !kEndsUnquoted[static_cast<unsigned char>(*p)]) ++p;
+    field.append(pos_, p);
+    pos_ = p;
+    if (pos_ == end_) continue;
+    const char c = *pos_;
+    if (!kEndsUnquoted[static_cast<unsigned char>(c)]) {  // the field has no room left
       return Fail(Fault::FieldTooLong, recordLine_,
                   "a field is longer than " + std::to_string(limits_.maxFieldBytes) + " bytes: " +
                       QuotedPrefix(field));
     }
-    field += static_cast<char>(c);
-    const std::size_t room = limits_.maxFieldBytes - field.size();
-    const char* stretch = pos_;
-    const char* stop = static_cast<std::size_t>(end_ - pos_) > room ? pos_ + room : end_;
-    while (stretch != stop && !kEndsUnquoted[static_cast<unsigned char>(*stretch)]) ++stretch;
-    field.append(pos_, stretch);
-    pos_ = stretch;
+    if (c == '"') return Fail(Fault::Malformed, line_, "a quote inside an unquoted field (quote the whole field)");
+    ++pos_;
+    after = static_cast<unsigned char>(c);
+    return true;
   }
 }
 
