@@ -16,6 +16,8 @@ namespace {
 
 constexpr std::size_t kFlushAt = 1 << 16;
 
+// Rows gather in one buffer and go out in blocks of about 64 KiB, each
+// written with one fwrite and flushed.
 class Output {
  public:
   explicit Output(std::FILE* out) : out_(out) { buffer_.reserve(kFlushAt + 4096); }
@@ -40,12 +42,14 @@ class Output {
   std::size_t rowsEnd_ = 0;
 };
 
-// One row's JSON object and its line end, byte for byte what
-// OutcomeJson(outcome, row) gives for the page's full outcome, written
-// straight into `out` with the report from its pieces.
+// The report texts of each page, escaped once for JSON.
 struct ReportPieces {
   JsonReportPieces bore, loss;
 };
+
+// One row's JSON object and its line end, byte for byte what
+// OutcomeJson(outcome, row) gives for the page's full outcome, written
+// straight into `out` with the report from its pieces.
 
 void AppendRowJson(std::string& out, std::size_t row, bool isBorePage, const std::vector<std::string>& fields,
                    const DetailedOutcome& detailed, ReportPieces& pieces) {
