@@ -216,28 +216,58 @@ void AppendCsvField(std::string& out, std::string_view field) {
   out += '"';
 }
 
-void AppendCsvRecord(std::string& out, const std::vector<std::string_view>& fields) {
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i != 0) out += ',';
-    AppendCsvField(out, fields[i]);
+namespace {
+
+// The record written in one pass into room sized for the worst case (every
+// byte a doubled quote): each field is copied while it is checked, and
+// written again in quotes only when it needs them.
+void AppendFields(std::string& out, const std::string_view* fields, std::size_t count) {
+  std::size_t worst = 2;
+  for (std::size_t i = 0; i < count; ++i) worst += 2 * fields[i].size() + 3;
+  const std::size_t start = out.size();
+  out.resize(start + worst);
+  char* w = out.data() + start;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view field = fields[i];
+    if (i != 0) *w++ = ',';
+    char* const fieldStart = w;
+    bool quote = !field.empty() && (field.front() == ' ' || field.back() == ' ');
+    for (const char c : field) {
+      *w++ = c;
+      quote |= kEndsUnquoted[static_cast<unsigned char>(c)];
+    }
+    if (!quote) continue;
+    w = fieldStart;
+    *w++ = '"';
+    for (const char c : field) {
+      *w++ = c;
+      if (c == '"') *w++ = '"';
+    }
+    *w++ = '"';
   }
-  out += "\r\n";
+  *w++ = '\r';
+  *w++ = '\n';
+  out.resize(static_cast<std::size_t>(w - out.data()));
+}
+
+}  // namespace
+
+void AppendCsvRecord(std::string& out, const std::vector<std::string_view>& fields) {
+  AppendFields(out, fields.data(), fields.size());
 }
 
 void AppendCsvRecord(std::string& out, std::initializer_list<std::string_view> fields) {
-  bool first = true;
-  for (std::string_view field : fields) {
-    if (!first) out += ',';
-    first = false;
-    AppendCsvField(out, field);
-  }
-  out += "\r\n";
+  AppendFields(out, fields.begin(), fields.size());
 }
 
 bool IsValidUtf8(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();
   while (p != end) {
+    if (*p < 0x80) {  // ASCII, the common case, one byte at a time
+      ++p;
+      continue;
+    }
     const std::size_t length = Utf8SequenceLength(p, end);
     if (length == 0) return false;
     p += length;
