@@ -104,8 +104,9 @@ DetailedOutcome CalculateHeadLossPageResults(std::string_view sizeText, std::str
 // report's own texts, out.Echo(text) for the texts it repeats (the inputs as
 // typed, the result texts), in order; together they are the report text of a
 // Report outcome for these inputs and results, byte for byte. The report's own
-// texts are UTF-8 with no control characters but CR and LF, and no '"' or
-// '\'. Nothing is checked or computed here.
+// texts are string literals, the same ones in the same order every time, in
+// UTF-8 with no control characters but CR and LF, and no '"' or '\'.
+// Nothing is checked or computed here.
 template <class Out>
 void WriteBoreReport(Out& out, std::string_view sizeText, std::string_view headText, std::string_view velocityText,
                      const ReportResults& results) {

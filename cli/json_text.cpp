@@ -63,17 +63,16 @@ void AppendJsonLineBreaksEscaped(std::string& out, std::string_view text) {
   }
 }
 
-void JsonReportPieces::Append(std::string& out, std::size_t index, std::string_view text) {
+void JsonReportPieces::AppendUnremembered(std::string& out, std::size_t index, std::string_view text) {
   if (index < pieces_.size()) {
-    const auto& [known, escaped] = pieces_[index];
-    if (known == text) {
-      out += escaped;
+    if (pieces_[index].text == text) {
+      out += pieces_[index].escaped;
       return;
     }
   } else if (index == pieces_.size() && index < kMaxPieces) {
     std::string escaped;
     AppendJsonLineBreaksEscaped(escaped, text);
-    pieces_.emplace_back(std::string(text), escaped);
+    pieces_.push_back({text.data(), std::string(text), escaped});
     out += escaped;
     return;
   }

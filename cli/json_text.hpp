@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace orifice::cli {
@@ -29,18 +28,32 @@ void AppendJsonLineBreaksEscaped(std::string& out, std::string_view text);
 
 // The report's own texts as JSON, escaped once: a page's report writes the
 // same texts in the same order for every row, so each is escaped the first
-// time and then copied. A text that differs from the one remembered at its
-// place is escaped afresh, so the output never depends on that order.
+// time and then copied. The own texts are string literals, which neither move
+// nor change: one at the address and length remembered for its place is that
+// text. Any other is compared by content, and one that differs is escaped
+// afresh, so the output never depends on that order.
 class JsonReportPieces {
  public:
   JsonReportPieces() { pieces_.reserve(kMaxPieces); }
 
   // Appends `text`, the `index`-th own text of a report, escaped.
-  void Append(std::string& out, std::size_t index, std::string_view text);
+  void Append(std::string& out, std::size_t index, std::string_view text) {
+    if (index < pieces_.size() && pieces_[index].source == text.data() && pieces_[index].text.size() == text.size()) {
+      out += pieces_[index].escaped;
+      return;
+    }
+    AppendUnremembered(out, index, text);
+  }
 
  private:
+  struct Piece {
+    const char* source;
+    std::string text, escaped;
+  };
+  void AppendUnremembered(std::string& out, std::size_t index, std::string_view text);
+
   static constexpr std::size_t kMaxPieces = 64;
-  std::vector<std::pair<std::string, std::string>> pieces_;  // text, escaped
+  std::vector<Piece> pieces_;
 };
 
 // A report writer (see WriteBoreReport) that appends the report as the inside

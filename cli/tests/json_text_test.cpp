@@ -93,6 +93,10 @@ TEST(JsonReportPieces, EscapesLineEndsOnce) {
   pieces.Append(out, 1, "(2)\r");       // differs from what was remembered
   pieces.Append(out, 5, "\n");          // beyond what was remembered
   EXPECT_EQ(out, "已知：\\r\\n(2)\\r\\n");
+  out.clear();
+  const std::string copy = "已知：\r\n";  // the same text at another address
+  pieces.Append(out, 0, copy);
+  EXPECT_EQ(out, "已知：\\r\\n");
 }
 
 }  // namespace
