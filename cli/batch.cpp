@@ -2,6 +2,7 @@
 #include "cli/batch.hpp"
 
 #include <charconv>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -47,43 +48,62 @@ struct ReportPieces {
   JsonReportPieces bore, loss;
 };
 
+// Copies `text` to `at`; returns the end.
+char* Put(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
 // One row's JSON object and its line end, byte for byte what
 // OutcomeJson(outcome, row) gives for the page's full outcome, written
 // straight into `out` with the report from its pieces.
-
 void AppendRowJson(std::string& out, std::size_t row, bool isBorePage, const std::vector<std::string>& fields,
                    const DetailedOutcome& detailed, ReportPieces& pieces) {
   const CalcOutcome& outcome = detailed.outcome;
-  char digits[24];
-  const char* const digitsEnd = std::to_chars(digits, digits + sizeof digits, row).ptr;
-  out += "{\"row\":";
-  out.append(digits, static_cast<std::size_t>(digitsEnd - digits));
-  out += ",\"kind\":\"";
-  out += OutcomeKindName(outcome.kind);
-  out += '"';
+  const auto writeReport = [&](auto& writer) {
+    if (isBorePage) {
+      WriteBoreReport(writer, fields[1], fields[2], fields[3], detailed.results);
+    } else {
+      WriteHeadLossReport(writer, fields[1], fields[2], fields[3], detailed.results);
+    }
+  };
+  std::size_t room = 128;  // the row's own texts and its number
+  if (outcome.kind == CalcOutcome::Report) {
+    JsonReportRoom reportRoom;
+    writeReport(reportRoom);
+    room += reportRoom.bytes;
+  } else {
+    room += 6 * outcome.message.size();
+  }
+  const std::size_t start = out.size();
+  out.resize(start + room);
+  char* at = out.data() + start;
+
+  at = Put(at, "{\"row\":");
+  at = std::to_chars(at, at + 24, row).ptr;
+  at = Put(at, ",\"kind\":\"");
+  at = Put(at, OutcomeKindName(outcome.kind));
+  *at++ = '"';
   switch (outcome.kind) {
     case CalcOutcome::Report: {
-      out += ",\"reportText\":\"";
-      if (isBorePage) {
-        JsonReportBody body(out, pieces.bore);
-        WriteBoreReport(body, fields[1], fields[2], fields[3], detailed.results);
-      } else {
-        JsonReportBody body(out, pieces.loss);
-        WriteHeadLossReport(body, fields[1], fields[2], fields[3], detailed.results);
-      }
-      out += '"';
+      at = Put(at, ",\"reportText\":\"");
+      JsonReportBody body(at, isBorePage ? pieces.bore : pieces.loss);
+      writeReport(body);
+      at = body.end();
+      *at++ = '"';
       break;
     }
     case CalcOutcome::InputError:
-      out += ",\"message\":";
-      AppendJsonString(out, outcome.message);
-      out += ",\"focusField\":\"";
-      out += InputFieldName(outcome.focusField);
-      out += '"';
+      at = Put(at, ",\"message\":\"");
+      at = WriteJsonStringBody(at, outcome.message);
+      at = Put(at, "\",\"focusField\":\"");
+      at = Put(at, InputFieldName(outcome.focusField));
+      *at++ = '"';
       break;
     case CalcOutcome::NoChange: break;
   }
-  out += "}\n";
+  at = Put(at, "}\n");
+  out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 int Malformed(Output& output, std::FILE* err, std::string_view inputName, const std::string& what) {

@@ -2,6 +2,7 @@
 #include "cli/json_text.hpp"
 
 #include <array>
+#include <cstring>
 
 namespace orifice::cli {
 namespace {
@@ -15,68 +16,75 @@ constexpr std::array<bool, 256> kEscaped = [] {
   return escaped;
 }();
 
-void AppendEscape(std::string& out, unsigned char c) {
+char* WriteEscape(char* at, unsigned char c) {
   static constexpr char kHex[] = "0123456789abcdef";
+  *at++ = '\\';
   switch (c) {
-    case '"': out += "\\\""; return;
-    case '\\': out += "\\\\"; return;
-    case '\b': out += "\\b"; return;
-    case '\f': out += "\\f"; return;
-    case '\n': out += "\\n"; return;
-    case '\r': out += "\\r"; return;
-    case '\t': out += "\\t"; return;
+    case '"': *at++ = '"'; return at;
+    case '\\': *at++ = '\\'; return at;
+    case '\b': *at++ = 'b'; return at;
+    case '\f': *at++ = 'f'; return at;
+    case '\n': *at++ = 'n'; return at;
+    case '\r': *at++ = 'r'; return at;
+    case '\t': *at++ = 't'; return at;
     default: break;
   }
-  const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-  out.append(escape, sizeof escape);
+  const char escape[] = {'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+  std::memcpy(at, escape, sizeof escape);
+  return at + sizeof escape;
 }
 
 }  // namespace
 
-void AppendJsonStringBody(std::string& out, std::string_view text) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  for (;;) {
-    const char* run = p;  // bytes copied as they are
-    while (p != end && !kEscaped[static_cast<unsigned char>(*p)]) ++p;
-    out.append(run, p);
-    if (p == end) return;
-    AppendEscape(out, static_cast<unsigned char>(*p++));
+char* WriteJsonStringBody(char* at, std::string_view text) {
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (kEscaped[byte]) {
+      at = WriteEscape(at, byte);
+    } else {
+      *at++ = c;
+    }
   }
+  return at;
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {
-  out += '"';
-  AppendJsonStringBody(out, text);
-  out += '"';
+  const std::size_t start = out.size();
+  out.resize(start + 6 * text.size() + 2);
+  char* at = out.data() + start;
+  *at++ = '"';
+  at = WriteJsonStringBody(at, text);
+  *at++ = '"';
+  out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
-void AppendJsonLineBreaksEscaped(std::string& out, std::string_view text) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  for (;;) {
-    const char* run = p;
-    while (p != end && *p != '\r' && *p != '\n') ++p;
-    out.append(run, p);
-    if (p == end) return;
-    out.append(*p++ == '\r' ? "\\r" : "\\n", 2);
+char* WriteJsonLineBreaksEscaped(char* at, std::string_view text) {
+  for (const char c : text) {
+    if (c == '\r' || c == '\n') {
+      *at++ = '\\';
+      *at++ = c == '\r' ? 'r' : 'n';
+    } else {
+      *at++ = c;
+    }
   }
+  return at;
 }
 
-void JsonReportPieces::AppendUnremembered(std::string& out, std::size_t index, std::string_view text) {
+char* JsonReportPieces::WriteUnremembered(char* at, std::size_t index, std::string_view text) {
   if (index < pieces_.size()) {
     if (pieces_[index].text == text) {
-      out += pieces_[index].escaped;
-      return;
+      const std::string& escaped = pieces_[index].escaped;
+      std::memcpy(at, escaped.data(), escaped.size());
+      return at + escaped.size();
     }
   } else if (index == pieces_.size() && index < kMaxPieces) {
-    std::string escaped;
-    AppendJsonLineBreaksEscaped(escaped, text);
+    std::string escaped(2 * text.size(), '\0');
+    escaped.resize(static_cast<std::size_t>(WriteJsonLineBreaksEscaped(escaped.data(), text) - escaped.data()));
     pieces_.push_back({text.data(), std::string(text), escaped});
-    out += escaped;
-    return;
+    std::memcpy(at, escaped.data(), escaped.size());
+    return at + escaped.size();
   }
-  AppendJsonLineBreaksEscaped(out, text);
+  return WriteJsonLineBreaksEscaped(at, text);
 }
 
 }  // namespace orifice::cli

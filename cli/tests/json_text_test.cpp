@@ -85,18 +85,23 @@ TEST(JsonString, RandomTextsSameBytesAsNlohmann) {
 TEST(JsonReportPieces, EscapesLineEndsOnce) {
   JsonReportPieces pieces;
   std::string out;
-  pieces.Append(out, 0, "已知：\r\n");
-  pieces.Append(out, 1, "(1)\n");
+  const auto write = [&](std::size_t index, std::string_view text) {
+    char room[64];
+    out.append(room, pieces.Write(room, index, text));
+  };
+  write(0, "已知：\r\n");
+  write(1, "(1)\n");
   EXPECT_EQ(out, "已知：\\r\\n(1)\\n");
   out.clear();
-  pieces.Append(out, 0, "已知：\r\n");  // as remembered
-  pieces.Append(out, 1, "(2)\r");       // differs from what was remembered
-  pieces.Append(out, 5, "\n");          // beyond what was remembered
+  write(0, "已知：\r\n");  // as remembered
+  write(1, "(2)\r");       // differs from what was remembered
+  write(5, "\n");          // beyond what was remembered
   EXPECT_EQ(out, "已知：\\r\\n(2)\\r\\n");
   out.clear();
   const std::string copy = "已知：\r\n";  // the same text at another address
-  pieces.Append(out, 0, copy);
-  EXPECT_EQ(out, "已知：\\r\\n");
+  write(0, copy);
+  write(1, "(1)\n");
+  EXPECT_EQ(out, "已知：\\r\\n(1)\\n");
 }
 
 }  // namespace
