@@ -5,8 +5,9 @@
 # with two square roots, printf("%.2Lf")), with no exactness, no CSV rules and
 # no reports. The loop is built here and the three run interleaved, RUNS
 # times, on one generated file of ROWS rows (half bore, half loss, DN15 to
-# DN150). Reports the median wall time, rows per second, the peak resident set
-# and the ratio of each form's median to the loop's.
+# DN150). Reports the median wall time, rows per second, the median CPU time,
+# the peak resident set and the ratio of each form's medians to the loop's
+# (on a busy machine the CPU time ratio is the steadier one).
 #
 #   cli/bench/batch_vs_plain_loop.sh [ORIFICE_CALC] [ROWS] [RUNS]
 #
@@ -113,24 +114,24 @@ for ((run = 1; run <= runs; run++)); do
       csv) cmd=("$exe" batch "$work/rows.csv") ;;
       json) cmd=("$exe" --json batch "$work/rows.csv") ;;
     esac
-    /usr/bin/time -f "$form %e %M" -a -o "$work/times" "${cmd[@]}" > /dev/null
+    /usr/bin/time -f "$form %e %M %U %S" -a -o "$work/times" "${cmd[@]}" > /dev/null
   done
 done
 
-echo "rows: $rows, runs: $runs (interleaved), output to /dev/null; median wall time"
+echo "rows: $rows, runs: $runs (interleaved), output to /dev/null; medians of wall and CPU (user + system) time"
 awk -v rows="$rows" '
-  { t[$1] = t[$1] " " $2; if ($3 > m[$1]) m[$1] = $3 }
+  { t[$1] = t[$1] " " $2; c[$1] = c[$1] " " ($4 + $5); if ($3 > m[$1]) m[$1] = $3 }
   function median(list,   a, n, i, j, x) {
     n = split(list, a, " ");
     for (i = 2; i <= n; i++) { x = a[i]; for (j = i - 1; j >= 1 && a[j] > x; j--) a[j + 1] = a[j]; a[j + 1] = x }
     return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2;
   }
   END {
-    base = median(t["plain"]);
-    printf "%-6s %10s %12s %14s %14s\n", "form", "seconds", "rows_per_s", "peak_rss_kib", "time/plain";
+    base = median(t["plain"]); cbase = median(c["plain"]);
+    printf "%-6s %9s %12s %10s %14s %11s %10s\n", "form", "wall_s", "rows_per_s", "cpu_s", "peak_rss_kib", "wall/plain", "cpu/plain";
     split("plain csv json", forms, " ");
     for (i = 1; i <= 3; i++) {
-      f = forms[i]; s = median(t[f]);
-      printf "%-6s %10.3f %12.0f %14d %14.2f\n", f, s, rows / (s > 0 ? s : 0.001), m[f], s / base;
+      f = forms[i]; s = median(t[f]); u = median(c[f]);
+      printf "%-6s %9.3f %12.0f %10.3f %14d %11.2f %10.2f\n", f, s, rows / (s > 0 ? s : 0.001), u, m[f], s / base, u / cbase;
     }
   }' "$work/times"
