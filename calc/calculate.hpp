@@ -90,4 +90,51 @@ DetailedOutcome CalculateHeadLossPageDetailed(std::string_view sizeText, std::st
                                               std::string_view velocityText,
                                               char separator = DecimalSeparator());
 
+// The Detailed forms without the report: the same kind, message, focus field
+// and result texts, with reportText left empty. For callers that need only
+// the result texts, or that write the report themselves with WriteBoreReport /
+// WriteHeadLossReport.
+DetailedOutcome CalculateBorePageResults(std::string_view sizeText, std::string_view headText,
+                                         std::string_view velocityText, char separator = DecimalSeparator());
+DetailedOutcome CalculateHeadLossPageResults(std::string_view sizeText, std::string_view boreText,
+                                             std::string_view velocityText,
+                                             char separator = DecimalSeparator());
+
+// A page's report, written in pieces to `out`: out.Fixed(text) for the
+// report's own texts, out.Echo(text) for the texts it repeats (the inputs as
+// typed, the result texts), in order; together they are the report text of a
+// Report outcome for these inputs and results, byte for byte. The report's own
+// texts are string literals, the same ones in the same order every time, in
+// UTF-8 with no control characters but CR and LF, and no '"' or '\'.
+// Nothing is checked or computed here.
+template <class Out>
+void WriteBoreReport(Out& out, std::string_view sizeText, std::string_view headText, std::string_view velocityText,
+                     const ReportResults& results) {
+  out.Fixed("已知：\r\n");
+  out.Fixed("(1)选用管径："), out.Echo(sizeText), out.Fixed("；\r\n");
+  out.Fixed("(2)要减的水压："), out.Echo(headText), out.Fixed("(米)；\r\n");
+  out.Fixed("(3)流速："), out.Echo(velocityText), out.Fixed("(米/秒)；\r\n");
+  out.Fixed("\r\n");
+  out.Fixed("计算结果：\r\n");
+  out.Fixed("调压孔板的孔径：d="), out.Echo(results.boreMm), out.Fixed("(毫米)；\r\n");
+  out.Fixed("\r\n");
+  out.Fixed("计算依据：《建筑给水排水设计手册》；");
+}
+
+template <class Out>
+void WriteHeadLossReport(Out& out, std::string_view sizeText, std::string_view boreText,
+                         std::string_view velocityText, const ReportResults& results) {
+  out.Fixed("已知：\r\n");
+  out.Fixed("(1)选用管径："), out.Echo(sizeText), out.Fixed("；\r\n");
+  out.Fixed("(2)调压孔板的孔径："), out.Echo(boreText), out.Fixed("(毫米)；\r\n");
+  out.Fixed("(3)流速："), out.Echo(velocityText), out.Fixed("(米/秒)\r\n");
+  out.Fixed("\r\n");
+  out.Fixed("计算结果：\r\n");
+  out.Fixed("水头损失：H="), out.Echo(results.lossKPa), out.Fixed("(千帕)="), out.Echo(results.lossMetres),
+      out.Fixed("(米水柱)。\r\n");
+  out.Fixed("\r\n");
+  out.Fixed("计算依据：《建筑给水排水设计手册》；\r\n");
+  out.Fixed("1米水柱约等于9.8千帕。");
+}
+
 }  // namespace orifice

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "cli/batch.hpp"
 
+#include <charconv>
+#include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "calc/calculate.hpp"
 #include "cli/csv.hpp"
+#include "cli/json_text.hpp"
 #include "cli/outcome_output.hpp"
 
 namespace orifice::cli {
@@ -13,23 +17,94 @@ namespace {
 
 constexpr std::size_t kFlushAt = 1 << 16;
 
+// Rows gather in one buffer and go out in blocks of about 64 KiB, each
+// written with one fwrite and flushed.
 class Output {
  public:
   explicit Output(std::FILE* out) : out_(out) { buffer_.reserve(kFlushAt + 4096); }
   std::string& buffer() { return buffer_; }
+  // Marks the buffer's text so far as whole rows.
+  void EndRow() { rowsEnd_ = buffer_.size(); }
+  // Drops a row left half-written (by an allocation that failed).
+  void DropPartialRow() { buffer_.resize(rowsEnd_); }
   bool MaybeFlush() { return buffer_.size() < kFlushAt || Flush(); }
   // Writes what is buffered; false once any write has failed (a full disk,
   // a closed pipe), so that lost rows are never reported as success.
   bool Flush() {
     std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
     buffer_.clear();
+    rowsEnd_ = 0;
     return std::fflush(out_) == 0 && !std::ferror(out_);
   }
 
  private:
   std::FILE* out_;
   std::string buffer_;
+  std::size_t rowsEnd_ = 0;
 };
+
+// The report texts of each page, escaped once for JSON.
+struct ReportPieces {
+  JsonReportPieces bore, loss;
+};
+
+// Copies `text` to `at`; returns the end.
+char* Put(char* at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+// One row's JSON object and its line end, byte for byte what
+// OutcomeJson(outcome, row) gives for the page's full outcome, written
+// straight into `out` with the report from its pieces.
+void AppendRowJson(std::string& out, std::size_t row, bool isBorePage, const std::vector<std::string>& fields,
+                   const DetailedOutcome& detailed, ReportPieces& pieces) {
+  const CalcOutcome& outcome = detailed.outcome;
+  const auto writeReport = [&](auto& writer) {
+    if (isBorePage) {
+      WriteBoreReport(writer, fields[1], fields[2], fields[3], detailed.results);
+    } else {
+      WriteHeadLossReport(writer, fields[1], fields[2], fields[3], detailed.results);
+    }
+  };
+  std::size_t room = 128;  // the row's own texts and its number
+  if (outcome.kind == CalcOutcome::Report) {
+    JsonReportRoom reportRoom;
+    writeReport(reportRoom);
+    room += reportRoom.bytes;
+  } else {
+    room += 6 * outcome.message.size();
+  }
+  const std::size_t start = out.size();
+  out.resize(start + room);
+  char* at = out.data() + start;
+
+  at = Put(at, "{\"row\":");
+  at = std::to_chars(at, at + 24, row).ptr;
+  at = Put(at, ",\"kind\":\"");
+  at = Put(at, OutcomeKindName(outcome.kind));
+  *at++ = '"';
+  switch (outcome.kind) {
+    case CalcOutcome::Report: {
+      at = Put(at, ",\"reportText\":\"");
+      JsonReportBody body(at, isBorePage ? pieces.bore : pieces.loss);
+      writeReport(body);
+      at = body.end();
+      *at++ = '"';
+      break;
+    }
+    case CalcOutcome::InputError:
+      at = Put(at, ",\"message\":\"");
+      at = WriteJsonStringBody(at, outcome.message);
+      at = Put(at, "\",\"focusField\":\"");
+      at = Put(at, InputFieldName(outcome.focusField));
+      *at++ = '"';
+      break;
+    case CalcOutcome::NoChange: break;
+  }
+  at = Put(at, "}\n");
+  out.resize(static_cast<std::size_t>(at - out.data()));
+}
 
 int Malformed(Output& output, std::FILE* err, std::string_view inputName, const std::string& what) {
   output.Flush();
@@ -38,16 +113,22 @@ int Malformed(Output& output, std::FILE* err, std::string_view inputName, const 
   return kExitUsage;
 }
 
-}  // namespace
+// The reader's error as this command words it: the row's shape is its own.
+std::string ReadError(const CsvReader& reader, bool header) {
+  const std::string line = "line " + std::to_string(reader.recordLine()) + ": ";
+  if (reader.fault() == CsvReader::Fault::TooManyFields) {
+    return header ? line + "the header row must be page,size,first,velocity"
+                  : line + "expected 4 fields (page,size,first,velocity), found more";
+  }
+  return reader.error();
+}
 
-int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err, bool json,
-             char separator) {
-  CsvReader reader(in);
-  Output output(out);
+int RunRows(CsvReader& reader, Output& output, std::FILE* err, std::string_view inputName, bool json,
+            char separator) {
   std::vector<std::string> fields;
-
+  ReportPieces reportPieces;
   switch (reader.Next(fields)) {
-    case CsvReader::Status::Error: return Malformed(output, err, inputName, reader.error());
+    case CsvReader::Status::Error: return Malformed(output, err, inputName, ReadError(reader, true));
     case CsvReader::Status::End:
       return Malformed(output, err, inputName, "line 1: the header row page,size,first,velocity is missing");
     case CsvReader::Status::Record: break;
@@ -58,12 +139,13 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
                          ": the header row must be page,size,first,velocity");
   }
   if (!json) output.buffer() += "page,size,first,velocity,outcome,bore_mm,loss_kpa,loss_m,message\r\n";
+  output.EndRow();
 
   std::size_t row = 0;
   for (;;) {
     const CsvReader::Status status = reader.Next(fields);
     if (status == CsvReader::Status::End) break;
-    if (status == CsvReader::Status::Error) return Malformed(output, err, inputName, reader.error());
+    if (status == CsvReader::Status::Error) return Malformed(output, err, inputName, ReadError(reader, false));
     const auto line = [&reader] { return "line " + std::to_string(reader.recordLine()) + ": "; };
     if (fields.size() != 4) {
       return Malformed(output, err, inputName,
@@ -71,26 +153,26 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
                            std::to_string(fields.size()));
     }
     const std::string& page = fields[0];
-    DetailedOutcome detailed;
-    if (page == "bore") {
-      detailed = CalculateBorePageDetailed(fields[1], fields[2], fields[3], separator);
-    } else if (page == "loss") {
-      detailed = CalculateHeadLossPageDetailed(fields[1], fields[2], fields[3], separator);
-    } else {
-      return Malformed(output, err, inputName, line() + "unknown page \"" + page + "\" (bore or loss)");
+    const bool isBorePage = page == "bore";
+    if (!isBorePage && page != "loss") {
+      return Malformed(output, err, inputName, line() + "unknown page " + QuotedPrefix(page) + " (bore or loss)");
     }
+    // Neither form needs the report as one text: CSV has no report, and JSON
+    // writes it from its pieces.
+    const DetailedOutcome detailed = isBorePage ? CalculateBorePageResults(fields[1], fields[2], fields[3], separator)
+                                                : CalculateHeadLossPageResults(fields[1], fields[2], fields[3], separator);
     ++row;
 
     std::string& buffer = output.buffer();
     if (json) {
-      buffer += OutcomeJson(detailed.outcome, row);
-      buffer += '\n';
+      AppendRowJson(buffer, row, isBorePage, fields, detailed, reportPieces);
     } else {
       const CalcOutcome& outcome = detailed.outcome;
       const ReportResults& results = detailed.results;
       AppendCsvRecord(buffer, {fields[0], fields[1], fields[2], fields[3], OutcomeKindName(outcome.kind),
                                results.boreMm, results.lossKPa, results.lossMetres, outcome.message});
     }
+    output.EndRow();
     if (!output.MaybeFlush()) break;
   }
   if (!output.Flush()) {
@@ -98,6 +180,31 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
     return kExitUsage;
   }
   return 0;
+}
+
+}  // namespace
+
+int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err, bool json,
+             char separator) {
+  const auto outOfMemory = [&](std::size_t line) {  // formatted without allocating
+    std::fprintf(err, "orifice-calc: %.*s: line %zu: out of memory\n", static_cast<int>(inputName.size()),
+                 inputName.data(), line);
+    return kExitUsage;
+  };
+  try {
+    CsvReader reader(in, {4, kMaxBatchFieldBytes});
+    Output output(out);
+    try {
+      return RunRows(reader, output, err, inputName, json, separator);
+    } catch (const std::bad_alloc&) {
+      // The rows finished so far are in the buffer, whose memory is already there.
+      output.DropPartialRow();
+      output.Flush();
+      return outOfMemory(reader.recordLine());
+    }
+  } catch (const std::bad_alloc&) {
+    return outOfMemory(1);
+  }
 }
 
 }  // namespace orifice::cli

@@ -4,10 +4,16 @@
 // The batch form: many rows of page, size, first number and velocity, each
 // run through the page's Calculate command, results streamed out row by row.
 
+#include <cstddef>
 #include <cstdio>
 #include <string_view>
 
 namespace orifice::cli {
+
+// The longest field a batch row may hold, in bytes: far beyond any real size
+// or number text. A longer one is refused before more of it is read, so that
+// memory stays bounded whatever the input.
+inline constexpr std::size_t kMaxBatchFieldBytes = 4096;
 
 // Reads CSV with the header "page,size,first,velocity" from `in` and writes,
 // for every data row as soon as it is read (buffered, flushed before any
@@ -16,9 +22,11 @@ namespace orifice::cli {
 // with `json`, the outcome's JSON object with "row" on a line of its own.
 // Returns 0 once every row was read, whatever the rows' outcomes; 2 when the
 // input is malformed (bad header, unterminated quote, wrong number of fields,
-// unknown page, not UTF-8), after writing the rows before it and a message
-// naming `inputName` and the line to `err`; also 2 when the output could not
-// be written.
+// a field longer than kMaxBatchFieldBytes, unknown page, not UTF-8) or cannot
+// be read, after writing and flushing the rows before it and a message
+// naming `inputName` and the line to `err` (field texts in it quoted by
+// QuotedPrefix); also 2 when the output could not be written, and when memory
+// ran out (the rows finished before are written). It does not throw.
 int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err, bool json,
              char separator);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/csv.hpp"
 
+#include <array>
 #include <cstdint>
 
 namespace orifice::cli {
@@ -8,12 +9,52 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
 
+// The characters that an unquoted field cannot hold: comma, quote, CR, LF.
+constexpr std::array<bool, 256> kEndsUnquoted = [] {
+  std::array<bool, 256> ends{};
+  ends[','] = ends['"'] = ends['\r'] = ends['\n'] = true;
+  return ends;
+}();
+
+// The length of the well-formed UTF-8 sequence at `p` (no overlong forms, no
+// surrogates, nothing beyond U+10FFFF), or 0 when there is none.
+std::size_t Utf8SequenceLength(const unsigned char* p, const unsigned char* end) {
+  const unsigned char b = *p;
+  if (b < 0x80) return 1;
+  int more;
+  std::uint32_t code;
+  if (b >= 0xC2 && b <= 0xDF) {
+    more = 1, code = b & 0x1Fu;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    more = 2, code = b & 0x0Fu;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    more = 3, code = b & 0x07u;
+  } else {
+    return 0;  // a continuation byte, an overlong lead (C0, C1) or beyond F4
+  }
+  if (end - p <= more) return 0;
+  for (int i = 1; i <= more; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (p[i] & 0x3Fu);
+  }
+  if ((more == 2 && code < 0x800) || (more == 3 && (code < 0x10000 || code > 0x10FFFF)) ||
+      (code >= 0xD800 && code <= 0xDFFF)) {
+    return 0;
+  }
+  return static_cast<std::size_t>(more) + 1;
+}
+
 }  // namespace
 
-CsvReader::CsvReader(std::FILE* in) : in_(in), buffer_(kBufferSize) {}
+CsvReader::CsvReader(std::FILE* in, Limits limits) : in_(in), limits_(limits), buffer_(kBufferSize) {}
 
+// A failed read is final: the bytes it delivered are kept, and no read is
+// tried again, so the error is reported where the input stopped rather than
+// papered over by a retry that happens to succeed.
 bool CsvReader::Fill() {
+  if (readFailed_) return false;
   const std::size_t got = std::fread(buffer_.data(), 1, buffer_.size(), in_);
+  if (std::ferror(in_)) readFailed_ = true;
   pos_ = buffer_.data();
   end_ = pos_ + got;
   return got > 0;
@@ -29,11 +70,78 @@ int CsvReader::Peek() {
   return static_cast<unsigned char>(*pos_);
 }
 
-CsvReader::Status CsvReader::Fail(std::size_t line, std::string_view what) {
+bool CsvReader::Fail(Fault fault, std::size_t line, std::string_view what) {
   error_ = "line " + std::to_string(line) + ": ";
   error_ += what;
+  fault_ = fault;
   final_ = Status::Error;
-  return final_;
+  return false;
+}
+
+void CsvReader::SkipBlankLines() {
+  for (int c = Peek(); c == '\r' || c == '\n'; c = Peek()) {
+    Get();
+    if (c == '\r' && Peek() == '\n') Get();
+    ++line_;
+  }
+}
+
+// After the opening quote, up to and including the character after the
+// closing one (`after`). False with the error set when the field is refused.
+bool CsvReader::ReadQuoted(std::string& field, int& after) {
+  const std::size_t openedOn = line_;
+  for (;;) {
+    int c = Get();
+    if (c == EOF) {
+      if (readFailed_) return Fail(Fault::ReadFailed, line_, "the input could not be read");
+      return Fail(Fault::Malformed, openedOn, "a quoted field is never closed");
+    }
+    if (c == '"') {
+      if (Peek() != '"') break;
+      c = Get();
+    } else if (c == '\n' || (c == '\r' && Peek() != '\n')) {
+      ++line_;
+    }
+    if (field.size() == limits_.maxFieldBytes) {
+      return Fail(Fault::FieldTooLong, recordLine_,
+                  "a field is longer than " + std::to_string(limits_.maxFieldBytes) + " bytes: " +
+                      QuotedPrefix(field));
+    }
+    field += static_cast<char>(c);
+  }
+  after = Get();
+  if (after != ',' && after != '\r' && after != '\n' && after != EOF) {
+    return Fail(Fault::Malformed, line_, "a closing quote must be followed by a comma or the end of the line");
+  }
+  return true;
+}
+
+// Up to the next comma or line end, copied in stretches of the buffer, and
+// that character (`after`). False with the error set when the field is refused.
+bool CsvReader::ReadUnquoted(std::string& field, int& after) {
+  for (;;) {
+    if (pos_ == end_ && !Fill()) {
+      after = EOF;
+      return true;
+    }
+    const std::size_t room = limits_.maxFieldBytes - field.size();
+    const char* const stop = static_cast<std::size_t>(end_ - pos_) > room ? pos_ + room : end_;
+    const char* p = pos_;
+    while (p != stop && !kEndsUnquoted[static_cast<unsigned char>(*p)]) ++p;
+    field.append(pos_, p);
+    pos_ = p;
+    if (pos_ == end_) continue;
+    const char c = *pos_;
+    if (!kEndsUnquoted[static_cast<unsigned char>(c)]) {  // the field has no room left
+      return Fail(Fault::FieldTooLong, recordLine_,
+                  "a field is longer than " + std::to_string(limits_.maxFieldBytes) + " bytes: " +
+                      QuotedPrefix(field));
+    }
+    if (c == '"') return Fail(Fault::Malformed, line_, "a quote inside an unquoted field (quote the whole field)");
+    ++pos_;
+    after = static_cast<unsigned char>(c);
+    return true;
+  }
 }
 
 CsvReader::Status CsvReader::Next(std::vector<std::string>& fields) {
@@ -47,70 +155,41 @@ CsvReader::Status CsvReader::Next(std::vector<std::string>& fields) {
     }
   }
 
-  for (int c = Peek(); c == '\r' || c == '\n'; c = Peek()) {  // blank lines
-    Get();
-    if (c == '\r' && Peek() == '\n') Get();
-    ++line_;
-  }
+  SkipBlankLines();
+  recordLine_ = line_;
   if (Peek() == EOF) {
-    if (std::ferror(in_)) return Fail(line_, "the input could not be read");
+    if (readFailed_) {
+      Fail(Fault::ReadFailed, line_, "the input could not be read");
+      return final_;
+    }
     final_ = Status::End;
     return final_;
   }
 
-  recordLine_ = line_;
   std::size_t count = 0;
-
   for (;;) {  // one field per pass
+    if (count == limits_.maxFields) {
+      Fail(Fault::TooManyFields, recordLine_, "more than " + std::to_string(limits_.maxFields) + " fields");
+      return final_;
+    }
     if (count == fields.size()) fields.emplace_back();
     std::string& field = fields[count++];
     field.clear();
 
-    int c = Get();
-    int after;  // the character that ends the field
-    if (c == '"') {
-      const std::size_t openedOn = line_;
-      for (;;) {
-        c = Get();
-        if (c == EOF) {
-          if (std::ferror(in_)) return Fail(line_, "the input could not be read");
-          return Fail(openedOn, "a quoted field is never closed");
-        }
-        if (c == '"') {
-          if (Peek() != '"') break;
-          c = Get();
-        } else if (c == '\n') {
-          ++line_;
-        }
-        field += static_cast<char>(c);
-      }
-      after = Get();
-      if (after != ',' && after != '\r' && after != '\n' && after != EOF) {
-        return Fail(line_, "a closing quote must be followed by a comma or the end of the line");
-      }
-    } else {
-      // Unquoted: runs to the next comma or line end; copy it in stretches.
-      for (;;) {
-        if (c == ',' || c == '\r' || c == '\n' || c == EOF) break;
-        if (c == '"') return Fail(line_, "a quote inside an unquoted field (quote the whole field)");
-        field += static_cast<char>(c);
-        const char* stretch = pos_;
-        while (stretch != end_ && *stretch != ',' && *stretch != '\r' && *stretch != '\n' &&
-               *stretch != '"') {
-          ++stretch;
-        }
-        field.append(pos_, stretch);
-        pos_ = stretch;
-        c = Get();
-      }
-      after = c;
+    int after = EOF;  // the character that ends the field
+    const bool read = Peek() == '"' ? (Get(), ReadQuoted(field, after)) : ReadUnquoted(field, after);
+    if (!read) return final_;
+    if (!IsValidUtf8(field)) {
+      Fail(Fault::Malformed, line_, "a field is not valid UTF-8");
+      return final_;
     }
-
-    if (!IsValidUtf8(field)) return Fail(line_, "a field is not valid UTF-8");
     if (after == ',') continue;
     if (after == '\r' && Peek() == '\n') Get();
     if (after != EOF) ++line_;
-    if (after == EOF && std::ferror(in_)) return Fail(line_, "the input could not be read");
+    if (after == EOF && readFailed_) {
+      Fail(Fault::ReadFailed, line_, "the input could not be read");
+      return final_;
+    }
     fields.resize(count);
     return Status::Record;
   }
@@ -118,62 +197,114 @@ CsvReader::Status CsvReader::Next(std::vector<std::string>& fields) {
 
 void AppendCsvField(std::string& out, std::string_view field) {
   bool quote = !field.empty() && (field.front() == ' ' || field.back() == ' ');
-  for (std::size_t i = 0; i < field.size() && !quote; ++i) {
-    const char c = field[i];
-    quote = c == ',' || c == '"' || c == '\r' || c == '\n';
-  }
+  for (std::size_t i = 0; i < field.size() && !quote; ++i) quote = kEndsUnquoted[static_cast<unsigned char>(field[i])];
   if (!quote) {
     out += field;
     return;
   }
   out += '"';
-  for (char c : field) {
-    if (c == '"') out += '"';
-    out += c;
+  for (std::size_t run = 0;;) {  // inner quotes doubled
+    const std::size_t next = field.find('"', run);
+    if (next == std::string_view::npos) {
+      out.append(field.data() + run, field.size() - run);
+      break;
+    }
+    out.append(field.data() + run, next + 1 - run);
+    out += '"';
+    run = next + 1;
   }
   out += '"';
 }
 
-void AppendCsvRecord(std::string& out, const std::vector<std::string_view>& fields) {
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i != 0) out += ',';
-    AppendCsvField(out, fields[i]);
+namespace {
+
+// The record written in one pass into room sized for the worst case (every
+// byte a doubled quote): each field is copied while it is checked, and
+// written again in quotes only when it needs them.
+void AppendFields(std::string& out, const std::string_view* fields, std::size_t count) {
+  std::size_t worst = 2;
+  for (std::size_t i = 0; i < count; ++i) worst += 2 * fields[i].size() + 3;
+  const std::size_t start = out.size();
+  out.resize(start + worst);
+  char* w = out.data() + start;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view field = fields[i];
+    if (i != 0) *w++ = ',';
+    char* const fieldStart = w;
+    bool quote = !field.empty() && (field.front() == ' ' || field.back() == ' ');
+    for (const char c : field) {
+      *w++ = c;
+      quote |= kEndsUnquoted[static_cast<unsigned char>(c)];
+    }
+    if (!quote) continue;
+    w = fieldStart;
+    *w++ = '"';
+    for (const char c : field) {
+      *w++ = c;
+      if (c == '"') *w++ = '"';
+    }
+    *w++ = '"';
   }
-  out += "\r\n";
+  *w++ = '\r';
+  *w++ = '\n';
+  out.resize(static_cast<std::size_t>(w - out.data()));
+}
+
+}  // namespace
+
+void AppendCsvRecord(std::string& out, const std::vector<std::string_view>& fields) {
+  AppendFields(out, fields.data(), fields.size());
+}
+
+void AppendCsvRecord(std::string& out, std::initializer_list<std::string_view> fields) {
+  AppendFields(out, fields.begin(), fields.size());
 }
 
 bool IsValidUtf8(std::string_view text) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();
   while (p != end) {
-    const unsigned char b = *p;
-    if (b < 0x80) {
+    if (*p < 0x80) {  // ASCII, the common case, one byte at a time
       ++p;
       continue;
     }
-    int more;
-    std::uint32_t code;
-    if (b >= 0xC2 && b <= 0xDF) {
-      more = 1, code = b & 0x1Fu;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      more = 2, code = b & 0x0Fu;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      more = 3, code = b & 0x07u;
-    } else {
-      return false;  // a continuation byte, an overlong lead (C0, C1) or beyond F4
-    }
-    if (end - p <= more) return false;
-    for (int i = 1; i <= more; ++i) {
-      if ((p[i] & 0xC0) != 0x80) return false;
-      code = (code << 6) | (p[i] & 0x3Fu);
-    }
-    if ((more == 2 && code < 0x800) || (more == 3 && (code < 0x10000 || code > 0x10FFFF)) ||
-        (code >= 0xD800 && code <= 0xDFFF)) {
-      return false;
-    }
-    p += more + 1;
+    const std::size_t length = Utf8SequenceLength(p, end);
+    if (length == 0) return false;
+    p += length;
   }
   return true;
+}
+
+std::string QuotedPrefix(std::string_view text, std::size_t maxChars) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  std::string quoted = "\"";
+  for (std::size_t chars = 0; p != end; ++chars) {
+    if (chars == maxChars) {
+      quoted += "\"...";
+      return quoted;
+    }
+    const std::size_t length = Utf8SequenceLength(p, end);
+    const unsigned char b = *p;
+    if (length == 1 && b >= 0x20 && b != 0x7F) {
+      if (b == '"' || b == '\\') quoted += '\\';
+      quoted += static_cast<char>(b);
+    } else if (length == 2 && b == 0xC2 && p[1] < 0xA0) {  // C1 control, U+0080 to U+009F
+      quoted += "\\u00";
+      quoted += kHex[p[1] >> 4];
+      quoted += kHex[p[1] & 0xF];
+    } else if (length > 1) {
+      quoted.append(reinterpret_cast<const char*>(p), length);
+    } else {  // C0 control, DEL, or a byte that is not UTF-8
+      quoted += "\\x";
+      quoted += kHex[b >> 4];
+      quoted += kHex[b & 0xF];
+    }
+    p += length == 0 ? 1 : length;
+  }
+  quoted += '"';
+  return quoted;
 }
 
 }  // namespace orifice::cli

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,40 +18,61 @@ namespace orifice::cli {
 // CR LF, LF or a lone CR (the last record may lack its line end), fields in
 // double quotes may hold commas, quotes (doubled) and line ends, and keep
 // their spaces. A UTF-8 byte-order mark at the very start is skipped. Lines
-// with nothing on them are skipped, so a file may end with blank lines.
-// Malformed input (an unterminated quote, a quote inside an unquoted field,
-// anything but a separator or line end after a closing quote, bytes that are
-// not UTF-8) ends the reading with an error that names its line.
+// with nothing on them are skipped, so a file may end with blank lines. Line
+// ends count as lines whether they are CR LF, LF or a lone CR, inside quotes
+// too. Malformed input (an unterminated quote, a quote inside an unquoted
+// field, anything but a separator or line end after a closing quote, bytes
+// that are not UTF-8), a record with more fields or a field with more bytes
+// than the limits allow, and a failed read end the reading with an error that
+// names its line. Memory stays bounded by the limits: a record is refused as
+// soon as it breaks one, before the rest of it is read. A read error is never
+// retried: the reading stops there.
 class CsvReader {
  public:
   enum class Status { Record, End, Error };
+  // What an Error was.
+  enum class Fault { None, Malformed, TooManyFields, FieldTooLong, ReadFailed };
+
+  struct Limits {
+    std::size_t maxFields = static_cast<std::size_t>(-1);
+    std::size_t maxFieldBytes = static_cast<std::size_t>(-1);
+  };
 
   // Reads from `in`, which stays open and owned by the caller.
-  explicit CsvReader(std::FILE* in);
+  explicit CsvReader(std::FILE* in) : CsvReader(in, Limits{}) {}
+  CsvReader(std::FILE* in, Limits limits);
 
   // Reads the next record into `fields` (resized to its field count; the
   // strings are reused, so a steady stream of records does not allocate).
   // Returns Record, End when the input is exhausted, or Error with error()
-  // set; after End or Error it keeps returning the same.
+  // and fault() set; after End or Error it keeps returning the same.
   Status Next(std::vector<std::string>& fields);
 
-  // The line (from 1) on which the last record read began.
+  // The line (from 1) on which the last record read (or refused) began.
   std::size_t recordLine() const { return recordLine_; }
-  // What was wrong, with its line: "line 7: unterminated quoted field".
+  // What was wrong, with its line: "line 7: a quoted field is never closed".
+  // Field texts in it are quoted by QuotedPrefix.
   const std::string& error() const { return error_; }
+  Fault fault() const { return fault_; }
 
  private:
   int Get();
   int Peek();
   bool Fill();
-  Status Fail(std::size_t line, std::string_view what);
+  void SkipBlankLines();
+  bool ReadQuoted(std::string& field, int& after);
+  bool ReadUnquoted(std::string& field, int& after);
+  bool Fail(Fault fault, std::size_t line, std::string_view what);
 
   std::FILE* in_;
+  Limits limits_;
   std::vector<char> buffer_;
   const char* pos_ = nullptr;
   const char* end_ = nullptr;
   bool atStart_ = true;
+  bool readFailed_ = false;
   Status final_ = Status::Record;
+  Fault fault_ = Fault::None;
   std::size_t line_ = 1;
   std::size_t recordLine_ = 0;
   std::string error_;
@@ -63,9 +85,17 @@ void AppendCsvField(std::string& out, std::string_view field);
 
 // Appends the fields as one record, separated by commas and ended by CR LF.
 void AppendCsvRecord(std::string& out, const std::vector<std::string_view>& fields);
+void AppendCsvRecord(std::string& out, std::initializer_list<std::string_view> fields);
 
 // Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates,
 // nothing beyond U+10FFFF).
 bool IsValidUtf8(std::string_view text);
+
+// `text` in double quotes for a message on a terminal: at most its first
+// `maxChars` characters (then "..." after the closing quote), with control
+// characters (C0, DEL, C1), bytes that are not UTF-8, '"' and '\\' written as
+// escapes (\x1B, \u009B, \", \\), so that no byte of it can drive a
+// terminal, and a NUL cannot cut the message short.
+std::string QuotedPrefix(std::string_view text, std::size_t maxChars = 32);
 
 }  // namespace orifice::cli

@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,28 +36,31 @@ int Usage(const std::string& what) {
   return kExitUsage;
 }
 
+// Where "bore --" or "loss --" hands over its texts: the index of the first
+// argument after that "--", or argc when the command line has no such form.
+// CLI11 is given the command line only up to the subcommand, so that it sees
+// none of the texts: "-h" or "--help" there is a text like any other.
+int TextsAfterSeparator(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "bore" || arg == "loss") {
+      return i + 1 < argc && std::string_view(argv[i + 1]) == "--" ? i + 2 : argc;
+    }
+    if (arg.empty() || arg.front() != '-' || arg == "--") break;  // no subcommand comes first
+  }
+  return argc;
+}
+
 // The three texts after "bore" or "loss". The subcommand takes every argument
-// after it literally, so "-5" or "-.5" arrive as texts, not as options; a "--"
-// right after the subcommand is also accepted, and CLI11 then leaves the texts
-// with the main app. Anything else in the main app's leftovers is misuse.
+// after it literally, so "-5", "-.5" or "-h" arrive as texts, not as options;
+// "SUB -- TEXT..." hands its texts over before CLI11 parses. Anything left
+// over in the main app is misuse.
 std::optional<std::vector<std::string>> SubcommandTexts(const CLI::App& app, const CLI::App& sub,
-                                                        int argc, char** argv) {
-  const std::vector<std::string> own = sub.remaining();
-  const std::vector<std::string> leftover = app.remaining();
-  if (!own.empty()) {
-    if (!leftover.empty()) return std::nullopt;
-    return own;
-  }
-  // Only "SUB -- TEXT..." at the end of the command line.
-  const auto n = static_cast<int>(leftover.size());
-  if (argc < n + 3) return std::nullopt;
-  if (std::string_view(argv[argc - n - 1]) != "--" || sub.get_name() != argv[argc - n - 2]) {
-    return std::nullopt;
-  }
-  for (int i = 0; i < n; ++i) {
-    if (leftover[static_cast<std::size_t>(i)] != argv[argc - n + i]) return std::nullopt;
-  }
-  return leftover;
+                                                        int textsFrom, int argc, char** argv) {
+  if (!app.remaining().empty()) return std::nullopt;
+  if (textsFrom == argc) return sub.remaining();
+  if (!sub.remaining().empty()) return std::nullopt;
+  return std::vector<std::string>(argv + textsFrom, argv + argc);
 }
 
 int RunSingle(bool isBorePage, const std::vector<std::string>& texts, bool json) {
@@ -84,9 +90,7 @@ int RunBatchFrom(const std::string& file, bool json) {
   return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   CLI::App app{
       "orifice-calc: the orifice plate calculator's Calculate command from the command line.\n"
       "Texts are taken exactly as given (untrimmed); the decimal separator follows the locale\n"
@@ -109,6 +113,9 @@ int main(int argc, char** argv) {
                        ->prefix_command();
   CLI::App* loss = app.add_subcommand("loss", "the head-loss page: head lost through a plate of given bore")
                        ->prefix_command();
+  // Every argument after bore or loss is a text, "-h" and "--help" too.
+  bore->set_help_flag();
+  loss->set_help_flag();
   bore->footer("Texts: orifice-calc [--json] bore SIZE HEAD VELOCITY, taken literally; e.g. bore DN65 20 1.0");
   loss->footer("Texts: orifice-calc [--json] loss SIZE BORE VELOCITY, taken literally; e.g. loss DN65 10 1.0");
   CLI::App* batch =
@@ -117,10 +124,17 @@ int main(int argc, char** argv) {
   batch->add_option("FILE", file, "CSV file; standard input when absent or -");
   batch->allow_extras(false);  // subcommands inherit the main app's setting; CLI11 rejects extras
 
+  const int textsFrom = TextsAfterSeparator(argc, argv);
   try {
-    app.parse(argc, argv);
+    app.parse(textsFrom == argc ? argc : textsFrom - 1, argv);
   } catch (const CLI::Success& e) {
-    return app.exit(e);  // --help, --version
+    app.exit(e);  // --help, --version: written to std::cout
+    std::cout.flush();
+    if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fprintf(stderr, "orifice-calc: the text could not be written\n");
+      return kExitUsage;
+    }
+    return 0;
   } catch (const CLI::ParseError& e) {
     app.exit(e);
     return kExitUsage;
@@ -134,7 +148,7 @@ int main(int argc, char** argv) {
   if (!app.remaining().empty() && !page->remaining().empty()) {
     return Usage("unexpected argument " + app.remaining().front());
   }
-  const auto texts = SubcommandTexts(app, *page, argc, argv);
+  const auto texts = SubcommandTexts(app, *page, textsFrom, argc, argv);
   if (!texts || texts->size() != 3) {
     return Usage(page->get_name() + (page == bore ? " takes SIZE HEAD VELOCITY" : " takes SIZE BORE VELOCITY"));
   }
@@ -144,4 +158,21 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   return status;
+}
+
+}  // namespace
+
+// No failure ends in an abort: what was written is flushed, and the exit
+// status says it went wrong.
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fflush(stdout);
+    std::fputs("orifice-calc: out of memory\n", stderr);
+  } catch (const std::exception& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "orifice-calc: %s\n", e.what());
+  }
+  return kExitUsage;
 }

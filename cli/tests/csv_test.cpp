@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -66,6 +69,11 @@ const ReadCase kReadCases[] = {
     {"quoted field at end of input", "a,\"b\"", {{"a", "b"}}, {1}},
     {"Chinese texts", "管径65,流速\n", {{"管径65", "流速"}}, {1}},
     {"NUL byte is data", std::string("a\0b\n", 4), {{std::string("a\0b", 3)}}, {1}},
+    // A line end inside quotes counts as a line, whichever form it takes.
+    {"LF inside quotes", "h\n\"a\nb\"\nx\n", {{"h"}, {"a\nb"}, {"x"}}, {1, 2, 4}},
+    {"CR LF inside quotes", "h\r\n\"a\r\nb\"\r\nx\r\n", {{"h"}, {"a\r\nb"}, {"x"}}, {1, 2, 4}},
+    {"lone CR inside quotes", "h\r\"a\rb\"\rx\r", {{"h"}, {"a\rb"}, {"x"}}, {1, 2, 4}},
+    {"lone CR then LF inside quotes", "\"a\r\r\nb\"\rx\r", {{"a\r\r\nb"}, {"x"}}, {1, 4}},
 };
 
 TEST(CsvReader, ReadsRecords) {
@@ -163,6 +171,162 @@ TEST(Utf8, AcceptsWellFormedText) {
   EXPECT_TRUE(IsValidUtf8("\xF4\x8F\xBF\xBF"));                    // U+10FFFF
   EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));                   // beyond U+10FFFF
   EXPECT_FALSE(IsValidUtf8("\xE0\x80\xAF"));                       // overlong three-byte form
+}
+
+// A stream of `length` bytes (or endless, when 0) repeating `pattern`, that
+// counts what it delivered; it shows how far the reader read before it stopped.
+struct PatternStream {
+  std::string pattern;
+  std::size_t length = 0;
+  std::size_t delivered = 0;
+
+  static ssize_t Read(void* cookie, char* buffer, std::size_t size) {
+    auto* self = static_cast<PatternStream*>(cookie);
+    std::size_t n = 0;
+    for (; n < size && (self->length == 0 || self->delivered < self->length); ++n, ++self->delivered) {
+      buffer[n] = self->pattern[self->delivered % self->pattern.size()];
+    }
+    return static_cast<ssize_t>(n);
+  }
+  std::FILE* Open() { return fopencookie(this, "rb", {Read, nullptr, nullptr, nullptr}); }
+};
+
+// A record that breaks a limit is refused as soon as that is known, without
+// reading on: memory and time stay bounded on endless input.
+TEST(CsvReader, RefusesARecordBeyondItsLimitsAtOnce) {
+  struct LimitCase {
+    const char* what;
+    std::string pattern;
+    CsvReader::Fault fault;
+    std::string error;
+  };
+  const LimitCase cases[] = {
+      {"endless NUL bytes", std::string(1, '\0'), CsvReader::Fault::FieldTooLong,
+       "line 1: a field is longer than 8 bytes: \"\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\""},
+      {"endless commas", ",", CsvReader::Fault::TooManyFields, "line 1: more than 4 fields"},
+      {"endless unquoted field", "x", CsvReader::Fault::FieldTooLong,
+       "line 1: a field is longer than 8 bytes: \"xxxxxxxx\""},
+      {"endless quoted field of doubled quotes", "\"\"", CsvReader::Fault::FieldTooLong,
+       "line 1: a field is longer than 8 bytes: \"\\\"\\\"\\\"\\\"\\\"\\\"\\\"\\\"\""},
+      {"fifth field on a later line", "a,b\nc,d,e,f,g,h\n", CsvReader::Fault::TooManyFields,
+       "line 2: more than 4 fields"},
+  };
+  for (const LimitCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    PatternStream stream{c.pattern, std::size_t{64} << 20};  // 64 MiB, read whole only by a reader without limits
+    std::FILE* in = stream.Open();
+    ASSERT_NE(in, nullptr);
+    CsvReader reader(in, {4, 8});
+    std::vector<std::string> fields;
+    CsvReader::Status status;
+    while ((status = reader.Next(fields)) == CsvReader::Status::Record) {
+    }
+    EXPECT_EQ(status, CsvReader::Status::Error);
+    EXPECT_EQ(reader.fault(), c.fault);
+    EXPECT_EQ(reader.error(), c.error);
+    EXPECT_LE(stream.delivered, std::size_t{1} << 17) << "read on past the fault";
+    std::fclose(in);
+  }
+}
+
+TEST(CsvReader, FieldsUpToTheLimitAreRead) {
+  const std::string text = "12345678,\"1234\"\"678\"\n";
+  std::FILE* in = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
+  CsvReader reader(in, {2, 8});
+  std::vector<std::string> fields;
+  EXPECT_EQ(reader.Next(fields), CsvReader::Status::Record) << reader.error();
+  EXPECT_EQ(fields, (std::vector<std::string>{"12345678", "1234\"678"}));
+  EXPECT_EQ(reader.Next(fields), CsvReader::Status::End);
+  std::fclose(in);
+}
+
+// A stream that hands out `lines` one per read and fails the reads listed in
+// `failingReads` (counted from 1) with EIO.
+struct FailingStream {
+  std::vector<std::string> lines;
+  std::vector<int> failingReads;
+  int reads = 0;
+  std::size_t next = 0;
+
+  static ssize_t Read(void* cookie, char* buffer, std::size_t size) {
+    auto* self = static_cast<FailingStream*>(cookie);
+    ++self->reads;
+    for (int failing : self->failingReads) {
+      if (failing == self->reads || (failing == -1 && self->reads >= 1)) {
+        errno = EIO;
+        return -1;
+      }
+    }
+    if (self->next == self->lines.size()) return 0;
+    const std::string& line = self->lines[self->next++];
+    const std::size_t n = std::min(size, line.size());
+    std::memcpy(buffer, line.data(), n);
+    return static_cast<ssize_t>(n);
+  }
+  std::FILE* Open() { return fopencookie(this, "rb", {Read, nullptr, nullptr, nullptr}); }
+};
+
+// A read error stops the reading where it happened; it is not retried.
+TEST(CsvReader, StopsAtTheFirstReadError) {
+  struct ReadErrorCase {
+    const char* what;
+    std::vector<int> failingReads;  // -1: every read fails
+    std::size_t recordsBefore;
+    std::string error;
+  };
+  const std::vector<std::string> lines = {"a\n", "b\n", "\"c\n", "d\"\n", "e\n"};
+  const ReadErrorCase cases[] = {
+      {"first read", {1}, 0, "line 1: the input could not be read"},
+      {"every read", {-1}, 0, "line 1: the input could not be read"},
+      {"after two lines", {3}, 2, "line 3: the input could not be read"},
+      {"inside a quoted field", {4}, 2, "line 4: the input could not be read"},
+      {"at the end", {6}, 4, "line 6: the input could not be read"},
+  };
+  for (const ReadErrorCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FailingStream stream{lines, c.failingReads};
+    std::FILE* in = stream.Open();
+    ASSERT_NE(in, nullptr);
+    CsvReader reader(in);
+    std::vector<std::string> fields;
+    std::size_t records = 0;
+    CsvReader::Status status;
+    while ((status = reader.Next(fields)) == CsvReader::Status::Record) ++records;
+    EXPECT_EQ(status, CsvReader::Status::Error);
+    EXPECT_EQ(reader.fault(), CsvReader::Fault::ReadFailed);
+    EXPECT_EQ(records, c.recordsBefore);
+    EXPECT_EQ(reader.error(), c.error);
+    std::fclose(in);
+  }
+}
+
+struct QuoteCase {
+  std::string text;
+  std::string quoted;
+};
+
+const QuoteCase kQuoteCases[] = {
+    {"DN65", "\"DN65\""},
+    {"", "\"\""},
+    {"管径65", "\"管径65\""},
+    {"say \"hi\" \\", "\"say \\\"hi\\\" \\\\\""},
+    {"\033]0;PWNED\007\033[2J", "\"\\x1B]0;PWNED\\x07\\x1B[2J\""},
+    {std::string("a\0b", 3), "\"a\\x00b\""},
+    {"\t\r\n\x7F", "\"\\x09\\x0D\\x0A\\x7F\""},
+    {"\xC2\x9B" "31m", "\"\\u009B31m\""},           // C1 CSI, in UTF-8
+    {"\xC2\xA0", "\"\xC2\xA0\""},                    // U+00A0 is printable
+    {"\xB9\xDC\xBE\xB6", "\"\\xB9\xDC\xBE\\xB6\""},   // GBK bytes; DC BE happens to be UTF-8
+    {"\xE7\xAE", "\"\\xE7\\xAE\""},                // a truncated sequence
+    {std::string(40, 'x'), "\"" + std::string(32, 'x') + "\"..."},
+    {std::string(32, 'x'), "\"" + std::string(32, 'x') + "\""},
+    {"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三", "\"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二\"..."},
+};
+
+TEST(QuotedPrefix, EscapesAndShortens) {
+  for (const QuoteCase& c : kQuoteCases) {
+    EXPECT_EQ(QuotedPrefix(c.text), c.quoted) << c.text;
+  }
+  EXPECT_EQ(QuotedPrefix(std::string(10000000, '\0')).size(), 2 + 32 * 4 + 3);
 }
 
 }  // namespace

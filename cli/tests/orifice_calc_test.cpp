@@ -3,6 +3,8 @@
 // arguments, standard input and locale under the test's control.
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 
 #include "calc/calculate.hpp"
 #include "cli/csv.hpp"
+#include "cli/outcome_output.hpp"
 
 namespace orifice::cli {
 namespace {
@@ -25,6 +28,7 @@ namespace {
 struct RunResult {
   int status = -1;
   std::string out, err;
+  long maxRssKiB = 0;  // the child's peak resident set
 };
 
 std::string Slurp(const std::string& path) {
@@ -38,11 +42,21 @@ std::string TempPath(const char* what) {
   return ::testing::TempDir() + "orifice_calc_test_" + std::to_string(getpid()) + "_" + what;
 }
 
-// Runs orifice-calc with `args`, `input` on standard input and `locale` as
-// LC_ALL (the only variable of its environment).
-RunResult RunCalc(const std::vector<std::string>& args, const std::string& input = "",
-                  const std::string& locale = "C.UTF-8", const char* stdoutPath = nullptr) {
+// How the child runs: its locale (LC_ALL, the only variable of its
+// environment), where its standard output goes (a path, or closed), and
+// limits on its address space and processor time.
+struct RunOptions {
+  std::string locale = "C.UTF-8";
+  const char* stdoutPath = nullptr;  // a temporary file that the result reads back
+  bool closeStdout = false;
+  rlim_t addressSpaceBytes = RLIM_INFINITY;
+  rlim_t cpuSeconds = 60;  // a run that never ends is stopped
+};
+
+// Runs orifice-calc with `args` and `input` on standard input.
+RunResult RunCalcWith(const std::vector<std::string>& args, const std::string& input, const RunOptions& options) {
   const std::string inPath = TempPath("in"), errPath = TempPath("err");
+  const char* stdoutPath = options.stdoutPath;
   const std::string outPath = stdoutPath != nullptr ? stdoutPath : TempPath("out");
   std::ofstream(inPath, std::ios::binary) << input;
 
@@ -51,7 +65,7 @@ RunResult RunCalc(const std::vector<std::string>& args, const std::string& input
   std::vector<char*> argv;
   for (std::string& a : argStrings) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::string lcAll = "LC_ALL=" + locale;
+  std::string lcAll = "LC_ALL=" + options.locale;
   char* envp[] = {lcAll.data(), nullptr};
 
   const pid_t child = fork();
@@ -63,13 +77,19 @@ RunResult RunCalc(const std::vector<std::string>& args, const std::string& input
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    if (options.closeStdout) close(1);
+    const rlimit addressSpace{options.addressSpaceBytes, options.addressSpaceBytes};
+    const rlimit cpu{options.cpuSeconds, options.cpuSeconds};
+    if (setrlimit(RLIMIT_AS, &addressSpace) != 0 || setrlimit(RLIMIT_CPU, &cpu) != 0) _exit(127);
     execve(argv[0], argv.data(), envp);
     _exit(127);
   }
   RunResult run;
   int wstatus = 0;
-  waitpid(child, &wstatus, 0);
+  rusage usage{};
+  wait4(child, &wstatus, 0, &usage);
   run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  run.maxRssKiB = usage.ru_maxrss;
   if (stdoutPath == nullptr) {
     run.out = Slurp(outPath);
     std::remove(outPath.c_str());
@@ -78,6 +98,14 @@ RunResult RunCalc(const std::vector<std::string>& args, const std::string& input
   std::remove(inPath.c_str());
   std::remove(errPath.c_str());
   return run;
+}
+
+RunResult RunCalc(const std::vector<std::string>& args, const std::string& input = "",
+                  const std::string& locale = "C.UTF-8", const char* stdoutPath = nullptr) {
+  RunOptions options;
+  options.locale = locale;
+  options.stdoutPath = stdoutPath;
+  return RunCalcWith(args, input, options);
 }
 
 const std::string kBoreReportLines =
@@ -121,6 +149,13 @@ const SingleCase kSingleCases[] = {
     {"-.5 as velocity", {"bore", "DN65", "20", "-.5"}, 0, "*", ""},
     {"--json as a text is a text", {"bore", "DN65", "--json", "1"}, 1, "", kHeadMessage + "\n"},
     {"subcommand name as a size", {"bore", "loss", "20", "1"}, 3, "", kNoChangeLine},
+    {"-h as size", {"bore", "-h", "20", "1.0"}, 3, "", kNoChangeLine},
+    {"--help as size", {"loss", "--help", "10", "1.0"}, 3, "", kNoChangeLine},
+    {"-h as size after --", {"bore", "--", "-h", "20", "1.0"}, 3, "", kNoChangeLine},
+    {"--help as size after --", {"loss", "--", "--help", "10", "1.0"}, 3, "", kNoChangeLine},
+    {"-h as head", {"bore", "DN65", "-h", "1.0"}, 1, "", kHeadMessage + "\n"},
+    {"-h as size, JSON", {"--json", "bore", "-h", "20", "1.0"}, 3, "{\"kind\":\"NoChange\"}\n", ""},
+    {"-h alone is too few texts", {"bore", "-h"}, 2, "", "*"},
     // Untrimmed texts, Chinese size text.
     {"spaces kept", {"bore", "DN65", " 20 ", "1.0"}, 0, "*", ""},
     {"tab is no space", {"bore", "DN65", "\t20", "1.0"}, 1, "", kHeadMessage + "\n"},
@@ -345,6 +380,18 @@ TEST(OrificeCalcBatch, MalformedInputStopsWithExitTwo) {
        "line 4: unknown page"},
       {"quote inside a field", header + good + "bore,DN\"65,20,1\n", 1, "line 3: a quote inside an unquoted field"},
       {"not UTF-8", header + "bore,\xB9\xDC\xBE\xB6" "65,20,1\n", 0, "line 2: a field is not valid UTF-8"},
+      {"fifth field", header + good + "bore,DN65,20,1.0,x\n" + good, 1,
+       "line 3: expected 4 fields (page,size,first,velocity), found more"},
+      {"fifth field in the header", "page,size,first,velocity,x\n" + good, 0, "line 1: the header row must be"},
+      {"field over 4096 bytes", header + good + "bore,DN65," + std::string(5000, '1') + ",1.0\n" + good, 1,
+       "line 3: a field is longer than 4096 bytes: \"11111111111111111111111111111111\"...\n"},
+      {"quoted field over 4096 bytes", header + "bore,\"" + std::string(4097, ',') + "\",20,1\n", 0,
+       "line 2: a field is longer than 4096 bytes"},
+      {"lone CR inside quotes counted",
+       "page,size,first,velocity\rbore,\"DN\r65\",20,1.0\rbad,DN65,20,1.0\r", 1, "line 4: unknown page"},
+      {"CR LF inside quotes counted",
+       "page,size,first,velocity\r\nbore,\"DN\r\n65\",20,1.0\r\nbad,DN65,20,1.0\r\n", 1,
+       "line 4: unknown page"},
   };
   for (const MalformedCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -356,6 +403,152 @@ TEST(OrificeCalcBatch, MalformedInputStopsWithExitTwo) {
                                  ? 0
                                  : c.rowsWritten + 1);
   }
+}
+
+// A field text in a message is a short prefix with its control characters and
+// stray bytes escaped: nothing of it can drive the terminal or cut it short.
+TEST(OrificeCalcBatch, MessagesQuoteAShortEscapedPrefix) {
+  struct QuoteCase {
+    const char* what;
+    std::string page;
+    std::string message;
+  };
+  const QuoteCase cases[] = {
+      {"escape sequences", "\033]0;PWNED\007\033[2J", "line 3: unknown page \"\\x1B]0;PWNED\\x07\\x1B[2J\" (bore or loss)"},
+      {"NUL byte", std::string("bo\0re", 5), "line 3: unknown page \"bo\\x00re\" (bore or loss)"},
+      {"C1 control", "\xC2\x9B" "2J", "line 3: unknown page \"\\u009B2J\" (bore or loss)"},
+      {"long page", std::string(4000, 'x'), "line 3: unknown page \"" + std::string(32, 'x') + "\"... (bore or loss)"},
+      {"over the cap", std::string(100000, '\033'),
+       "line 3: a field is longer than 4096 bytes: \"" + [] {
+         std::string escaped;
+         for (int i = 0; i < 32; ++i) escaped += "\\x1B";
+         return escaped;
+       }() + "\"..."},
+  };
+  for (const QuoteCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RunResult run = RunCalc({"batch"}, "page,size,first,velocity\nbore,DN65,20,1.0\n" + c.page + ",DN65,20,1\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "orifice-calc: <stdin>: " + c.message + "\n");
+    EXPECT_EQ(ParseCsv(run.out).size(), 2u);
+  }
+}
+
+// Help and version text that cannot be written is a failure like any other
+// lost output.
+TEST(OrificeCalc, UnwritableHelpIsAFailure) {
+  struct HelpCase {
+    std::vector<std::string> args;
+    bool closeStdout;  // else standard output is /dev/full
+  };
+  const HelpCase cases[] = {
+      {{"--help"}, false},      {{"--version"}, false}, {{"batch", "--help"}, false},
+      {{"--help"}, true},       {{"--version"}, true},  {{"batch", "--help"}, true},
+  };
+  for (const HelpCase& c : cases) {
+    SCOPED_TRACE(c.args.front() + (c.closeStdout ? " closed" : " /dev/full"));
+    RunOptions options;
+    options.stdoutPath = "/dev/full";
+    options.closeStdout = c.closeStdout;
+    const RunResult run = RunCalcWith(c.args, "", options);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "orifice-calc: the text could not be written\n");
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;  // the shadow memory needs a vast address space and resident set
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// An oversized record is refused before it can exhaust memory: under a limit
+// of 400 MB of address space, the 100 rows before a 10 MB line are written.
+TEST(OrificeCalcBatch, OversizedLineUnderAMemoryLimit) {
+  struct LineCase {
+    char fill;
+    std::string message;
+  };
+  const LineCase cases[] = {
+      {',', "line 102: expected 4 fields (page,size,first,velocity), found more"},
+      {'x', "line 102: a field is longer than 4096 bytes: \"" + std::string(32, 'x') + "\"..."},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.fill);
+    std::string input = "page,size,first,velocity\n";
+    for (int i = 0; i < 100; ++i) input += "bore,DN65,20,1.0\n";
+    input += std::string(10'000'000, c.fill) + "\nbore,DN65,20,1.0\n";
+    RunOptions options;
+    if (!kSanitized) options.addressSpaceBytes = rlim_t{400'000} * 1024;
+    const RunResult run = RunCalcWith({"batch"}, input, options);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "orifice-calc: <stdin>: " + c.message + "\n");
+    EXPECT_EQ(ParseCsv(run.out).size(), 101u);
+  }
+}
+
+// Endless input ends by itself, in bounded memory.
+TEST(OrificeCalcBatch, EndlessInputEndsInBoundedMemory) {
+  RunOptions options;
+  options.cpuSeconds = 20;
+  const RunResult run = RunCalcWith({"batch", "/dev/zero"}, "", options);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err.rfind("orifice-calc: /dev/zero: line 1: a field is longer than 4096 bytes: \"\\x00", 0), 0u)
+      << run.err;
+  if (!kSanitized) {
+    EXPECT_LT(run.maxRssKiB, 64 * 1024);
+  }
+}
+
+// Every row of a varied file comes out of the streaming writer as the bytes
+// nlohmann-json gives for the page's outcome, and parses back: echoed texts
+// with control characters, quotes, backslashes, line ends, NUL and C1
+// controls included.
+TEST(OrificeCalcBatch, JsonRowsAreNlohmannsBytes) {
+  const std::vector<std::vector<std::string>> rows = {
+      {"bore", "DN65", "20", "1.0"},
+      {"loss", "DN150", "75.5", "2.1"},
+      {"bore", "DN15", " 3 ", "0.5"},
+      {"loss", "管径65", "10", "1"},
+      {"bore", "\x01\x1f" "65", "20", "1.0"},
+      {"loss", "\"\\" "65", "10", "1.0"},
+      {"bore", "\r\n" "65", "20", "1.0"},
+      {"loss", std::string("\x7f\0" "65", 4), "10", "1.0"},
+      {"bore", "\x1b[" "65", "20", "1.0"},
+      {"loss", "\xC2\x9B" "x65", "10", "1.0"},
+      {"bore", "\xE2\x80\xA8" "x65", "20", "1.0"},
+      {"loss", "\t\b" "65", "10", "1e9"},
+      {"bore", "DN65", "\x01", "1.0"},
+      {"loss", "DN65", "10", "\"1\""},
+      {"bore", "DN65", "-5", "1.0"},
+      {"loss", "\x1b\x1b", "10", "1.0"},
+  };
+  std::string input = "page,size,first,velocity\r\n";
+  for (const auto& row : rows) AppendCsvRecord(input, std::vector<std::string_view>(row.begin(), row.end()));
+  const RunResult run = RunCalc({"--json", "batch"}, input);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  std::istringstream lines(run.out);
+  std::size_t row = 0, reports = 0;
+  for (std::string line; std::getline(lines, line); ++row) {
+    ASSERT_LT(row, rows.size());
+    const auto& r = rows[row];
+    SCOPED_TRACE(row + 1);
+    const CalcOutcome expected =
+        r[0] == "bore" ? CalculateBorePage(r[1], r[2], r[3], '.') : CalculateHeadLossPage(r[1], r[2], r[3], '.');
+    EXPECT_EQ(line, OutcomeJson(expected, row + 1));
+    EXPECT_TRUE(nlohmann::json::accept(line));
+    reports += expected.kind == CalcOutcome::Report;
+  }
+  EXPECT_EQ(row, rows.size());
+  EXPECT_EQ(reports, 12u) << "the echoes with control characters reach reports";
+
+  // Bytes that are not UTF-8 stop the batch, as they always did: JSON cannot
+  // carry them. (Line 19: one size above holds a line end.)
+  const RunResult invalid = RunCalc({"--json", "batch"}, input + "bore,\xB9\xDC" "65,20,1\n" + "bore,DN65,20,1\n");
+  EXPECT_EQ(invalid.status, 2);
+  EXPECT_EQ(invalid.out, run.out);
+  EXPECT_EQ(invalid.err, "orifice-calc: <stdin>: line 19: a field is not valid UTF-8\n");
 }
 
 }  // namespace

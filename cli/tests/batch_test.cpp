@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: MIT
+// RunBatch in this process, with faults injected where a child process cannot
+// be made to meet them on cue: a failed read in the middle of the input, and
+// an allocation that fails.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "cli/batch.hpp"
+
+namespace {
+
+// While armed, every allocation of this many bytes or more fails, as it would
+// when a memory limit is reached; smaller ones go through.
+std::size_t gFailFrom = 0;  // 0: disarmed
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (gFailFrom != 0 && size >= gFailFrom) throw std::bad_alloc();
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace orifice::cli {
+namespace {
+
+std::string ReadBack(std::FILE* file) {
+  std::string text;
+  std::rewind(file);
+  char chunk[4096];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
+  return text;
+}
+
+struct BatchRun {
+  int status = -1;
+  std::string out, err;
+};
+
+BatchRun RunOn(std::FILE* in, bool json) {
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  BatchRun run;
+  run.status = RunBatch(in, "in.csv", out, err, json, '.');
+  run.out = ReadBack(out);
+  run.err = ReadBack(err);
+  std::fclose(out);
+  std::fclose(err);
+  return run;
+}
+
+BatchRun RunText(const std::string& text, bool json) {
+  std::FILE* in = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
+  BatchRun run = RunOn(in, json);
+  std::fclose(in);
+  return run;
+}
+
+const std::string kHeader = "page,size,first,velocity\n";
+const std::string kGood = "bore,DN65,20,1.0\nloss,DN65,10,1.0\nbore,DN65,,1\n";
+
+// Serves `text`, and arms the allocation failure on its first read.
+struct ArmingStream {
+  std::string text;
+  std::size_t next = 0;
+
+  static ssize_t Read(void* cookie, char* buffer, std::size_t size) {
+    auto* self = static_cast<ArmingStream*>(cookie);
+    gFailFrom = 1024;
+    const std::size_t n = std::min(size, self->text.size() - self->next);
+    std::memcpy(buffer, self->text.data() + self->next, n);
+    self->next += n;
+    return static_cast<ssize_t>(n);
+  }
+};
+
+// Memory that runs out on a row: the rows before it are written, the message
+// names its line, exit 2; no abort.
+TEST(Batch, AllocationFailureKeepsTheFinishedRows) {
+  for (const bool json : {false, true}) {
+    SCOPED_TRACE(json ? "JSON" : "CSV");
+    const BatchRun expected = RunText(kHeader + kGood, json);
+    ASSERT_EQ(expected.status, 0);
+
+    // A size text of 2000 bytes needs a string of that size; rows before it
+    // allocate nothing near 1024 bytes. The limit comes into force once the
+    // batch has set up and starts reading.
+    ArmingStream stream{kHeader + kGood + "bore,DN" + std::string(1998, '6') + ",20,1.0\n" + kGood};
+    std::FILE* in = fopencookie(&stream, "rb", {ArmingStream::Read, nullptr, nullptr, nullptr});
+    ASSERT_NE(in, nullptr);
+    const BatchRun run = RunOn(in, json);
+    gFailFrom = 0;
+    std::fclose(in);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, expected.out);
+    EXPECT_EQ(run.err, "orifice-calc: in.csv: line 5: out of memory\n");
+  }
+}
+
+// A stream that hands out `lines` one per read and fails the reads listed in
+// `failingReads` (counted from 1) with EIO; later reads would succeed.
+struct FailingStream {
+  std::vector<std::string> lines;
+  std::vector<int> failingReads;
+  int reads = 0;
+  std::size_t next = 0;
+
+  static ssize_t Read(void* cookie, char* buffer, std::size_t size) {
+    auto* self = static_cast<FailingStream*>(cookie);
+    ++self->reads;
+    if (std::find(self->failingReads.begin(), self->failingReads.end(), self->reads) != self->failingReads.end()) {
+      errno = EIO;
+      return -1;
+    }
+    if (self->next == self->lines.size()) return 0;
+    const std::string& line = self->lines[self->next++];
+    const std::size_t n = std::min(size, line.size());
+    std::memcpy(buffer, line.data(), n);
+    return static_cast<ssize_t>(n);
+  }
+};
+
+// One failed read stops the batch there: the rows before it are written, the
+// message names the line where the input stopped, and nothing is read after.
+TEST(Batch, ReadErrorStopsWhereItHappened) {
+  struct ReadErrorCase {
+    const char* what;
+    int failingRead;
+    std::string out;
+    std::string err;
+  };
+  const std::string outHeader = "page,size,first,velocity,outcome,bore_mm,loss_kpa,loss_m,message\r\n";
+  const std::string row = "bore,DN65,20,1.0,Report,18.20,,,\r\n";
+  const ReadErrorCase cases[] = {
+      {"first read", 1, "", "orifice-calc: in.csv: line 1: the input could not be read\n"},
+      {"after the header", 2, outHeader, "orifice-calc: in.csv: line 2: the input could not be read\n"},
+      {"after two rows", 4, outHeader + row + row, "orifice-calc: in.csv: line 4: the input could not be read\n"},
+  };
+  for (const ReadErrorCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    FailingStream stream{{kHeader, "bore,DN65,20,1.0\n", "bore,DN65,20,1.0\n", "bore,DN65,20,1.0\n"}, {c.failingRead}};
+    std::FILE* in = fopencookie(&stream, "rb", {FailingStream::Read, nullptr, nullptr, nullptr});
+    ASSERT_NE(in, nullptr);
+    const BatchRun run = RunOn(in, false);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(stream.reads, c.failingRead) << "read again after the error";
+    std::fclose(in);
+  }
+}
+
+}  // namespace
+}  // namespace orifice::cli
