@@ -112,7 +112,8 @@ TEST(Calculate, OutcomesAndTheirOrder) {
   for (const CommandCase& c : kCases) {
     SCOPED_TRACE(c.what);
     const CalcOutcome outcome = RunCommand(c);
-    ASSERT_EQ(outcome.kind, c.kind) << OutcomeKindName(outcome.kind) << " " << outcome.message;
+    EXPECT_EQ(outcome.kind, c.kind) << OutcomeKindName(outcome.kind) << " " << outcome.message;
+    if (outcome.kind != c.kind) continue;  // the other rows still run
     switch (c.kind) {
       case CalcOutcome::Report:
         EXPECT_NE(outcome.reportText.find(c.expected), std::string::npos) << outcome.reportText;

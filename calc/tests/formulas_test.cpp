@@ -49,14 +49,14 @@ TEST(BoreFromHead, WorkedExamplesMatchStoredValuesToTheBit) {
     SCOPED_TRACE("D=" + std::to_string(ex.D) + " head=" + std::to_string(ex.metres) +
                  " v=" + std::to_string(ex.v));
     const auto steps = BoreFromHeadSteps(Opaque(ex.D), Opaque(HeadKPa(ex.metres)), Opaque(ex.v));
-    ASSERT_TRUE(steps.ok()) << FaultName(steps.fault());
+    EXPECT_TRUE(steps.ok());
+    if (!steps.ok()) continue;  // the other rows still run
     EXPECT_EQ(steps.value().coefficient, ex.r);
     EXPECT_EQ(steps.value().rootPlusOne, ex.c);
     EXPECT_EQ(steps.value().bore, ex.d);
     EXPECT_EQ(FormatResult(steps.value().bore, '.'), ex.text);
     const auto bore = BoreFromHead(Opaque(ex.D), Opaque(HeadKPa(ex.metres)), Opaque(ex.v));
-    ASSERT_TRUE(bore.ok());
-    EXPECT_EQ(bore.value(), ex.d);
+    EXPECT_TRUE(bore.ok() && bore.value() == ex.d);
   }
 }
 
@@ -82,7 +82,8 @@ TEST(BoreFromHead, FaultsEndTheComputation) {
   for (const FaultCase& fc : cases) {
     SCOPED_TRACE("h=" + std::to_string(fc.h) + " v=" + std::to_string(fc.v));
     const auto bore = BoreFromHead(Opaque(fc.D), Opaque(fc.h), Opaque(fc.v));
-    ASSERT_FALSE(bore.ok());
+    EXPECT_FALSE(bore.ok());
+    if (bore.ok()) continue;  // the other rows still run
     EXPECT_EQ(FaultName(bore.fault()), std::string(FaultName(fc.fault)));
   }
 }
@@ -105,11 +106,11 @@ TEST(BoreFromHead, ZeroHeadGivesThePipeDiameterAndSignOfVelocityDoesNotMatter) {
   for (double D : {15.0, 20.0, 32.0, 65.0, 150.0, 0.1, 1e300}) {
     for (double v : {1e-100, 0.37, 1.0, 3.3, 1e100}) {
       const auto zero = BoreFromHead(Opaque(D), Opaque(0.0), Opaque(v));
-      ASSERT_TRUE(zero.ok());
-      EXPECT_EQ(zero.value(), D) << "D=" << D << " v=" << v;
       const auto forward = BoreFromHead(Opaque(D), Opaque(123.0), Opaque(v));
       const auto backward = BoreFromHead(Opaque(D), Opaque(123.0), Opaque(-v));
-      ASSERT_TRUE(forward.ok() && backward.ok());
+      EXPECT_TRUE(zero.ok() && forward.ok() && backward.ok()) << "D=" << D << " v=" << v;
+      if (!zero.ok() || !forward.ok() || !backward.ok()) continue;
+      EXPECT_EQ(zero.value(), D) << "D=" << D << " v=" << v;
       EXPECT_EQ(forward.value(), backward.value());
       EXPECT_GE(forward.value(), 0.0);  // zero only where the root cancels (v = 1e-100)
       EXPECT_LE(forward.value(), D);
@@ -144,10 +145,10 @@ TEST(HeadLoss, WorkedExamplesMatchStoredValuesToTheBit) {
   for (const LossExample& ex : examples) {
     SCOPED_TRACE("D=" + std::to_string(ex.D) + " d=" + std::to_string(ex.d) + " v=" + std::to_string(ex.v));
     const auto xi = OrificeResistance(Opaque(ex.D), Opaque(ex.d));
-    ASSERT_TRUE(xi.ok());
-    EXPECT_EQ(xi.value(), ex.xi);
     const auto p = HeadLossKPa(Opaque(ex.D), Opaque(ex.d), Opaque(ex.v));
-    ASSERT_TRUE(p.ok());
+    EXPECT_TRUE(xi.ok() && p.ok());
+    if (!xi.ok() || !p.ok()) continue;
+    EXPECT_EQ(xi.value(), ex.xi);
     EXPECT_EQ(p.value(), ex.p);
     EXPECT_EQ(FormatResult(p.value(), '.'), ex.pText);
     const Extended m = MetresOfWater(p.value());
@@ -180,7 +181,8 @@ TEST(HeadLoss, FaultsEndTheComputation) {
   for (const ResistanceFault& fc : cases) {
     SCOPED_TRACE("D=" + std::to_string(fc.D) + " d=" + std::to_string(fc.d) + " v=" + std::to_string(fc.v));
     const auto p = HeadLossKPa(Opaque(fc.D), Opaque(fc.d), Opaque(fc.v));
-    ASSERT_FALSE(p.ok());
+    EXPECT_FALSE(p.ok());
+    if (p.ok()) continue;
     EXPECT_EQ(std::string(FaultName(p.fault())), FaultName(fc.fault));
   }
   EXPECT_FALSE(OrificeResistance(Opaque(65.0), Opaque(0.0)).ok());

@@ -91,8 +91,8 @@ TEST(ReadNumber, GrammarAndValuesWithEitherSeparator) {
       const std::string text = separator == '.' ? rc.text : SwapSeparators(rc.text);
       SCOPED_TRACE(std::string("separator '") + separator + "', text \"" + text + "\"");
       const std::optional<Extended> got = ReadNumber(text, separator);
-      ASSERT_EQ(got.has_value(), rc.value.has_value());
-      if (!got) continue;
+      EXPECT_EQ(got.has_value(), rc.value.has_value());
+      if (!got || !rc.value) continue;
       EXPECT_EQ(*got, *rc.value);
       EXPECT_EQ(std::signbit(*got), rc.negativeZero || *rc.value < 0);
     }

@@ -228,7 +228,8 @@ TEST(OrificeCalc, JsonCarriesTheExactReport) {
     const RunResult run = RunCalc(c.args);
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, "");
-    ASSERT_FALSE(run.out.empty());
+    EXPECT_FALSE(run.out.empty());
+    if (run.out.empty()) continue;  // the other rows still run
     EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << "one line";
     EXPECT_EQ(run.out.find('\r'), std::string::npos) << "CR escaped";
     const auto json = nlohmann::json::parse(run.out);
