@@ -18,6 +18,9 @@ enum class InputField {
   VelocityField,  // the velocity field of the page that was calculated
 };
 
+// "HeadField", "BoreField" or "VelocityField". orifice-calc prints these
+// names (JSON "focusField"): they are an external format that scripts read,
+// so they never change.
 const char* InputFieldName(InputField field);
 
 // The result of the Calculate command on one page.
@@ -42,6 +45,9 @@ struct CalcOutcome {
   bool operator==(const CalcOutcome&) const = default;
 };
 
+// "Report", "InputError" or "NoChange". orifice-calc prints these names (JSON
+// "kind", the batch CSV's "outcome" column): they are an external format that scripts
+// read, so they never change.
 const char* OutcomeKindName(CalcOutcome::Kind kind);
 
 // The input error messages, in UTF-8.

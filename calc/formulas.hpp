@@ -37,8 +37,9 @@ class FormulaResult {
   explicit operator bool() const { return ok(); }
   // The result; meaningful only when ok().
   T value() const { return value_; }
-  // The fault; meaningful only when !ok().
-  ArithmeticFault fault() const { return *fault_; }
+  // The fault. Precondition: !ok(), checked: on a result without a fault
+  // the call throws std::bad_optional_access.
+  ArithmeticFault fault() const { return fault_.value(); }
 
  private:
   T value_{};
