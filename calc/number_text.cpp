@@ -61,11 +61,10 @@ std::optional<Extended> ExactSmallDecimal(std::string_view integerDigits,
   return power < 0 ? value / scale : value * scale;
 }
 
-// Big integers on the stack, wide enough for every exact step of reading:
-// at most kMaxDigits significant digits times 2^s divided by 5^16552.
-using Big = boost::multiprecision::number<boost::multiprecision::cpp_int_backend<
-    40960, 40960, boost::multiprecision::unsigned_magnitude, boost::multiprecision::unchecked,
-    void>>;
+// Big integers: Boost.Multiprecision's cpp_int, which keeps small values
+// inline and allocates for larger ones. (Its fixed-size variant would not
+// allocate, but its division does not finish for some operands in Boost 1.74.)
+using Big = boost::multiprecision::cpp_int;
 
 // Every number halfway between two neighbouring double-extended values has at
 // most 11,516 significant decimal digits (the smallest: (2m + 1) x 2^-16446
@@ -149,13 +148,15 @@ ExtendedBits ExactDecimal(bool negative, std::string_view integerDigits,
   }
   // n / 10^-q = (n x 2^s / 5^-q) x 2^(q - s), with s making the quotient at
   // least 66 bits long; the remainder is the sticky bit.
-  const Big five = boost::multiprecision::pow(Big(5), static_cast<unsigned>(-q));
-  const long s = std::max<long>(0, static_cast<long>(boost::multiprecision::msb(five)) -
-                                       static_cast<long>(boost::multiprecision::msb(n)) + 67);
-  n <<= static_cast<unsigned>(s);
+  // (A negative s shifts the divisor instead.)
+  Big divisor = boost::multiprecision::pow(Big(5), static_cast<unsigned>(-q));
+  const long s = static_cast<long>(boost::multiprecision::msb(divisor)) -
+                 static_cast<long>(boost::multiprecision::msb(n)) + 67;
+  if (s >= 0) n <<= static_cast<unsigned>(s);
+  else divisor <<= static_cast<unsigned>(-s);
   Big quotient;
   Big remainder;
-  boost::multiprecision::divide_qr(n, five, quotient, remainder);
+  boost::multiprecision::divide_qr(n, divisor, quotient, remainder);
   const auto m = static_cast<Uint128>(quotient) | (remainder != 0 ? 1 : 0);
   return soft::Round(negative, static_cast<int>(q - s), m);
 }
