@@ -186,9 +186,10 @@ bool ByLargeIntegers(std::uint64_t m, int binaryScale, Decimal18& result) {
 
 }  // namespace
 
-Decimal18 SignificantDecimal18(Extended magnitude) {
+Decimal18 SignificantDecimal18(Extended magnitude) { return SignificantDecimal18(BitsOf(magnitude)); }
+
+Decimal18 SignificantDecimal18(ExtendedBits bits) {
   // The value is m x 2^scale with the leading bit of m at bit 63.
-  const ExtendedBits bits = BitsOf(magnitude);
   const int biased = bits.biasedExponent();
   std::uint64_t m = bits.significand;
   int scale = (biased == 0 ? 1 : biased) - 16383 - 63;

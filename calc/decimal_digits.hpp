@@ -33,5 +33,7 @@ struct Decimal18 {
 // (Boost cpp_int), which allocate and can throw only std::bad_alloc.
 Digits18 SignificantDigits18(Extended magnitude);
 Decimal18 SignificantDecimal18(Extended magnitude);
+// The same from the bits of a finite nonzero value; the sign bit is ignored.
+Decimal18 SignificantDecimal18(ExtendedBits bits);
 
 }  // namespace orifice

@@ -90,7 +90,8 @@ class MantissaDigits {
 
 // The digits' value times 10^exponent, correctly rounded to nearest with ties
 // to even, by exact big-integer arithmetic. Infinity beyond the range.
-ExtendedBits ExactDecimal(bool negative, std::string_view integerDigits,
+// Out of line: its big integers would otherwise weigh on the short path.
+[[gnu::noinline]] ExtendedBits ExactDecimal(bool negative, std::string_view integerDigits,
                           std::string_view fractionDigits, int exponent) {
   const MantissaDigits all(integerDigits, fractionDigits);
   std::size_t first = 0;
@@ -315,15 +316,19 @@ std::optional<Extended> ReadPipeDiameter(std::string_view entry, char separator)
 }
 
 std::string FormatResult(Extended value, char separator) {
-  if (IsNaN(value)) return "NAN";
-  const bool negative = SignBit(value);
-  if (IsInf(value)) return negative ? "-INF" : "INF";
+  // From the bits alone, the same on either back end.
+  const ExtendedBits bits = BitsOf(value);
+  const bool negative = bits.negative();
+  if (bits.biasedExponent() == 0x7fff) {
+    if ((bits.significand << 1) != 0) return "NAN";
+    return negative ? "-INF" : "INF";
+  }
   char text[40];
-  if (value == 0) return std::string(text, WriteZero(text, separator));
+  if (bits.significand == 0) return std::string(text, WriteZero(text, separator));
 
   // 18 significant digits, correctly rounded with ties to even: the
   // magnitude is n x 10^(pointPlace - 18), n of 18 digits.
-  const Decimal18 significant = SignificantDecimal18(Abs(value));
+  const Decimal18 significant = SignificantDecimal18(bits);
   const std::uint64_t n = significant.digits;
   const int pointPlace = significant.pointPlace;
   if (pointPlace >= 19) return std::string(text, WriteScientific(text, negative, significant, separator));
