@@ -5,6 +5,7 @@
 // of writing a result.
 
 #include <array>
+#include <cstdint>
 
 #include "calc/extended.hpp"
 
@@ -19,10 +20,20 @@ struct Digits18 {
   bool operator==(const Digits18&) const = default;
 };
 
+// The same as an 18-digit integer: the value is about digits x 10^(pointPlace - 18).
+struct Decimal18 {
+  std::uint64_t digits;  // from 10^17 to below 10^18
+  int pointPlace;
+};
+
 // The 18 significant digits of a positive finite value, correctly rounded
-// with ties to even. Magnitudes from 0.01 to below 2^63 take an exact integer
-// path (128-bit products and shifts); the rest the C++ library's correctly
-// rounded conversion. Does not allocate; does not throw.
+// with ties to even, from the value's significand and exponent by integer
+// arithmetic alone. Magnitudes from about 1E-9 to below 2^127 take 128-bit
+// products, shifts and divisions and do not allocate; the rest big integers
+// (Boost cpp_int), which allocate and can throw only std::bad_alloc.
 Digits18 SignificantDigits18(Extended magnitude);
+Decimal18 SignificantDecimal18(Extended magnitude);
+// The same from the bits of a finite nonzero value; the sign bit is ignored.
+Decimal18 SignificantDecimal18(ExtendedBits bits);
 
 }  // namespace orifice

@@ -3,16 +3,10 @@
 
 #include <cmath>
 
+#include "calc/constants.hpp"
+
 namespace orifice {
 namespace {
-
-// The four decimal constants are the double-extended values nearest to them,
-// not the nearest doubles: 9.8 and 1.1 lie just above, 1.175 just below.
-constexpr Extended kNinePointEight = 9.8L;
-constexpr Extended kOnePointOneSevenFive = 1.175L;
-constexpr Extended kOnePointOne = 1.1L;
-constexpr Extended kNineteenPointSix = 19.6L;
-static_assert(kNineteenPointSix == 2 * kNinePointEight);
 
 // Carries out a formula one IEEE operation at a time in the double-extended
 // format and remembers the first fault that an operation raises. The fault is
@@ -26,13 +20,13 @@ class Steps {
   Extended Mul(Extended a, Extended b) { return Check(a * b, a, b); }
 
   Extended Div(Extended a, Extended b) {
-    if (b == 0 && a != 0 && std::isfinite(a)) Raise(ArithmeticFault::DivisionByZero);
+    if (b == 0 && a != 0 && IsFinite(a)) Raise(ArithmeticFault::DivisionByZero);
     return Check(a / b, a, b);
   }
 
   Extended Sqrt(Extended a) {
-    const Extended r = std::sqrt(a);  // the long double overload: sqrtl
-    if (std::isnan(r) && !std::isnan(a)) Raise(ArithmeticFault::InvalidOperation);
+    const Extended r = orifice::Sqrt(a);
+    if (IsNaN(r) && !IsNaN(a)) Raise(ArithmeticFault::InvalidOperation);
     return r;
   }
 
@@ -57,9 +51,9 @@ class Steps {
 
  private:
   Extended Check(Extended r, Extended a, Extended b) {
-    if (std::isnan(r) && !std::isnan(a) && !std::isnan(b)) {
+    if (IsNaN(r) && !IsNaN(a) && !IsNaN(b)) {
       Raise(ArithmeticFault::InvalidOperation);
-    } else if (std::isinf(r) && std::isfinite(a) && std::isfinite(b)) {
+    } else if (IsInf(r) && IsFinite(a) && IsFinite(b)) {
       Raise(ArithmeticFault::Overflow);  // a division by zero was raised before
     }
     return r;
@@ -90,7 +84,7 @@ FormulaResult<double> OrificeResistance(double pipeDiameter, double bore) {
 
   Extended q = s.Div(D, d);
   q = s.Mul(q, q);
-  const Extended t1 = s.Mul(q, 1.75L);  // held
+  const Extended t1 = s.Mul(q, kOnePointSevenFive);  // held
 
   Extended x = s.Div(d, D);
   x = s.Mul(x, x);
@@ -140,16 +134,16 @@ FormulaResult<BoreComputation> BoreFromHeadSteps(double pipeDiameter, double hea
   if (s.fault()) return *s.fault();
 
   Extended b = s.Mul(kOnePointOneSevenFive, c);
-  b = s.Add(b, 1.75L);
+  b = s.Add(b, kOnePointSevenFive);
   Extended e = s.Mul(b, b);
   Extended w = s.Mul(4, c);
-  w = s.Mul(w, 1.75L);
+  w = s.Mul(w, kOnePointSevenFive);
   w = s.Mul(w, kOnePointOne);
   e = s.Sub(e, w);
   e = s.Sqrt(e);
 
   b = s.Mul(kOnePointOneSevenFive, c);  // formed again, the same value
-  b = s.Add(b, 1.75L);
+  b = s.Add(b, kOnePointSevenFive);
   const Extended n = s.Add(e, -b);
   const Extended k = s.Mul(-2, c);
   const Extended x = s.Div(n, k);  // (d/D)^2, the smaller root

@@ -34,7 +34,10 @@ char DecimalSeparatorOfLocale(const char* localeName);
 // The value is correctly rounded to the nearest double-extended value; a "-"
 // on zero gives negative zero; too small a value becomes subnormal or zero.
 // Returns nothing for any other text and for a value beyond the double-extended
-// range. Does not allocate beyond the text's length; does not throw.
+// range. The C library takes no part: texts of at most 19 significant digits
+// with a power of ten up to 27 take one correctly rounded operation and do
+// not allocate; the rest exact big-integer arithmetic (Boost cpp_int), which
+// allocates and can throw only std::bad_alloc.
 std::optional<Extended> ReadNumber(std::string_view text, char separator = DecimalSeparator());
 
 // Reads the pipe diameter (mm) from an entry of the nominal size list, such as

@@ -6,8 +6,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
+
+#include "tests/long_double.hpp"
 
 namespace orifice {
 namespace {
@@ -16,7 +19,8 @@ namespace {
 std::string LibraryDigits(Extended magnitude) {
   char buffer[48];
   const auto converted =
-      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 17);
+      std::to_chars(buffer, buffer + sizeof buffer, testing::ToLongDouble(magnitude),
+                    std::chars_format::scientific, 17);
   return std::string(buffer, converted.ptr);
 }
 
@@ -56,7 +60,7 @@ TEST(SignificantDigits18, AgreesWithTheLibrary) {
   for (int i = 0; i < 300000; ++i) {
     const std::uint64_t significand = random() | (1ULL << 63);
     const int exponent = static_cast<int>(random() % 90) - 80;  // about 2^-17 to 2^73
-    ExpectAsLibrary(std::ldexp(static_cast<Extended>(significand), exponent));
+    ExpectAsLibrary(std::ldexp(static_cast<long double>(significand), exponent));
   }
   for (int i = 0; i < 100000; ++i) {
     const std::uint64_t n = 100000000000000000ULL + random() % 800000000000000000ULL;
@@ -65,9 +69,18 @@ TEST(SignificantDigits18, AgreesWithTheLibrary) {
     ExpectAsLibrary(static_cast<Extended>(static_cast<double>(n % 100000000) / 1e4));  // results as doubles
     ExpectAsLibrary(static_cast<Extended>(n % 10000000) / 100);
   }
+  // The whole range: subnormals, the big-integer path, 2^63 to 2^127.
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t significand = random() | (1ULL << 63);
+    const int exponent = static_cast<int>(random() % 32828) - 16445 - 63;  // to 2^16384
+    ExpectAsLibrary(std::ldexp(static_cast<long double>(significand), exponent));
+    ExpectAsLibrary(std::ldexp(static_cast<long double>(significand), static_cast<int>(random() % 140)));
+  }
+  ExpectAsLibrary(std::numeric_limits<long double>::denorm_min());
+  ExpectAsLibrary(std::numeric_limits<long double>::max());
   for (int p = -4; p <= 20; ++p) {
-    const Extended power = std::pow(10.0L, p);
-    Extended below = power, above = power;
+    const long double power = std::pow(10.0L, p);
+    long double below = power, above = power;
     for (int step = 0; step < 50; ++step) {
       ExpectAsLibrary(below);
       ExpectAsLibrary(above);
