@@ -37,7 +37,7 @@ struct ReportText {
 
 }  // namespace
 
-const char* InputFieldName(InputField field) {
+const char* InputFieldName(InputField field) noexcept {
   switch (field) {
     case InputField::HeadField: return "HeadField";
     case InputField::BoreField: return "BoreField";
@@ -46,7 +46,7 @@ const char* InputFieldName(InputField field) {
   return "?";
 }
 
-const char* OutcomeKindName(CalcOutcome::Kind kind) {
+const char* OutcomeKindName(CalcOutcome::Kind kind) noexcept {
   switch (kind) {
     case CalcOutcome::Report: return "Report";
     case CalcOutcome::InputError: return "InputError";

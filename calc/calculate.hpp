@@ -21,7 +21,7 @@ enum class InputField {
 // "HeadField", "BoreField" or "VelocityField". orifice-calc prints these
 // names (JSON "focusField"): they are an external format that scripts read,
 // so they never change.
-const char* InputFieldName(InputField field);
+const char* InputFieldName(InputField field) noexcept;
 
 // The result of the Calculate command on one page.
 struct CalcOutcome {
@@ -48,7 +48,7 @@ struct CalcOutcome {
 // "Report", "InputError" or "NoChange". orifice-calc prints these names (JSON
 // "kind", the batch CSV's "outcome" column): they are an external format that scripts
 // read, so they never change.
-const char* OutcomeKindName(CalcOutcome::Kind kind);
+const char* OutcomeKindName(CalcOutcome::Kind kind) noexcept;
 
 // The input error messages, in UTF-8.
 inline constexpr std::string_view kHeadErrorMessage = "输入数据[要减的水压]有误，请重新输入!";

@@ -68,7 +68,7 @@ class Steps {
 
 }  // namespace
 
-const char* FaultName(ArithmeticFault fault) {
+const char* FaultName(ArithmeticFault fault) noexcept {
   switch (fault) {
     case ArithmeticFault::InvalidOperation: return "invalid operation";
     case ArithmeticFault::DivisionByZero: return "division by zero";
@@ -77,7 +77,7 @@ const char* FaultName(ArithmeticFault fault) {
   return "unknown fault";
 }
 
-FormulaResult<double> OrificeResistance(double pipeDiameter, double bore) {
+FormulaResult<double> OrificeResistance(double pipeDiameter, double bore) noexcept {
   const Extended D = pipeDiameter;
   const Extended d = bore;
   Steps s;
@@ -99,7 +99,7 @@ FormulaResult<double> OrificeResistance(double pipeDiameter, double bore) {
   return s.Finish(xi);
 }
 
-FormulaResult<double> HeadLossKPa(double pipeDiameter, double bore, double velocity) {
+FormulaResult<double> HeadLossKPa(double pipeDiameter, double bore, double velocity) noexcept {
   const FormulaResult<double> xi = OrificeResistance(pipeDiameter, bore);
   if (!xi) return xi;
 
@@ -112,12 +112,12 @@ FormulaResult<double> HeadLossKPa(double pipeDiameter, double bore, double veloc
   return s.Finish(p);
 }
 
-Extended MetresOfWater(double headLossKPa) {
+Extended MetresOfWater(double headLossKPa) noexcept {
   return static_cast<Extended>(headLossKPa) / kNinePointEight;
 }
 
 FormulaResult<BoreComputation> BoreFromHeadSteps(double pipeDiameter, double headKPa,
-                                                 double velocity) {
+                                                 double velocity) noexcept {
   const Extended D = pipeDiameter;
   const Extended h = headKPa;
   const Extended v = velocity;
@@ -152,7 +152,7 @@ FormulaResult<BoreComputation> BoreFromHeadSteps(double pipeDiameter, double hea
   return s.Finish(BoreComputation{r, c, x, d});
 }
 
-FormulaResult<double> BoreFromHead(double pipeDiameter, double headKPa, double velocity) {
+FormulaResult<double> BoreFromHead(double pipeDiameter, double headKPa, double velocity) noexcept {
   const FormulaResult<BoreComputation> steps = BoreFromHeadSteps(pipeDiameter, headKPa, velocity);
   if (!steps) return steps.fault();
   return steps.value().bore;

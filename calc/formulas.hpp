@@ -24,19 +24,19 @@ enum class ArithmeticFault {
   Overflow,          // a stored result beyond the largest finite double
 };
 
-const char* FaultName(ArithmeticFault fault);
+const char* FaultName(ArithmeticFault fault) noexcept;
 
 // Either the formula's result or the first fault that ended it.
 template <typename T>
 class FormulaResult {
  public:
-  FormulaResult(T value) : value_(value) {}  // NOLINT(google-explicit-constructor)
-  FormulaResult(ArithmeticFault fault) : fault_(fault) {}  // NOLINT(google-explicit-constructor)
+  FormulaResult(T value) noexcept : value_(value) {}  // NOLINT(google-explicit-constructor)
+  FormulaResult(ArithmeticFault fault) noexcept : fault_(fault) {}  // NOLINT(google-explicit-constructor)
 
-  bool ok() const { return !fault_.has_value(); }
-  explicit operator bool() const { return ok(); }
+  bool ok() const noexcept { return !fault_.has_value(); }
+  explicit operator bool() const noexcept { return ok(); }
   // The result; meaningful only when ok().
-  T value() const { return value_; }
+  T value() const noexcept { return value_; }
   // The fault. Precondition: !ok(), checked: on a result without a fault
   // the call throws std::bad_optional_access.
   ArithmeticFault fault() const { return fault_.value(); }
@@ -50,16 +50,16 @@ class FormulaResult {
 // Faults: d = 0 (division by zero; invalid when D = 0 too), D = 0 (division by
 // zero), 1.175 - (d/D)^2 exactly zero (division by zero), xi beyond the double
 // range (overflow). Negative D or d act as their magnitudes.
-FormulaResult<double> OrificeResistance(double pipeDiameter, double bore);
+FormulaResult<double> OrificeResistance(double pipeDiameter, double bore) noexcept;
 
 // p = 10 xi v^2 / 19.6 in kPa, stored: the velocity head times xi, taken at
 // 10 kPa to the metre. Faults: those of OrificeResistance, and p beyond the
 // double range (overflow). v = 0 gives 0, not a fault.
-FormulaResult<double> HeadLossKPa(double pipeDiameter, double bore, double velocity);
+FormulaResult<double> HeadLossKPa(double pipeDiameter, double bore, double velocity) noexcept;
 
 // m = p / 9.8, the head loss in metres of water, held in the double-extended
 // format (not rounded to double). Cannot fault for finite p.
-Extended MetresOfWater(double headLossKPa);
+Extended MetresOfWater(double headLossKPa) noexcept;
 
 // The stored and held values of the bore computation, for checks.
 struct BoreComputation {
@@ -74,10 +74,10 @@ struct BoreComputation {
 // x the smaller root of c x^2 - (1.175 c + 1.75) x + 1.925 = 0, c = sqrt(r) + 1.
 // 0 < d <= D; h = 0 gives d = D. Faults: v = 0 (division by zero; invalid when
 // h = 0 too), r beyond the double range (overflow), h < 0 (invalid).
-FormulaResult<double> BoreFromHead(double pipeDiameter, double headKPa, double velocity);
+FormulaResult<double> BoreFromHead(double pipeDiameter, double headKPa, double velocity) noexcept;
 
 // BoreFromHead with its intermediate values.
 FormulaResult<BoreComputation> BoreFromHeadSteps(double pipeDiameter, double headKPa,
-                                                 double velocity);
+                                                 double velocity) noexcept;
 
 }  // namespace orifice

@@ -237,7 +237,7 @@ char* WriteScientific(char* out, bool negative, Decimal18 d, char separator) {
 
 }  // namespace
 
-char DecimalSeparatorOfLocale(const char* localeName) {
+char DecimalSeparatorOfLocale(const char* localeName) noexcept {
   const locale_t locale = newlocale(LC_NUMERIC_MASK, localeName, static_cast<locale_t>(nullptr));
   if (locale == static_cast<locale_t>(nullptr)) return '.';
   const char* point = nl_langinfo_l(RADIXCHAR, locale);
@@ -252,9 +252,9 @@ char DecimalSeparatorOfLocale(const char* localeName) {
   return separator;
 }
 
-char DecimalSeparator() { return Separator().load(std::memory_order_relaxed); }
+char DecimalSeparator() noexcept { return Separator().load(std::memory_order_relaxed); }
 
-char ReadDecimalSeparator() {
+char ReadDecimalSeparator() noexcept {
   const char separator = DecimalSeparatorOfLocale("");
   Separator().store(separator, std::memory_order_relaxed);
   return separator;

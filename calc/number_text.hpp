@@ -15,17 +15,17 @@ namespace orifice {
 
 // The process's decimal separator, shared by reading and writing. It is taken
 // from the user's locale on first use and changes only by ReadDecimalSeparator.
-char DecimalSeparator();
+char DecimalSeparator() noexcept;
 
 // Reads the decimal separator again from the user's locale (LC_ALL,
 // LC_NUMERIC, LANG), for when the system announces a change of its regional
 // settings. Returns the new separator.
-char ReadDecimalSeparator();
+char ReadDecimalSeparator() noexcept;
 
 // The decimal point of the named locale ("" for the user's, from the
 // environment) when it is a single one-byte character, else "." (also when
 // the locale cannot be loaded).
-char DecimalSeparatorOfLocale(const char* localeName);
+char DecimalSeparatorOfLocale(const char* localeName) noexcept;
 
 // Reads a number field's text: spaces (only code 32), at most one sign, a
 // mantissa of digits with at most one separator (the separator alone reads as
@@ -51,7 +51,9 @@ std::optional<Extended> ReadPipeDiameter(std::string_view entry,
 // of those digits alone, half away from zero. Zero never carries a sign.
 // Rounded magnitudes of 1E18 and more are written in scientific form with at
 // most 15 significant digits ("1.5E20"). Infinities give "INF" or "-INF",
-// NaNs "NAN". Never fails.
+// NaNs "NAN". Every value gets a text; the only failure is std::bad_alloc,
+// from the returned string or, for magnitudes outside about 1E-9 to 2^127,
+// from the big integers that give their digits.
 std::string FormatResult(Extended value, char separator = DecimalSeparator());
 
 }  // namespace orifice
