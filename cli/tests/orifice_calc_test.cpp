@@ -18,6 +18,7 @@
 
 #include "calc/calculate.hpp"
 #include "cli/csv.hpp"
+#include "emulator.hpp"
 
 namespace orifice::cli {
 namespace {
@@ -46,7 +47,9 @@ RunResult RunCalc(const std::vector<std::string>& args, const std::string& input
   const std::string outPath = stdoutPath != nullptr ? stdoutPath : TempPath("out");
   std::ofstream(inPath, std::ios::binary) << input;
 
-  std::vector<std::string> argStrings = {ORIFICE_CALC_PATH};
+  std::vector<std::string> argStrings;
+  for (const char* const* word = kEmulatorCommand; *word != nullptr; ++word) argStrings.emplace_back(*word);
+  argStrings.emplace_back(ORIFICE_CALC_PATH);
   argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argStrings) argv.push_back(a.data());
