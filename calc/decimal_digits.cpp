@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "calc/decimal_digits.hpp"
 
-#include <charconv>
-#include <cmath>
+#include <boost/multiprecision/cpp_int.hpp>
+
+#include <bit>
 #include <cstdint>
 
 namespace orifice {
 namespace {
-
-__extension__ using Uint128 = unsigned __int128;  // GCC and Clang on 64-bit targets
 
 constexpr std::uint64_t kPowersOfTen[20] = {
     1ULL,
@@ -35,30 +34,78 @@ constexpr std::uint64_t kPowersOfTen[20] = {
 constexpr std::uint64_t kLeast18 = kPowersOfTen[17];  // the smallest 18-digit number
 constexpr std::uint64_t kBeyond18 = kPowersOfTen[18];
 
-// By std::to_chars, which is correctly rounded for every value.
-Digits18 ByLibrary(Extended magnitude) {
-  char buffer[48];  // "d.ddddddddddddddddde+dddd"
-  const auto converted =
-      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 17);
-  Digits18 result{};
-  result.digits[0] = buffer[0];
-  for (int i = 1; i < 18; ++i) result.digits[static_cast<std::size_t>(i)] = buffer[i + 1];
-  int exponent = 0;
-  const char* e = buffer + 20;  // after "e"
-  std::from_chars(e + (*e == '+' ? 1 : 0), converted.ptr, exponent);
-  result.pointPlace = exponent + 1;
-  return result;
+// Writes an 18-digit number: two halves of nine digits, each in 32-bit
+// arithmetic.
+void WriteDigits(std::uint64_t n, Digits18& result) {
+  auto high = static_cast<std::uint32_t>(n / 1000000000U);
+  auto low = static_cast<std::uint32_t>(n % 1000000000U);
+  for (std::size_t i = 9; i-- > 0;) {
+    result.digits[i] = static_cast<char>('0' + high % 10);
+    result.digits[i + 9] = static_cast<char>('0' + low % 10);
+    high /= 10;
+    low /= 10;
+  }
+}
+
+// The point place of a value in [2^(b-1), 2^b): floor(log10) + 1 of it, or
+// one more; the callers correct a guess that is one off.
+int GuessPointPlace(int binaryExponent) {
+  const long long scaled = static_cast<long long>(binaryExponent) * 30103;
+  const long long floorLog = scaled >= 0 ? scaled / 100000 : -((-scaled + 99999) / 100000);
+  return static_cast<int>(floorLog) + 1;
+}
+
+// Any value m x 2^scale, with big integers: n = m x 2^scale x 10^(18-E) as an
+// exact fraction num / den, its integer part and the remainder for rounding.
+// The widest case is m x 10^4968 for the smallest subnormal (about 16,600
+// bits).
+using Big = boost::multiprecision::number<boost::multiprecision::cpp_int_backend<
+    17408, 17408, boost::multiprecision::unsigned_magnitude, boost::multiprecision::unchecked,
+    void>>;
+
+void ByBigIntegers(std::uint64_t m, int scale, Digits18& result) {
+  int pointPlace = GuessPointPlace(scale + 64);
+  for (;;) {
+    const int decimalScale = 18 - pointPlace;
+    Big num = m;
+    Big den = 1;
+    if (scale >= 0) num <<= static_cast<unsigned>(scale);
+    else den <<= static_cast<unsigned>(-scale);
+    const Big power = boost::multiprecision::pow(Big(10), static_cast<unsigned>(
+                                                             decimalScale >= 0 ? decimalScale : -decimalScale));
+    if (decimalScale >= 0) num *= power;
+    else den *= power;
+    Big quotient;
+    Big remainder;
+    boost::multiprecision::divide_qr(num, den, quotient, remainder);
+    if (quotient < kLeast18) {
+      --pointPlace;
+      continue;
+    }
+    if (quotient >= kBeyond18) {
+      ++pointPlace;
+      continue;
+    }
+    auto n = static_cast<std::uint64_t>(quotient);
+    remainder <<= 1;
+    if (remainder > den || (remainder == den && (n & 1) != 0)) ++n;
+    if (n == kBeyond18) {
+      n = kLeast18;
+      ++pointPlace;
+    }
+    WriteDigits(n, result);
+    result.pointPlace = pointPlace;
+    return;
+  }
 }
 
 // The value is m x 2^-shift with a 64-bit m. For a trial point place E,
 // m x 10^(18-E) is exact in 128 bits while 18 - E <= 19, and shifting it
 // right by `shift` gives the 18-digit integer part with an exact remainder,
 // which decides the rounding, ties included.
-bool ByIntegers(Extended magnitude, Digits18& result) {
-  int binaryExponent = 0;
-  const Extended fraction = std::frexp(magnitude, &binaryExponent);  // in [0.5, 1)
-  const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 64));  // exact: 64 bits
-  const int shift = 64 - binaryExponent;
+bool ByIntegers(std::uint64_t m, int binaryScale, Digits18& result) {
+  const int binaryExponent = binaryScale + 64;
+  const int shift = -binaryScale;
   if (shift <= 0 || shift > 120) return false;  // 2^63 or more, or far below 0.01
 
   // The magnitude lies in [2^(b-1), 2^b): its point place is b x log10(2)
@@ -84,16 +131,7 @@ bool ByIntegers(Extended magnitude, Digits18& result) {
       n = kLeast18;
       ++pointPlace;
     }
-    // Two halves of nine digits, each in 32-bit arithmetic.
-    const auto digits = static_cast<std::uint64_t>(n);
-    auto high = static_cast<std::uint32_t>(digits / 1000000000U);
-    auto low = static_cast<std::uint32_t>(digits % 1000000000U);
-    for (std::size_t i = 9; i-- > 0;) {
-      result.digits[i] = static_cast<char>('0' + high % 10);
-      result.digits[i + 9] = static_cast<char>('0' + low % 10);
-      high /= 10;
-      low /= 10;
-    }
+    WriteDigits(static_cast<std::uint64_t>(n), result);
     result.pointPlace = pointPlace;
     return true;
   }
@@ -103,9 +141,18 @@ bool ByIntegers(Extended magnitude, Digits18& result) {
 }  // namespace
 
 Digits18 SignificantDigits18(Extended magnitude) {
+  // The value is m x 2^scale with the leading bit of m at bit 63.
+  const ExtendedBits bits = BitsOf(magnitude);
+  const int biased = bits.biasedExponent();
+  std::uint64_t m = bits.significand;
+  int scale = (biased == 0 ? 1 : biased) - 16383 - 63;
+  const int lead = std::countl_zero(m);
+  m <<= lead;
+  scale -= lead;
+
   Digits18 result{};
-  if (ByIntegers(magnitude, result)) return result;
-  return ByLibrary(magnitude);
+  if (!ByIntegers(m, scale, result)) ByBigIntegers(m, scale, result);
+  return result;
 }
 
 }  // namespace orifice

@@ -20,9 +20,10 @@ struct Digits18 {
 };
 
 // The 18 significant digits of a positive finite value, correctly rounded
-// with ties to even. Magnitudes from 0.01 to below 2^63 take an exact integer
-// path (128-bit products and shifts); the rest the C++ library's correctly
-// rounded conversion. Does not allocate; does not throw.
+// with ties to even, from the value's significand and exponent by integer
+// arithmetic alone. Magnitudes from 0.01 to below 2^63 take 128-bit products
+// and shifts; the rest fixed-size big integers on the stack. Does not
+// allocate; does not throw.
 Digits18 SignificantDigits18(Extended magnitude);
 
 }  // namespace orifice

@@ -8,11 +8,22 @@ namespace {
 
 // The four decimal constants are the double-extended values nearest to them,
 // not the nearest doubles: 9.8 and 1.1 lie just above, 1.175 just below.
+// In software they are written as their bits (checked against the x87
+// values by the tests).
+#if defined(ORIFICE_EXTENDED_SOFT)
+constexpr Extended kNinePointEight = FromBits({0x9CCCCCCCCCCCCCCDULL, 0x4002});
+constexpr Extended kOnePointOneSevenFive = FromBits({0x9666666666666666ULL, 0x3FFF});
+constexpr Extended kOnePointOne = FromBits({0x8CCCCCCCCCCCCCCDULL, 0x3FFF});
+constexpr Extended kNineteenPointSix = FromBits({0x9CCCCCCCCCCCCCCDULL, 0x4003});
+constexpr Extended kOnePointSevenFive = FromBits({0xE000000000000000ULL, 0x3FFF});
+#else
 constexpr Extended kNinePointEight = 9.8L;
 constexpr Extended kOnePointOneSevenFive = 1.175L;
 constexpr Extended kOnePointOne = 1.1L;
 constexpr Extended kNineteenPointSix = 19.6L;
+constexpr Extended kOnePointSevenFive = 1.75L;
 static_assert(kNineteenPointSix == 2 * kNinePointEight);
+#endif
 
 // Carries out a formula one IEEE operation at a time in the double-extended
 // format and remembers the first fault that an operation raises. The fault is
@@ -26,13 +37,13 @@ class Steps {
   Extended Mul(Extended a, Extended b) { return Check(a * b, a, b); }
 
   Extended Div(Extended a, Extended b) {
-    if (b == 0 && a != 0 && std::isfinite(a)) Raise(ArithmeticFault::DivisionByZero);
+    if (b == 0 && a != 0 && IsFinite(a)) Raise(ArithmeticFault::DivisionByZero);
     return Check(a / b, a, b);
   }
 
   Extended Sqrt(Extended a) {
-    const Extended r = std::sqrt(a);  // the long double overload: sqrtl
-    if (std::isnan(r) && !std::isnan(a)) Raise(ArithmeticFault::InvalidOperation);
+    const Extended r = orifice::Sqrt(a);
+    if (IsNaN(r) && !IsNaN(a)) Raise(ArithmeticFault::InvalidOperation);
     return r;
   }
 
@@ -57,9 +68,9 @@ class Steps {
 
  private:
   Extended Check(Extended r, Extended a, Extended b) {
-    if (std::isnan(r) && !std::isnan(a) && !std::isnan(b)) {
+    if (IsNaN(r) && !IsNaN(a) && !IsNaN(b)) {
       Raise(ArithmeticFault::InvalidOperation);
-    } else if (std::isinf(r) && std::isfinite(a) && std::isfinite(b)) {
+    } else if (IsInf(r) && IsFinite(a) && IsFinite(b)) {
       Raise(ArithmeticFault::Overflow);  // a division by zero was raised before
     }
     return r;
@@ -90,7 +101,7 @@ FormulaResult<double> OrificeResistance(double pipeDiameter, double bore) {
 
   Extended q = s.Div(D, d);
   q = s.Mul(q, q);
-  const Extended t1 = s.Mul(q, 1.75L);  // held
+  const Extended t1 = s.Mul(q, kOnePointSevenFive);  // held
 
   Extended x = s.Div(d, D);
   x = s.Mul(x, x);
@@ -140,16 +151,16 @@ FormulaResult<BoreComputation> BoreFromHeadSteps(double pipeDiameter, double hea
   if (s.fault()) return *s.fault();
 
   Extended b = s.Mul(kOnePointOneSevenFive, c);
-  b = s.Add(b, 1.75L);
+  b = s.Add(b, kOnePointSevenFive);
   Extended e = s.Mul(b, b);
   Extended w = s.Mul(4, c);
-  w = s.Mul(w, 1.75L);
+  w = s.Mul(w, kOnePointSevenFive);
   w = s.Mul(w, kOnePointOne);
   e = s.Sub(e, w);
   e = s.Sqrt(e);
 
   b = s.Mul(kOnePointOneSevenFive, c);  // formed again, the same value
-  b = s.Add(b, 1.75L);
+  b = s.Add(b, kOnePointSevenFive);
   const Extended n = s.Add(e, -b);
   const Extended k = s.Mul(-2, c);
   const Extended x = s.Div(n, k);  // (d/D)^2, the smaller root

@@ -6,45 +6,27 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <boost/multiprecision/cpp_int.hpp>
+
+#include <algorithm>
 #include <array>
 #include <atomic>
-#include <cmath>
+#include <charconv>
 #include <cstdint>
-#include <cstdlib>
 
 namespace orifice {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The "C" locale, made once, for the conversions that must not follow the
-// process's current locale.
-locale_t CLocale() {
-  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return c;
-}
-
 std::atomic<char>& Separator() {
   static std::atomic<char> separator{DecimalSeparatorOfLocale("")};
   return separator;
 }
 
-// Adds one unit in the last place of a string of decimal digits; a carry past
-// the first digit gives a new leading 1 (an empty string becomes "1").
-void Increment(std::string& digits) {
-  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-    if (*it != '9') {
-      ++*it;
-      return;
-    }
-    *it = '0';
-  }
-  digits.insert(digits.begin(), '1');
-}
-
 // 10^0 to 10^27: every one is exact in the double-extended format (5^27 is
 // below 2^64).
-constexpr auto kExactPowersOfTen = [] {
+const auto kExactPowersOfTen = [] {
   std::array<Extended, 28> powers{};
   Extended power = 1;
   for (Extended& p : powers) {
@@ -78,32 +60,150 @@ std::optional<Extended> ExactSmallDecimal(std::string_view integerDigits,
   return power < 0 ? value / scale : value * scale;
 }
 
-std::string Zero(char separator) { return std::string{'0', separator, '0', '0'}; }
+// Big integers on the stack, wide enough for every exact step of reading:
+// at most kMaxDigits significant digits times 2^s divided by 5^16552.
+using Big = boost::multiprecision::number<boost::multiprecision::cpp_int_backend<
+    40960, 40960, boost::multiprecision::unsigned_magnitude, boost::multiprecision::unchecked,
+    void>>;
+
+// Every number halfway between two neighbouring double-extended values has at
+// most 11,516 significant decimal digits (the smallest: (2m + 1) x 2^-16446
+// with m below 2^64). Digits beyond kMaxDigits can therefore only tell
+// "exactly this" from "a little more", which a final digit 1 stands for.
+constexpr std::size_t kMaxDigits = 11600;
+
+// The significant digits of a mantissa, read across its integer and fraction
+// parts as one string.
+class MantissaDigits {
+ public:
+  MantissaDigits(std::string_view integerDigits, std::string_view fractionDigits)
+      : integer_(integerDigits), fraction_(fractionDigits) {}
+  std::size_t size() const { return integer_.size() + fraction_.size(); }
+  char operator[](std::size_t i) const {
+    return i < integer_.size() ? integer_[i] : fraction_[i - integer_.size()];
+  }
+
+ private:
+  std::string_view integer_;
+  std::string_view fraction_;
+};
+
+// The digits' value times 10^exponent, correctly rounded to nearest with ties
+// to even, by exact big-integer arithmetic. Infinity beyond the range.
+ExtendedBits ExactDecimal(bool negative, std::string_view integerDigits,
+                          std::string_view fractionDigits, int exponent) {
+  const MantissaDigits all(integerDigits, fractionDigits);
+  std::size_t first = 0;
+  std::size_t end = all.size();
+  while (first < end && all[first] == '0') ++first;
+  while (end > first && all[end - 1] == '0') --end;
+  const ExtendedBits zero = soft::FromUnsigned(negative, 0);
+  if (first == end) return zero;
+
+  // The value is the digits [first, end) times 10^q, and lies below
+  // 10^(q + count).
+  const auto count = static_cast<long>(end - first);
+  long q = static_cast<long>(exponent) - static_cast<long>(fractionDigits.size()) +
+           static_cast<long>(all.size() - end);
+  if (q + count > 4933) return soft::Round(negative, 20000, 1);  // beyond 1.19E4932
+  if (q + count <= -4951) return zero;  // below half the smallest subnormal value
+
+  bool dropped = false;
+  if (end - first > kMaxDigits) {
+    q += static_cast<long>(end - first - kMaxDigits);
+    end = first + kMaxDigits;
+    dropped = true;  // the last digit was not zero
+  }
+
+  Big n = 0;
+  std::uint64_t chunk = 0;
+  int chunkDigits = 0;
+  for (std::size_t i = first; i < end; ++i) {
+    chunk = chunk * 10 + static_cast<std::uint64_t>(all[i] - '0');
+    if (++chunkDigits == 19) {
+      n *= 10000000000000000000ULL;
+      n += chunk;
+      chunk = 0;
+      chunkDigits = 0;
+    }
+  }
+  if (chunkDigits > 0) {
+    n *= boost::multiprecision::pow(Big(10), static_cast<unsigned>(chunkDigits));
+    n += chunk;
+  }
+  if (dropped) {
+    n = n * 10 + 1;
+    --q;
+  }
+
+  if (q >= 0) {
+    n *= boost::multiprecision::pow(Big(10), static_cast<unsigned>(q));
+    // The top 128 bits and whether anything below them is set.
+    const auto bits = static_cast<long>(boost::multiprecision::msb(n)) + 1;
+    if (bits <= 128) return soft::Round(negative, 0, static_cast<Uint128>(n));
+    const auto shift = static_cast<unsigned>(bits - 128);
+    const bool sticky = boost::multiprecision::lsb(n) < shift;
+    const auto top = static_cast<Uint128>(n >> shift);
+    return soft::Round(negative, static_cast<int>(shift), top | (sticky ? 1 : 0));
+  }
+  // n / 10^-q = (n x 2^s / 5^-q) x 2^(q - s), with s making the quotient at
+  // least 66 bits long; the remainder is the sticky bit.
+  const Big five = boost::multiprecision::pow(Big(5), static_cast<unsigned>(-q));
+  const long s = std::max<long>(0, static_cast<long>(boost::multiprecision::msb(five)) -
+                                       static_cast<long>(boost::multiprecision::msb(n)) + 67);
+  n <<= static_cast<unsigned>(s);
+  Big quotient;
+  Big remainder;
+  boost::multiprecision::divide_qr(n, five, quotient, remainder);
+  const auto m = static_cast<Uint128>(quotient) | (remainder != 0 ? 1 : 0);
+  return soft::Round(negative, static_cast<int>(q - s), m);
+}
+
+// Writes the text for zero: "0", the separator, "00". Returns its end.
+char* WriteZero(char* out, char separator) {
+  *out++ = '0';
+  *out++ = separator;
+  *out++ = '0';
+  *out++ = '0';
+  return out;
+}
+
+// Adds one unit in the last place of the digits [begin, end); returns true
+// when the carry runs past the first digit (all were nines, now zeros).
+bool Increment(char* begin, char* end) {
+  while (end != begin) {
+    --end;
+    if (*end != '9') {
+      ++*end;
+      return false;
+    }
+    *end = '0';
+  }
+  return true;
+}
 
 // The scientific form of a rounded magnitude of 1E18 or more: at most 15
 // significant digits (half up on the 16th of the 18), no trailing zeros,
-// "E" and the exponent without plus sign or leading zeros.
-std::string Scientific(bool negative, const std::string& digits18, int pointPlace,
-                       char separator) {
-  std::string kept = digits18.substr(0, 15);
-  if (digits18[15] >= '5') {
-    Increment(kept);
-    if (kept.size() > 15) {
-      kept.pop_back();
-      ++pointPlace;
-    }
+// "E" and the exponent without plus sign or leading zeros. Returns its end.
+char* WriteScientific(char* out, bool negative, const Digits18& d, int pointPlace,
+                      char separator) {
+  char kept[15];
+  std::copy_n(d.digits.begin(), 15, kept);
+  if (d.digits[15] >= '5' && Increment(kept, kept + 15)) {
+    kept[0] = '1';  // 99...9 carried: 1 followed by zeros, one place up
+    ++pointPlace;
   }
-  while (kept.size() > 1 && kept.back() == '0') kept.pop_back();
+  std::size_t length = 15;
+  while (length > 1 && kept[length - 1] == '0') --length;
 
-  std::string text = negative ? "-" : "";
-  text += kept[0];
-  if (kept.size() > 1) {
-    text += separator;
-    text.append(kept, 1);
+  if (negative) *out++ = '-';
+  *out++ = kept[0];
+  if (length > 1) {
+    *out++ = separator;
+    out = std::copy(kept + 1, kept + length, out);
   }
-  text += 'E';
-  text += std::to_string(pointPlace - 1);
-  return text;
+  *out++ = 'E';
+  return std::to_chars(out, out + 8, pointPlace - 1).ptr;
 }
 
 }  // namespace
@@ -171,23 +271,10 @@ std::optional<Extended> ReadNumber(std::string_view text, char separator) {
     return negative ? -*quick : *quick;
   }
 
-  // A canonical text for the C library's correctly rounded conversion, with
-  // "." as the point whatever the separator and the current locale are.
-  std::string canonical;
-  canonical.reserve(integerDigits.size() + fractionDigits.size() + 10);
-  if (negative) canonical += '-';
-  canonical += integerDigits.empty() ? std::string_view("0") : integerDigits;
-  canonical += '.';
-  canonical += fractionDigits;
-  canonical += negativeExponent ? "e-" : "e";
-  canonical += std::to_string(exponent);
-
-  const Extended value = strtold_l(canonical.c_str(), nullptr, CLocale());
-  // The value tells overflow from underflow (both set ERANGE): an infinite
-  // value is an overflow (rejected); a small one an underflow to a subnormal
-  // or zero, which is no failure.
-  if (std::isinf(value)) return std::nullopt;
-  return value;
+  const ExtendedBits bits =
+      ExactDecimal(negative, integerDigits, fractionDigits, negativeExponent ? -exponent : exponent);
+  if (bits.biasedExponent() == 0x7fff) return std::nullopt;  // beyond the range
+  return FromBits(bits);
 }
 
 std::optional<Extended> ReadPipeDiameter(std::string_view entry, char separator) {
@@ -200,41 +287,47 @@ std::optional<Extended> ReadPipeDiameter(std::string_view entry, char separator)
 }
 
 std::string FormatResult(Extended value, char separator) {
-  if (std::isnan(value)) return "NAN";
-  const bool negative = std::signbit(value);
-  if (std::isinf(value)) return negative ? "-INF" : "INF";
-  if (value == 0) return Zero(separator);
+  if (IsNaN(value)) return "NAN";
+  const bool negative = SignBit(value);
+  if (IsInf(value)) return negative ? "-INF" : "INF";
+  char text[32];
+  if (value == 0) return std::string(text, WriteZero(text, separator));
 
   // 18 significant digits, correctly rounded with ties to even. The
   // magnitude is 0.d1...d18 x 10^pointPlace.
-  const Digits18 significant = SignificantDigits18(std::fabs(value));
-  const std::string digits(significant.digits.begin(), significant.digits.end());
+  const Digits18 significant = SignificantDigits18(Abs(value));
   const int pointPlace = significant.pointPlace;
+  if (pointPlace >= 19) {
+    return std::string(text, WriteScientific(text, negative, significant, pointPlace, separator));
+  }
 
   // The value times 100, as decimal digits: the digits before the third
   // decimal, rounded half away from zero on the next digit alone.
   const int kept = pointPlace + 2;
-  if (kept < 0) return Zero(separator);
-  std::string hundredths;
+  if (kept < 0) return std::string(text, WriteZero(text, separator));
+  char hundredths[28];
+  char* begin = hundredths + 4;  // room for a carry and for leading zeros
+  char* end = begin;
   if (kept <= 17) {
-    hundredths = digits.substr(0, static_cast<std::size_t>(kept));
-    if (digits[static_cast<std::size_t>(kept)] >= '5') Increment(hundredths);
-  } else if (pointPlace >= 19) {
-    return Scientific(negative, digits, pointPlace, separator);
+    end = std::copy_n(significant.digits.begin(), kept, begin);
+    if (significant.digits[static_cast<std::size_t>(kept)] >= '5' && Increment(begin, end)) {
+      *--begin = '1';
+    }
   } else {
-    hundredths = digits + std::string(static_cast<std::size_t>(kept - 18), '0');
+    end = std::copy(significant.digits.begin(), significant.digits.end(), begin);
+    end = std::fill_n(end, kept - 18, '0');
   }
 
-  const std::size_t firstNonZero = hundredths.find_first_not_of('0');
-  if (firstNonZero == std::string::npos) return Zero(separator);
-  hundredths.erase(0, firstNonZero);
-  if (hundredths.size() < 3) hundredths.insert(0, 3 - hundredths.size(), '0');
+  while (begin != end && *begin == '0') ++begin;
+  if (begin == end) return std::string(text, WriteZero(text, separator));
+  while (end - begin < 3) *--begin = '0';
 
-  std::string text = negative ? "-" : "";
-  text.append(hundredths, 0, hundredths.size() - 2);
-  text += separator;
-  text.append(hundredths, hundredths.size() - 2);
-  return text;
+  char* out = text;
+  if (negative) *out++ = '-';
+  out = std::copy(begin, end - 2, out);
+  *out++ = separator;
+  out = std::copy(end - 2, end, out);
+  return std::string(text, out);
 }
 
 }  // namespace orifice

@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+#include "tests/long_double.hpp"
+
 namespace orifice {
 namespace {
 
@@ -16,7 +18,8 @@ namespace {
 std::string LibraryDigits(Extended magnitude) {
   char buffer[48];
   const auto converted =
-      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 17);
+      std::to_chars(buffer, buffer + sizeof buffer, testing::ToLongDouble(magnitude),
+                    std::chars_format::scientific, 17);
   return std::string(buffer, converted.ptr);
 }
 
@@ -56,7 +59,7 @@ TEST(SignificantDigits18, AgreesWithTheLibrary) {
   for (int i = 0; i < 300000; ++i) {
     const std::uint64_t significand = random() | (1ULL << 63);
     const int exponent = static_cast<int>(random() % 90) - 80;  // about 2^-17 to 2^73
-    ExpectAsLibrary(std::ldexp(static_cast<Extended>(significand), exponent));
+    ExpectAsLibrary(std::ldexp(static_cast<long double>(significand), exponent));
   }
   for (int i = 0; i < 100000; ++i) {
     const std::uint64_t n = 100000000000000000ULL + random() % 800000000000000000ULL;
@@ -66,8 +69,8 @@ TEST(SignificantDigits18, AgreesWithTheLibrary) {
     ExpectAsLibrary(static_cast<Extended>(n % 10000000) / 100);
   }
   for (int p = -4; p <= 20; ++p) {
-    const Extended power = std::pow(10.0L, p);
-    Extended below = power, above = power;
+    const long double power = std::pow(10.0L, p);
+    long double below = power, above = power;
     for (int step = 0; step < 50; ++step) {
       ExpectAsLibrary(below);
       ExpectAsLibrary(above);

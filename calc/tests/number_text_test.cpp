@@ -94,7 +94,7 @@ TEST(ReadNumber, GrammarAndValuesWithEitherSeparator) {
       ASSERT_EQ(got.has_value(), rc.value.has_value());
       if (!got) continue;
       EXPECT_EQ(*got, *rc.value);
-      EXPECT_EQ(std::signbit(*got), rc.negativeZero || *rc.value < 0);
+      EXPECT_EQ(SignBit(*got), rc.negativeZero || *rc.value < 0);
     }
   }
 }
@@ -131,9 +131,9 @@ TEST(ReadNumber, AgreesWithTheLibraryOnRandomTexts) {
     text.append(std::to_string(exponent));
     const std::optional<Extended> got = ReadNumber(text, '.');
     ASSERT_TRUE(got.has_value()) << text;
-    const Extended expected = std::strtold(text.c_str(), nullptr);
+    const Extended expected = std::strtold(text.c_str(), nullptr);  // exact on x86
     ASSERT_EQ(*got, expected) << text;
-    ASSERT_EQ(std::signbit(*got), std::signbit(expected)) << text;
+    ASSERT_EQ(SignBit(*got), SignBit(expected)) << text;
   }
   // The edges of the exact path: 19 and 20 digits, 10^27 and 10^28.
   for (const char* text : {"9999999999999999999", "99999999999999999999", "18446744073709551615",

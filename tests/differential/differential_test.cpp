@@ -10,6 +10,7 @@
 
 #include "calc/formulas.hpp"
 #include "exact_model.hpp"
+#include "tests/long_double.hpp"
 
 namespace {
 
@@ -96,7 +97,7 @@ std::string CompareLoss(double D, double d, double v) {
   const auto& w = *want.value;
   if (!xi.ok() || xi.value() != w.xi) return "xi " + Hex(xi.value()) + " vs " + Hex(w.xi) + where;
   if (std::signbit(p.value()) != std::signbit(w.p) || p.value() != w.p) return "p " + Hex(p.value()) + " vs " + Hex(w.p) + where;
-  const long double m = orifice::MetresOfWater(p.value());
+  const long double m = orifice::testing::ToLongDouble(orifice::MetresOfWater(p.value()));
   if (m != w.m) return "m " + Hex(m) + " vs " + Hex(w.m) + where;
   return {};
 }
