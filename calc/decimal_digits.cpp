@@ -3,6 +3,7 @@
 
 #include <boost/multiprecision/cpp_int.hpp>
 
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -63,7 +64,7 @@ using Big = boost::multiprecision::number<boost::multiprecision::cpp_int_backend
     17408, 17408, boost::multiprecision::unsigned_magnitude, boost::multiprecision::unchecked,
     void>>;
 
-void ByBigIntegers(std::uint64_t m, int scale, Digits18& result) {
+void ByBigIntegers(std::uint64_t m, int scale, Decimal18& result) {
   int pointPlace = GuessPointPlace(scale + 64);
   for (;;) {
     const int decimalScale = 18 - pointPlace;
@@ -93,29 +94,40 @@ void ByBigIntegers(std::uint64_t m, int scale, Digits18& result) {
       n = kLeast18;
       ++pointPlace;
     }
-    WriteDigits(n, result);
+    result.digits = n;
     result.pointPlace = pointPlace;
     return;
   }
 }
 
-// The value is m x 2^-shift with a 64-bit m. For a trial point place E,
-// m x 10^(18-E) is exact in 128 bits while 18 - E <= 19, and shifting it
-// right by `shift` gives the 18-digit integer part with an exact remainder,
-// which decides the rounding, ties included.
-bool ByIntegers(std::uint64_t m, int binaryScale, Digits18& result) {
-  const int binaryExponent = binaryScale + 64;
-  const int shift = -binaryScale;
-  if (shift <= 0 || shift > 120) return false;  // 2^63 or more, or far below 0.01
+// 5^0 to 5^27, all below 2^63.
+constexpr auto kPowersOfFive = [] {
+  std::array<std::uint64_t, 28> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& p : powers) {
+    p = power;
+    power *= 5;
+  }
+  return powers;
+}();
 
-  // The magnitude lies in [2^(b-1), 2^b): its point place is b x log10(2)
-  // rounded up, or one less; the loop corrects a guess that is one off.
-  int pointPlace = (binaryExponent * 30103 + 99999) / 100000;
+// The value is m x 2^-shift with a 64-bit m, below 10^18. For a trial point
+// place E, m x 10^(18-E) = m x 5^(18-E) x 2^(18-E) is exact in 128 bits
+// while 18 - E <= 27, and shifting it right by shift - (18 - E) gives the
+// 18-digit integer part with an exact remainder, which decides the rounding,
+// ties included.
+bool ByIntegers(std::uint64_t m, int binaryScale, Decimal18& result) {
+  const int shift = -binaryScale;
+  if (shift <= 1 || shift > 150) return false;  // 2^62 or more, or far below 1E-9
+
+  int pointPlace = GuessPointPlace(binaryScale + 64);
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int scale = 18 - pointPlace;
-    if (scale < 0 || scale > 19) return false;
-    const Uint128 product = static_cast<Uint128>(m) * kPowersOfTen[scale];
-    Uint128 n = product >> shift;
+    if (scale < 0 || scale > 27) return false;
+    const int rest = shift - scale;
+    if (rest < 1 || rest > 127) return false;
+    const Uint128 product = static_cast<Uint128>(m) * kPowersOfFive[static_cast<std::size_t>(scale)];
+    Uint128 n = product >> rest;
     if (n < kLeast18) {
       --pointPlace;
       continue;
@@ -124,14 +136,49 @@ bool ByIntegers(std::uint64_t m, int binaryScale, Digits18& result) {
       ++pointPlace;
       continue;
     }
-    const Uint128 remainder = product & ((static_cast<Uint128>(1) << shift) - 1);
-    const Uint128 half = static_cast<Uint128>(1) << (shift - 1);
+    const Uint128 remainder = product & ((static_cast<Uint128>(1) << rest) - 1);
+    const Uint128 half = static_cast<Uint128>(1) << (rest - 1);
     if (remainder > half || (remainder == half && (n & 1) != 0)) ++n;
     if (n == kBeyond18) {  // 99...9.5 carried into a 19th digit
       n = kLeast18;
       ++pointPlace;
     }
-    WriteDigits(static_cast<std::uint64_t>(n), result);
+    result.digits = static_cast<std::uint64_t>(n);
+    result.pointPlace = pointPlace;
+    return true;
+  }
+  return false;
+}
+
+// From 2^61 to below 2^127: four times the value, m x 2^(scale+2), is an
+// exact 128-bit integer, and dividing it by 4 x 10^(E-18) (E - 18 at most 21)
+// gives the 18 digits and a remainder.
+bool ByLargeIntegers(std::uint64_t m, int binaryScale, Decimal18& result) {
+  if (binaryScale < -2 || binaryScale > 62) return false;
+  const Uint128 fourfold = static_cast<Uint128>(m) << (binaryScale + 2);
+  int pointPlace = GuessPointPlace(binaryScale + 64);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int drop = pointPlace - 18;
+    if (drop < 0 || drop > 21) return false;
+    Uint128 divisor = 4;
+    for (int i = 0; i < drop; ++i) divisor *= 10;
+    Uint128 n = fourfold / divisor;
+    if (n < kLeast18) {
+      --pointPlace;
+      continue;
+    }
+    if (n >= kBeyond18) {
+      ++pointPlace;
+      continue;
+    }
+    const Uint128 remainder = fourfold % divisor;
+    const Uint128 twice = remainder * 2;  // below 8 x 10^21: no overflow
+    if (twice > divisor || (twice == divisor && (n & 1) != 0)) ++n;
+    if (n == kBeyond18) {
+      n = kLeast18;
+      ++pointPlace;
+    }
+    result.digits = static_cast<std::uint64_t>(n);
     result.pointPlace = pointPlace;
     return true;
   }
@@ -140,7 +187,7 @@ bool ByIntegers(std::uint64_t m, int binaryScale, Digits18& result) {
 
 }  // namespace
 
-Digits18 SignificantDigits18(Extended magnitude) {
+Decimal18 SignificantDecimal18(Extended magnitude) {
   // The value is m x 2^scale with the leading bit of m at bit 63.
   const ExtendedBits bits = BitsOf(magnitude);
   const int biased = bits.biasedExponent();
@@ -150,8 +197,18 @@ Digits18 SignificantDigits18(Extended magnitude) {
   m <<= lead;
   scale -= lead;
 
+  Decimal18 result{};
+  if (!ByIntegers(m, scale, result) && !ByLargeIntegers(m, scale, result)) {
+    ByBigIntegers(m, scale, result);
+  }
+  return result;
+}
+
+Digits18 SignificantDigits18(Extended magnitude) {
+  const Decimal18 decimal = SignificantDecimal18(magnitude);
   Digits18 result{};
-  if (!ByIntegers(m, scale, result)) ByBigIntegers(m, scale, result);
+  WriteDigits(decimal.digits, result);
+  result.pointPlace = decimal.pointPlace;
   return result;
 }
 

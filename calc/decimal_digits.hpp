@@ -5,6 +5,7 @@
 // of writing a result.
 
 #include <array>
+#include <cstdint>
 
 #include "calc/extended.hpp"
 
@@ -19,11 +20,19 @@ struct Digits18 {
   bool operator==(const Digits18&) const = default;
 };
 
+// The same as an 18-digit integer: the value is about digits x 10^(pointPlace - 18).
+struct Decimal18 {
+  std::uint64_t digits;  // from 10^17 to below 10^18
+  int pointPlace;
+};
+
 // The 18 significant digits of a positive finite value, correctly rounded
 // with ties to even, from the value's significand and exponent by integer
-// arithmetic alone. Magnitudes from 0.01 to below 2^63 take 128-bit products
-// and shifts; the rest fixed-size big integers on the stack. Does not
+// arithmetic alone. Magnitudes from 0.01 to below 2^127 take 128-bit
+// products, shifts and divisions; the rest fixed-size big integers on the
+// stack. Does not
 // allocate; does not throw.
 Digits18 SignificantDigits18(Extended magnitude);
+Decimal18 SignificantDecimal18(Extended magnitude);
 
 }  // namespace orifice

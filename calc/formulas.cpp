@@ -3,27 +3,10 @@
 
 #include <cmath>
 
+#include "calc/constants.hpp"
+
 namespace orifice {
 namespace {
-
-// The four decimal constants are the double-extended values nearest to them,
-// not the nearest doubles: 9.8 and 1.1 lie just above, 1.175 just below.
-// In software they are written as their bits (checked against the x87
-// values by the tests).
-#if defined(ORIFICE_EXTENDED_SOFT)
-constexpr Extended kNinePointEight = FromBits({0x9CCCCCCCCCCCCCCDULL, 0x4002});
-constexpr Extended kOnePointOneSevenFive = FromBits({0x9666666666666666ULL, 0x3FFF});
-constexpr Extended kOnePointOne = FromBits({0x8CCCCCCCCCCCCCCDULL, 0x3FFF});
-constexpr Extended kNineteenPointSix = FromBits({0x9CCCCCCCCCCCCCCDULL, 0x4003});
-constexpr Extended kOnePointSevenFive = FromBits({0xE000000000000000ULL, 0x3FFF});
-#else
-constexpr Extended kNinePointEight = 9.8L;
-constexpr Extended kOnePointOneSevenFive = 1.175L;
-constexpr Extended kOnePointOne = 1.1L;
-constexpr Extended kNineteenPointSix = 19.6L;
-constexpr Extended kOnePointSevenFive = 1.75L;
-static_assert(kNineteenPointSix == 2 * kNinePointEight);
-#endif
 
 // Carries out a formula one IEEE operation at a time in the double-extended
 // format and remembers the first fault that an operation raises. The fault is

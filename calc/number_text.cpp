@@ -13,6 +13,7 @@
 #include <atomic>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 namespace orifice {
 namespace {
@@ -168,39 +169,65 @@ char* WriteZero(char* out, char separator) {
   return out;
 }
 
-// Adds one unit in the last place of the digits [begin, end); returns true
-// when the carry runs past the first digit (all were nines, now zeros).
-bool Increment(char* begin, char* end) {
-  while (end != begin) {
-    --end;
-    if (*end != '9') {
-      ++*end;
-      return false;
-    }
-    *end = '0';
+constexpr std::uint64_t kPowersOfTen[19] = {
+    1ULL,           10ULL,           100ULL,           1000ULL,           10000ULL,
+    100000ULL,      1000000ULL,      10000000ULL,      100000000ULL,      1000000000ULL,
+    10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL, 100000000000000ULL,
+    1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL, 1000000000000000000ULL,
+};
+
+// "00" to "99".
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
   }
-  return true;
+  return pairs;
+}();
+
+// Writes n in decimal, at least minDigits digits (leading zeros). Returns the
+// end.
+char* WriteDecimal(char* out, std::uint64_t n, int minDigits) {
+  char buffer[20];
+  char* begin = buffer + sizeof buffer;
+  while (n >= 100) {
+    begin -= 2;
+    std::memcpy(begin, &kDigitPairs[2 * (n % 100)], 2);
+    n /= 100;
+  }
+  if (n >= 10) {
+    begin -= 2;
+    std::memcpy(begin, &kDigitPairs[2 * n], 2);
+  } else {
+    *--begin = static_cast<char>('0' + n);
+  }
+  while (buffer + sizeof buffer - begin < minDigits) *--begin = '0';
+  return std::copy(begin, buffer + sizeof buffer, out);
 }
 
 // The scientific form of a rounded magnitude of 1E18 or more: at most 15
 // significant digits (half up on the 16th of the 18), no trailing zeros,
 // "E" and the exponent without plus sign or leading zeros. Returns its end.
-char* WriteScientific(char* out, bool negative, const Digits18& d, int pointPlace,
-                      char separator) {
-  char kept[15];
-  std::copy_n(d.digits.begin(), 15, kept);
-  if (d.digits[15] >= '5' && Increment(kept, kept + 15)) {
-    kept[0] = '1';  // 99...9 carried: 1 followed by zeros, one place up
+char* WriteScientific(char* out, bool negative, Decimal18 d, char separator) {
+  std::uint64_t kept = d.digits / 1000;  // 15 digits
+  int pointPlace = d.pointPlace;
+  if ((d.digits / 100) % 10 >= 5 && ++kept == kPowersOfTen[15]) {
+    kept = kPowersOfTen[14];  // 99...9 carried: 1 followed by zeros, one place up
     ++pointPlace;
   }
-  std::size_t length = 15;
-  while (length > 1 && kept[length - 1] == '0') --length;
-
+  int length = 15;
+  while (length > 1 && kept % 10 == 0) {
+    kept /= 10;
+    --length;
+  }
   if (negative) *out++ = '-';
-  *out++ = kept[0];
+  char digits[16];
+  WriteDecimal(digits, kept, length);
+  *out++ = digits[0];
   if (length > 1) {
     *out++ = separator;
-    out = std::copy(kept + 1, kept + length, out);
+    out = std::copy(digits + 1, digits + length, out);
   }
   *out++ = 'E';
   return std::to_chars(out, out + 8, pointPlace - 1).ptr;
@@ -290,43 +317,41 @@ std::string FormatResult(Extended value, char separator) {
   if (IsNaN(value)) return "NAN";
   const bool negative = SignBit(value);
   if (IsInf(value)) return negative ? "-INF" : "INF";
-  char text[32];
+  char text[40];
   if (value == 0) return std::string(text, WriteZero(text, separator));
 
-  // 18 significant digits, correctly rounded with ties to even. The
-  // magnitude is 0.d1...d18 x 10^pointPlace.
-  const Digits18 significant = SignificantDigits18(Abs(value));
+  // 18 significant digits, correctly rounded with ties to even: the
+  // magnitude is n x 10^(pointPlace - 18), n of 18 digits.
+  const Decimal18 significant = SignificantDecimal18(Abs(value));
+  const std::uint64_t n = significant.digits;
   const int pointPlace = significant.pointPlace;
-  if (pointPlace >= 19) {
-    return std::string(text, WriteScientific(text, negative, significant, pointPlace, separator));
-  }
+  if (pointPlace >= 19) return std::string(text, WriteScientific(text, negative, significant, separator));
 
-  // The value times 100, as decimal digits: the digits before the third
-  // decimal, rounded half away from zero on the next digit alone.
+  // The value times 100 as an integer: the digits before the third decimal,
+  // rounded half away from zero on the next digit alone.
   const int kept = pointPlace + 2;
   if (kept < 0) return std::string(text, WriteZero(text, separator));
-  char hundredths[28];
-  char* begin = hundredths + 4;  // room for a carry and for leading zeros
-  char* end = begin;
-  if (kept <= 17) {
-    end = std::copy_n(significant.digits.begin(), kept, begin);
-    if (significant.digits[static_cast<std::size_t>(kept)] >= '5' && Increment(begin, end)) {
-      *--begin = '1';
-    }
-  } else {
-    end = std::copy(significant.digits.begin(), significant.digits.end(), begin);
-    end = std::fill_n(end, kept - 18, '0');
-  }
-
-  while (begin != end && *begin == '0') ++begin;
-  if (begin == end) return std::string(text, WriteZero(text, separator));
-  while (end - begin < 3) *--begin = '0';
-
   char* out = text;
+  if (kept <= 17) {
+    const std::uint64_t withNext = n / kPowersOfTen[17 - kept];  // one more digit
+    std::uint64_t hundredths = withNext / 10;
+    if (withNext % 10 >= 5) ++hundredths;
+    if (hundredths == 0) return std::string(text, WriteZero(text, separator));
+    if (negative) *out++ = '-';
+    out = WriteDecimal(out, hundredths / 100, 1);
+    *out++ = separator;
+    out = WriteDecimal(out, hundredths % 100, 2);
+    return std::string(text, out);
+  }
+  // 16 to 18 digits before the point: all 18 digits, then zeros.
   if (negative) *out++ = '-';
-  out = std::copy(begin, end - 2, out);
+  char digits[20];
+  WriteDecimal(digits, n, 18);
+  std::fill_n(digits + 18, 2, '0');
+  const int whole = pointPlace;  // digits before the separator
+  out = std::copy(digits, digits + whole, out);
   *out++ = separator;
-  out = std::copy(end - 2, end, out);
+  out = std::copy(digits + whole, digits + whole + 2, out);
   return std::string(text, out);
 }
 

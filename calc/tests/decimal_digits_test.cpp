@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -68,6 +69,15 @@ TEST(SignificantDigits18, AgreesWithTheLibrary) {
     ExpectAsLibrary(static_cast<Extended>(static_cast<double>(n % 100000000) / 1e4));  // results as doubles
     ExpectAsLibrary(static_cast<Extended>(n % 10000000) / 100);
   }
+  // The whole range: subnormals, the big-integer path, 2^63 to 2^127.
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t significand = random() | (1ULL << 63);
+    const int exponent = static_cast<int>(random() % 32828) - 16445 - 63;  // to 2^16384
+    ExpectAsLibrary(std::ldexp(static_cast<long double>(significand), exponent));
+    ExpectAsLibrary(std::ldexp(static_cast<long double>(significand), static_cast<int>(random() % 140)));
+  }
+  ExpectAsLibrary(std::numeric_limits<long double>::denorm_min());
+  ExpectAsLibrary(std::numeric_limits<long double>::max());
   for (int p = -4; p <= 20; ++p) {
     const long double power = std::pow(10.0L, p);
     long double below = power, above = power;

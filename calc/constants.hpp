@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The decimal constants of the formulas: the double-extended values nearest
+// to them, not the nearest doubles. 9.8 and 1.1 lie just above, 1.175 just
+// below; 19.6 is exactly 2 x 9.8 and 1.75 is exact. They are written as their
+// bits, which the x87 unit gives for the literals 9.8L, 1.175L, 1.1L and 19.6L
+// (a test checks that on x86).
+
+#include "calc/extended.hpp"
+
+namespace orifice {
+
+inline constexpr ExtendedBits kNinePointEightBits{0x9CCCCCCCCCCCCCCDULL, 0x4002};
+inline constexpr ExtendedBits kOnePointOneSevenFiveBits{0x9666666666666666ULL, 0x3FFF};
+inline constexpr ExtendedBits kOnePointOneBits{0x8CCCCCCCCCCCCCCDULL, 0x3FFF};
+inline constexpr ExtendedBits kNineteenPointSixBits{0x9CCCCCCCCCCCCCCDULL, 0x4003};
+inline constexpr ExtendedBits kOnePointSevenFiveBits{0xE000000000000000ULL, 0x3FFF};
+
+#if defined(ORIFICE_EXTENDED_SOFT)
+inline constexpr Extended kNinePointEight = FromBits(kNinePointEightBits);
+inline constexpr Extended kOnePointOneSevenFive = FromBits(kOnePointOneSevenFiveBits);
+inline constexpr Extended kOnePointOne = FromBits(kOnePointOneBits);
+inline constexpr Extended kNineteenPointSix = FromBits(kNineteenPointSixBits);
+inline constexpr Extended kOnePointSevenFive = FromBits(kOnePointSevenFiveBits);
+#else
+inline constexpr Extended kNinePointEight = 9.8L;
+inline constexpr Extended kOnePointOneSevenFive = 1.175L;
+inline constexpr Extended kOnePointOne = 1.1L;
+inline constexpr Extended kNineteenPointSix = 19.6L;
+inline constexpr Extended kOnePointSevenFive = 1.75L;
+static_assert(kNineteenPointSix == 2 * kNinePointEight);
+#endif
+
+}  // namespace orifice
