@@ -19,9 +19,13 @@ set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 # directories keep the two architectures apart.
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 
-# The cross toolchain's sysroot holds the aarch64 loader and libstdc++; with
-# Debian's arm64 packages installed, qemu falls back to / for the rest.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
+# The cross toolchain's sysroot holds the aarch64 loader, the C library and
+# libstdc++. qemu looks up every path there first and then in /. Where
+# Debian's arm64 packages are installed as well (scripts/package-arm64), the
+# loader would find their C library in /lib/aarch64-linux-gnu, a different
+# build than itself (forked children then hang); LD_LIBRARY_PATH=/lib (the
+# sysroot's lib) keeps programs on the sysroot's own libraries.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu -E LD_LIBRARY_PATH=/lib)
 
 # Qt's host tools for a cross build of the window.
 if(NOT DEFINED QT_HOST_PATH)
