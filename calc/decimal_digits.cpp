@@ -59,10 +59,9 @@ int GuessPointPlace(int binaryExponent) {
 // Any value m x 2^scale, with big integers: n = m x 2^scale x 10^(18-E) as an
 // exact fraction num / den, its integer part and the remainder for rounding.
 // The widest case is m x 10^4968 for the smallest subnormal (about 16,600
-// bits).
-using Big = boost::multiprecision::number<boost::multiprecision::cpp_int_backend<
-    17408, 17408, boost::multiprecision::unsigned_magnitude, boost::multiprecision::unchecked,
-    void>>;
+// bits). Boost's cpp_int allocates for such sizes; its fixed-size variant
+// would not, but its division does not finish for some operands (Boost 1.74).
+using Big = boost::multiprecision::cpp_int;
 
 void ByBigIntegers(std::uint64_t m, int scale, Decimal18& result) {
   int pointPlace = GuessPointPlace(scale + 64);
@@ -187,9 +186,10 @@ bool ByLargeIntegers(std::uint64_t m, int binaryScale, Decimal18& result) {
 
 }  // namespace
 
-Decimal18 SignificantDecimal18(Extended magnitude) {
+Decimal18 SignificantDecimal18(Extended magnitude) { return SignificantDecimal18(BitsOf(magnitude)); }
+
+Decimal18 SignificantDecimal18(ExtendedBits bits) {
   // The value is m x 2^scale with the leading bit of m at bit 63.
-  const ExtendedBits bits = BitsOf(magnitude);
   const int biased = bits.biasedExponent();
   std::uint64_t m = bits.significand;
   int scale = (biased == 0 ? 1 : biased) - 16383 - 63;

@@ -28,11 +28,12 @@ struct Decimal18 {
 
 // The 18 significant digits of a positive finite value, correctly rounded
 // with ties to even, from the value's significand and exponent by integer
-// arithmetic alone. Magnitudes from 0.01 to below 2^127 take 128-bit
-// products, shifts and divisions; the rest fixed-size big integers on the
-// stack. Does not
-// allocate; does not throw.
+// arithmetic alone. Magnitudes from about 1E-9 to below 2^127 take 128-bit
+// products, shifts and divisions and do not allocate; the rest big integers
+// (Boost cpp_int), which allocate and can throw only std::bad_alloc.
 Digits18 SignificantDigits18(Extended magnitude);
 Decimal18 SignificantDecimal18(Extended magnitude);
+// The same from the bits of a finite nonzero value; the sign bit is ignored.
+Decimal18 SignificantDecimal18(ExtendedBits bits);
 
 }  // namespace orifice

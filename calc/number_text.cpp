@@ -61,11 +61,10 @@ std::optional<Extended> ExactSmallDecimal(std::string_view integerDigits,
   return power < 0 ? value / scale : value * scale;
 }
 
-// Big integers on the stack, wide enough for every exact step of reading:
-// at most kMaxDigits significant digits times 2^s divided by 5^16552.
-using Big = boost::multiprecision::number<boost::multiprecision::cpp_int_backend<
-    40960, 40960, boost::multiprecision::unsigned_magnitude, boost::multiprecision::unchecked,
-    void>>;
+// Big integers: Boost.Multiprecision's cpp_int, which keeps small values
+// inline and allocates for larger ones. (Its fixed-size variant would not
+// allocate, but its division does not finish for some operands in Boost 1.74.)
+using Big = boost::multiprecision::cpp_int;
 
 // Every number halfway between two neighbouring double-extended values has at
 // most 11,516 significant decimal digits (the smallest: (2m + 1) x 2^-16446
@@ -91,7 +90,8 @@ class MantissaDigits {
 
 // The digits' value times 10^exponent, correctly rounded to nearest with ties
 // to even, by exact big-integer arithmetic. Infinity beyond the range.
-ExtendedBits ExactDecimal(bool negative, std::string_view integerDigits,
+// Out of line: its big integers would otherwise weigh on the short path.
+[[gnu::noinline]] ExtendedBits ExactDecimal(bool negative, std::string_view integerDigits,
                           std::string_view fractionDigits, int exponent) {
   const MantissaDigits all(integerDigits, fractionDigits);
   std::size_t first = 0;
@@ -149,13 +149,15 @@ ExtendedBits ExactDecimal(bool negative, std::string_view integerDigits,
   }
   // n / 10^-q = (n x 2^s / 5^-q) x 2^(q - s), with s making the quotient at
   // least 66 bits long; the remainder is the sticky bit.
-  const Big five = boost::multiprecision::pow(Big(5), static_cast<unsigned>(-q));
-  const long s = std::max<long>(0, static_cast<long>(boost::multiprecision::msb(five)) -
-                                       static_cast<long>(boost::multiprecision::msb(n)) + 67);
-  n <<= static_cast<unsigned>(s);
+  // (A negative s shifts the divisor instead.)
+  Big divisor = boost::multiprecision::pow(Big(5), static_cast<unsigned>(-q));
+  const long s = static_cast<long>(boost::multiprecision::msb(divisor)) -
+                 static_cast<long>(boost::multiprecision::msb(n)) + 67;
+  if (s >= 0) n <<= static_cast<unsigned>(s);
+  else divisor <<= static_cast<unsigned>(-s);
   Big quotient;
   Big remainder;
-  boost::multiprecision::divide_qr(n, five, quotient, remainder);
+  boost::multiprecision::divide_qr(n, divisor, quotient, remainder);
   const auto m = static_cast<Uint128>(quotient) | (remainder != 0 ? 1 : 0);
   return soft::Round(negative, static_cast<int>(q - s), m);
 }
@@ -314,15 +316,19 @@ std::optional<Extended> ReadPipeDiameter(std::string_view entry, char separator)
 }
 
 std::string FormatResult(Extended value, char separator) {
-  if (IsNaN(value)) return "NAN";
-  const bool negative = SignBit(value);
-  if (IsInf(value)) return negative ? "-INF" : "INF";
+  // From the bits alone, the same on either back end.
+  const ExtendedBits bits = BitsOf(value);
+  const bool negative = bits.negative();
+  if (bits.biasedExponent() == 0x7fff) {
+    if ((bits.significand << 1) != 0) return "NAN";
+    return negative ? "-INF" : "INF";
+  }
   char text[40];
-  if (value == 0) return std::string(text, WriteZero(text, separator));
+  if (bits.significand == 0) return std::string(text, WriteZero(text, separator));
 
   // 18 significant digits, correctly rounded with ties to even: the
   // magnitude is n x 10^(pointPlace - 18), n of 18 digits.
-  const Decimal18 significant = SignificantDecimal18(Abs(value));
+  const Decimal18 significant = SignificantDecimal18(bits);
   const std::uint64_t n = significant.digits;
   const int pointPlace = significant.pointPlace;
   if (pointPlace >= 19) return std::string(text, WriteScientific(text, negative, significant, separator));

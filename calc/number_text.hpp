@@ -34,9 +34,10 @@ char DecimalSeparatorOfLocale(const char* localeName);
 // The value is correctly rounded to the nearest double-extended value; a "-"
 // on zero gives negative zero; too small a value becomes subnormal or zero.
 // Returns nothing for any other text and for a value beyond the double-extended
-// range. The C library takes no part: short texts take one correctly rounded
-// operation, the rest exact big-integer arithmetic in fixed-size buffers on
-// the stack (a few tens of kilobytes). Does not allocate; does not throw.
+// range. The C library takes no part: texts of at most 19 significant digits
+// with a power of ten up to 27 take one correctly rounded operation and do
+// not allocate; the rest exact big-integer arithmetic (Boost cpp_int), which
+// allocates and can throw only std::bad_alloc.
 std::optional<Extended> ReadNumber(std::string_view text, char separator = DecimalSeparator());
 
 // Reads the pipe diameter (mm) from an entry of the nominal size list, such as

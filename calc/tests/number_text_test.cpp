@@ -135,6 +135,29 @@ TEST(ReadNumber, AgreesWithTheLibraryOnRandomTexts) {
     ASSERT_EQ(*got, expected) << text;
     ASSERT_EQ(SignBit(*got), SignBit(expected)) << text;
   }
+  // Long mantissas and exponents across the whole range, the subnormals and
+  // beyond: the big-integer path.
+  for (int i = 0; i < 20000; ++i) {
+    const int digits = 20 + static_cast<int>(random() % 300);
+    const int point = random() % 2 ? static_cast<int>(random() % static_cast<unsigned>(digits)) : -1;
+    std::string text = random() % 2 ? "-" : "";
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) text += '.';
+      text += static_cast<char>('0' + random() % 10);
+    }
+    const int exponent = static_cast<int>(random() % 9999) - 4999;  // the grammar's whole range
+    text += 'e';
+    text += std::to_string(exponent);
+    const std::optional<Extended> got = ReadNumber(text, '.');
+    const Extended expected = std::strtold(text.c_str(), nullptr);
+    if (!IsFinite(expected)) {
+      EXPECT_FALSE(got.has_value()) << text;
+      continue;
+    }
+    ASSERT_TRUE(got.has_value()) << text;
+    ASSERT_EQ(*got, expected) << text;
+    ASSERT_EQ(SignBit(*got), SignBit(expected)) << text;
+  }
   // The edges of the exact path: 19 and 20 digits, 10^27 and 10^28.
   for (const char* text : {"9999999999999999999", "99999999999999999999", "18446744073709551615",
                            "1234567890123456789e27", "1234567890123456789e28", "1e-27", "3e-28",

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: MIT
+// The software double-extended format against the x87 unit on arbitrary
+// operand bits, and the two back ends' ReadNumber and FormatResult on
+// arbitrary texts and bits: any difference is a finding.
+//
+// Input: one byte choosing the check, then its operands.
+//   0: two 10-byte operands for +, -, x, /, square root, comparison and
+//      conversion to double; and 8 bytes as a double, converted exactly.
+//   1: a number text, read with "." and with ",".
+//   2: 10 bytes of a value, written with "." and ",".
+// Operands are made canonical (the leading bit as the exponent implies), as
+// every value that arithmetic produces is.
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "calc/soft_extended.hpp"
+#include "tests/soft_vs_x87/twin.hpp"
+
+namespace {
+
+using orifice::ExtendedBits;
+
+[[noreturn]] void Fail(const char* what, ExtendedBits a, ExtendedBits b) {
+  std::fprintf(stderr, "soft and x87 differ: %s on %04x:%016" PRIx64 ", %04x:%016" PRIx64 "\n", what,
+               a.signExponent, a.significand, b.signExponent, b.significand);
+  std::abort();
+}
+
+[[noreturn]] void FailText(const char* what, std::string_view text) {
+  std::fprintf(stderr, "the back ends differ: %s on \"%.*s\"\n", what, static_cast<int>(text.size()),
+               text.data());
+  std::abort();
+}
+
+ExtendedBits Canonical(const std::uint8_t* data) {
+  ExtendedBits b;
+  std::memcpy(&b.significand, data, 8);
+  std::memcpy(&b.signExponent, data + 8, 2);
+  if ((b.signExponent & 0x7fff) == 0) b.significand &= ~(1ULL << 63);
+  else b.significand |= 1ULL << 63;
+  return b;
+}
+
+long double X87(ExtendedBits b) {
+  long double x = 0;
+  std::memcpy(&x, &b.significand, 8);
+  std::memcpy(reinterpret_cast<char*>(&x) + 8, &b.signExponent, 2);
+  return x;
+}
+
+ExtendedBits Bits(long double x) {
+  ExtendedBits b;
+  std::memcpy(&b.significand, &x, 8);
+  std::memcpy(&b.signExponent, reinterpret_cast<const char*>(&x) + 8, 2);
+  return b;
+}
+
+void Operations(const std::uint8_t* data) {
+  namespace soft = orifice::soft;
+  const ExtendedBits a = Canonical(data);
+  const ExtendedBits b = Canonical(data + 10);
+  volatile long double va = X87(a);
+  volatile long double vb = X87(b);
+  if (soft::Add(a, b) != Bits(va + vb)) Fail("+", a, b);
+  if (soft::Sub(a, b) != Bits(va - vb)) Fail("-", a, b);
+  if (soft::Mul(a, b) != Bits(va * vb)) Fail("*", a, b);
+  if (soft::Div(a, b) != Bits(va / vb)) Fail("/", a, b);
+  if (soft::Sqrt(a) != Bits(__builtin_sqrtl(va))) Fail("sqrt", a, b);
+  const long double xa = va, xb = vb;
+  const std::partial_ordering order = soft::Compare(a, b);
+  if ((order == std::partial_ordering::less) != (xa < xb) ||
+      (order == std::partial_ordering::equivalent) != (xa == xb) ||
+      (order == std::partial_ordering::greater) != (xa > xb)) {
+    Fail("comparison", a, b);
+  }
+  const double want = static_cast<double>(va);
+  const double got = soft::ToDouble(a);
+  if (std::memcmp(&want, &got, 8) != 0) Fail("to double", a, b);
+
+  double d = 0;
+  std::memcpy(&d, data + 20, 8);
+  volatile double vd = d;
+  if (soft::FromDouble(d) != Bits(static_cast<long double>(vd))) Fail("from double", a, b);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  const std::uint8_t mode = data[0] % 3;
+  ++data;
+  --size;
+  if (mode == 0) {
+    if (size < 28) return 0;
+    Operations(data);
+  } else if (mode == 1) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    for (const char separator : {'.', ','}) {
+      if (own::ReadNumber(text, separator) != twin::ReadNumber(text, separator)) FailText("ReadNumber", text);
+    }
+  } else {
+    if (size < 10) return 0;
+    const ExtendedBits v = Canonical(data);
+    const twin::Bits value{v.significand, v.signExponent};
+    for (const char separator : {'.', ','}) {
+      const std::string own = own::FormatResult(value, separator);
+      if (own != twin::FormatResult(value, separator)) FailText("FormatResult", own);
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+// Compiled twice: into the twin library (another namespace, the other back
+// end) and into the test program (the build's own back end), each giving
+// the same plain functions in its own namespace.
+#include "calc/calculate.hpp"
+#include "tests/soft_vs_x87/twin.hpp"
+
+#ifndef TWIN_NAMESPACE
+#define TWIN_NAMESPACE twin
+#endif
+
+namespace TWIN_NAMESPACE {
+namespace {
+
+twin::Outcome Plain(const orifice::DetailedOutcome& d) {
+  return {static_cast<int>(d.outcome.kind), d.outcome.reportText, d.outcome.message,
+          static_cast<int>(d.outcome.focusField), d.results.boreMm, d.results.lossKPa,
+          d.results.lossMetres};
+}
+
+}  // namespace
+
+std::optional<twin::Bits> ReadNumber(std::string_view text, char separator) {
+  const auto value = orifice::ReadNumber(text, separator);
+  if (!value) return std::nullopt;
+  const orifice::ExtendedBits bits = orifice::BitsOf(*value);
+  return twin::Bits{bits.significand, bits.signExponent};
+}
+
+std::string FormatResult(twin::Bits value, char separator) {
+  return orifice::FormatResult(orifice::FromBits({value.significand, value.signExponent}), separator);
+}
+
+twin::Outcome CalculateBorePage(std::string_view size, std::string_view head,
+                                std::string_view velocity, char separator) {
+  return Plain(orifice::CalculateBorePageDetailed(size, head, velocity, separator));
+}
+
+twin::Outcome CalculateHeadLossPage(std::string_view size, std::string_view bore,
+                                    std::string_view velocity, char separator) {
+  return Plain(orifice::CalculateHeadLossPageDetailed(size, bore, velocity, separator));
+}
+
+}  // namespace TWIN_NAMESPACE
