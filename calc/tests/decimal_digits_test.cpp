@@ -56,6 +56,11 @@ TEST(SignificantDigits18, Examples) {
 // the integer path and beyond its edges, exact ties, decimal-looking values
 // and the neighbours of the powers of ten.
 TEST(SignificantDigits18, AgreesWithTheLibrary) {
+  if (std::numeric_limits<long double>::digits != 64) {
+    // The library's long double (binary128 on arm64) is not the format the
+    // digits are taken from; the back ends are compared on x86-64 instead.
+    GTEST_SKIP() << "the C library's long double is not the double-extended format here";
+  }
   std::mt19937_64 random(20261215);
   for (int i = 0; i < 300000; ++i) {
     const std::uint64_t significand = random() | (1ULL << 63);

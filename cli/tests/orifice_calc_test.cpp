@@ -21,6 +21,7 @@
 #include "calc/calculate.hpp"
 #include "cli/csv.hpp"
 #include "cli/outcome_output.hpp"
+#include "emulator.hpp"
 
 namespace orifice::cli {
 namespace {
@@ -60,7 +61,9 @@ RunResult RunCalcWith(const std::vector<std::string>& args, const std::string& i
   const std::string outPath = stdoutPath != nullptr ? stdoutPath : TempPath("out");
   std::ofstream(inPath, std::ios::binary) << input;
 
-  std::vector<std::string> argStrings = {ORIFICE_CALC_PATH};
+  std::vector<std::string> argStrings;
+  for (const char* const* word = kEmulatorCommand; *word != nullptr; ++word) argStrings.emplace_back(*word);
+  argStrings.emplace_back(ORIFICE_CALC_PATH);
   argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argStrings) argv.push_back(a.data());
