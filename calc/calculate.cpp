@@ -39,18 +39,24 @@ struct ReportText {
 
 const char* InputFieldName(InputField field) noexcept {
   switch (field) {
-    case InputField::HeadField: return "HeadField";
-    case InputField::BoreField: return "BoreField";
-    case InputField::VelocityField: return "VelocityField";
+    case InputField::HeadField:
+      return "HeadField";
+    case InputField::BoreField:
+      return "BoreField";
+    case InputField::VelocityField:
+      return "VelocityField";
   }
   return "?";
 }
 
 const char* OutcomeKindName(CalcOutcome::Kind kind) noexcept {
   switch (kind) {
-    case CalcOutcome::Report: return "Report";
-    case CalcOutcome::InputError: return "InputError";
-    case CalcOutcome::NoChange: return "NoChange";
+    case CalcOutcome::Report:
+      return "Report";
+    case CalcOutcome::InputError:
+      return "InputError";
+    case CalcOutcome::NoChange:
+      return "NoChange";
   }
   return "?";
 }

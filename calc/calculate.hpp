@@ -66,8 +66,7 @@ CalcOutcome CalculateBorePage(std::string_view sizeText, std::string_view headTe
 // this order, as on the bore page; the report gives the loss in kPa and in
 // metres of water (kPa / 9.8).
 CalcOutcome CalculateHeadLossPage(std::string_view sizeText, std::string_view boreText,
-                                  std::string_view velocityText,
-                                  char separator = DecimalSeparator());
+                                  std::string_view velocityText, char separator = DecimalSeparator());
 
 // The result texts that a report holds, as FormatResult wrote them into it:
 // the bore page fills boreMm, the head-loss page lossKPa and lossMetres. All
@@ -90,8 +89,7 @@ struct DetailedOutcome {
 };
 
 DetailedOutcome CalculateBorePageDetailed(std::string_view sizeText, std::string_view headText,
-                                          std::string_view velocityText,
-                                          char separator = DecimalSeparator());
+                                          std::string_view velocityText, char separator = DecimalSeparator());
 DetailedOutcome CalculateHeadLossPageDetailed(std::string_view sizeText, std::string_view boreText,
                                               std::string_view velocityText,
                                               char separator = DecimalSeparator());
@@ -114,8 +112,8 @@ DetailedOutcome CalculateHeadLossPageResults(std::string_view sizeText, std::str
 // UTF-8 with no control characters but CR and LF, and no '"' or '\'.
 // Nothing is checked or computed here.
 template <class Out>
-void WriteBoreReport(Out& out, std::string_view sizeText, std::string_view headText, std::string_view velocityText,
-                     const ReportResults& results) {
+void WriteBoreReport(Out& out, std::string_view sizeText, std::string_view headText,
+                     std::string_view velocityText, const ReportResults& results) {
   out.Fixed("已知：\r\n");
   out.Fixed("(1)选用管径："), out.Echo(sizeText), out.Fixed("；\r\n");
   out.Fixed("(2)要减的水压："), out.Echo(headText), out.Fixed("(米)；\r\n");

@@ -69,12 +69,16 @@ void ByBigIntegers(std::uint64_t m, int scale, Decimal18& result) {
     const int decimalScale = 18 - pointPlace;
     Big num = m;
     Big den = 1;
-    if (scale >= 0) num <<= static_cast<unsigned>(scale);
-    else den <<= static_cast<unsigned>(-scale);
-    const Big power = boost::multiprecision::pow(Big(10), static_cast<unsigned>(
-                                                             decimalScale >= 0 ? decimalScale : -decimalScale));
-    if (decimalScale >= 0) num *= power;
-    else den *= power;
+    if (scale >= 0)
+      num <<= static_cast<unsigned>(scale);
+    else
+      den <<= static_cast<unsigned>(-scale);
+    const Big power = boost::multiprecision::pow(
+        Big(10), static_cast<unsigned>(decimalScale >= 0 ? decimalScale : -decimalScale));
+    if (decimalScale >= 0)
+      num *= power;
+    else
+      den *= power;
     Big quotient;
     Big remainder;
     boost::multiprecision::divide_qr(num, den, quotient, remainder);
@@ -186,7 +190,9 @@ bool ByLargeIntegers(std::uint64_t m, int binaryScale, Decimal18& result) {
 
 }  // namespace
 
-Decimal18 SignificantDecimal18(Extended magnitude) { return SignificantDecimal18(BitsOf(magnitude)); }
+Decimal18 SignificantDecimal18(Extended magnitude) {
+  return SignificantDecimal18(BitsOf(magnitude));
+}
 
 Decimal18 SignificantDecimal18(ExtendedBits bits) {
   // The value is m x 2^scale with the leading bit of m at bit 63.

@@ -18,29 +18,55 @@ namespace orifice {
 #if defined(ORIFICE_EXTENDED_SOFT)
 using Extended = SoftExtended;
 
-inline bool IsNaN(Extended x) { return !(x == x); }
+inline bool IsNaN(Extended x) {
+  return !(x == x);
+}
 inline bool IsInf(Extended x) {
   const ExtendedBits b = x.bits();
   return b.biasedExponent() == 0x7fff && b.significand == (1ULL << 63);
 }
-inline bool IsFinite(Extended x) { return x.bits().biasedExponent() != 0x7fff && !IsNaN(x); }
-inline bool SignBit(Extended x) { return x.bits().negative(); }
-inline Extended Abs(Extended x) { return x.bits().negative() ? -x : x; }
-inline Extended Sqrt(Extended x) { return Extended::FromBits(soft::Sqrt(x.bits())); }
-constexpr ExtendedBits BitsOf(Extended x) { return x.bits(); }
-constexpr Extended FromBits(ExtendedBits bits) { return Extended::FromBits(bits); }
+inline bool IsFinite(Extended x) {
+  return x.bits().biasedExponent() != 0x7fff && !IsNaN(x);
+}
+inline bool SignBit(Extended x) {
+  return x.bits().negative();
+}
+inline Extended Abs(Extended x) {
+  return x.bits().negative() ? -x : x;
+}
+inline Extended Sqrt(Extended x) {
+  return Extended::FromBits(soft::Sqrt(x.bits()));
+}
+constexpr ExtendedBits BitsOf(Extended x) {
+  return x.bits();
+}
+constexpr Extended FromBits(ExtendedBits bits) {
+  return Extended::FromBits(bits);
+}
 #else
 static_assert(std::numeric_limits<long double>::digits == 64 &&
                   std::numeric_limits<long double>::max_exponent == 16384,
               "ORIFICE_EXTENDED=x87 needs long double in the x87 format: build with ORIFICE_EXTENDED=soft");
 using Extended = long double;
 
-inline bool IsNaN(Extended x) { return std::isnan(x); }
-inline bool IsInf(Extended x) { return std::isinf(x); }
-inline bool IsFinite(Extended x) { return std::isfinite(x); }
-inline bool SignBit(Extended x) { return std::signbit(x); }
-inline Extended Abs(Extended x) { return std::fabs(x); }
-inline Extended Sqrt(Extended x) { return std::sqrt(x); }  // sqrtl
+inline bool IsNaN(Extended x) {
+  return std::isnan(x);
+}
+inline bool IsInf(Extended x) {
+  return std::isinf(x);
+}
+inline bool IsFinite(Extended x) {
+  return std::isfinite(x);
+}
+inline bool SignBit(Extended x) {
+  return std::signbit(x);
+}
+inline Extended Abs(Extended x) {
+  return std::fabs(x);
+}
+inline Extended Sqrt(Extended x) {
+  return std::sqrt(x);
+}  // sqrtl
 inline ExtendedBits BitsOf(Extended x) {
   ExtendedBits bits;
   std::memcpy(&bits.significand, &x, 8);

@@ -70,9 +70,12 @@ class Steps {
 
 const char* FaultName(ArithmeticFault fault) noexcept {
   switch (fault) {
-    case ArithmeticFault::InvalidOperation: return "invalid operation";
-    case ArithmeticFault::DivisionByZero: return "division by zero";
-    case ArithmeticFault::Overflow: return "overflow";
+    case ArithmeticFault::InvalidOperation:
+      return "invalid operation";
+    case ArithmeticFault::DivisionByZero:
+      return "division by zero";
+    case ArithmeticFault::Overflow:
+      return "overflow";
   }
   return "unknown fault";
 }

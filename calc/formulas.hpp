@@ -30,7 +30,7 @@ const char* FaultName(ArithmeticFault fault) noexcept;
 template <typename T>
 class FormulaResult {
  public:
-  FormulaResult(T value) noexcept : value_(value) {}  // NOLINT(google-explicit-constructor)
+  FormulaResult(T value) noexcept : value_(value) {}                // NOLINT(google-explicit-constructor)
   FormulaResult(ArithmeticFault fault) noexcept : fault_(fault) {}  // NOLINT(google-explicit-constructor)
 
   bool ok() const noexcept { return !fault_.has_value(); }
@@ -63,10 +63,10 @@ Extended MetresOfWater(double headLossKPa) noexcept;
 
 // The stored and held values of the bore computation, for checks.
 struct BoreComputation {
-  double coefficient;  // r, stored: the resistance coefficient the head calls for
-  double rootPlusOne;  // c = sqrt(r) + 1, stored
+  double coefficient;     // r, stored: the resistance coefficient the head calls for
+  double rootPlusOne;     // c = sqrt(r) + 1, stored
   Extended ratioSquared;  // x = (d/D)^2, held
-  double bore;         // d, stored
+  double bore;            // d, stored
 };
 
 // The bore (mm, stored) at which OrificeResistance gives the coefficient

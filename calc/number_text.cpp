@@ -18,7 +18,9 @@
 namespace orifice {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 std::atomic<char>& Separator() {
   static std::atomic<char> separator{DecimalSeparatorOfLocale("")};
@@ -42,8 +44,8 @@ const auto kExactPowersOfTen = [] {
 // integer that the format holds exactly, and with a power of ten up to 27 a
 // single multiplication or division rounds the exact value to nearest, as
 // the library's conversion does. Nothing otherwise. The sign is the caller's.
-std::optional<Extended> ExactSmallDecimal(std::string_view integerDigits,
-                                          std::string_view fractionDigits, int exponent) {
+std::optional<Extended> ExactSmallDecimal(std::string_view integerDigits, std::string_view fractionDigits,
+                                          int exponent) {
   std::uint64_t mantissa = 0;
   int significant = 0;
   for (const std::string_view part : {integerDigits, fractionDigits}) {
@@ -92,7 +94,7 @@ class MantissaDigits {
 // to even, by exact big-integer arithmetic. Infinity beyond the range.
 // Out of line: its big integers would otherwise weigh on the short path.
 [[gnu::noinline]] ExtendedBits ExactDecimal(bool negative, std::string_view integerDigits,
-                          std::string_view fractionDigits, int exponent) {
+                                            std::string_view fractionDigits, int exponent) {
   const MantissaDigits all(integerDigits, fractionDigits);
   std::size_t first = 0;
   std::size_t end = all.size();
@@ -107,7 +109,7 @@ class MantissaDigits {
   long q = static_cast<long>(exponent) - static_cast<long>(fractionDigits.size()) +
            static_cast<long>(all.size() - end);
   if (q + count > 4933) return soft::Round(negative, 20000, 1);  // beyond 1.19E4932
-  if (q + count <= -4951) return zero;  // below half the smallest subnormal value
+  if (q + count <= -4951) return zero;                           // below half the smallest subnormal value
 
   bool dropped = false;
   if (end - first > kMaxDigits) {
@@ -153,8 +155,10 @@ class MantissaDigits {
   Big divisor = boost::multiprecision::pow(Big(5), static_cast<unsigned>(-q));
   const long s = static_cast<long>(boost::multiprecision::msb(divisor)) -
                  static_cast<long>(boost::multiprecision::msb(n)) + 67;
-  if (s >= 0) n <<= static_cast<unsigned>(s);
-  else divisor <<= static_cast<unsigned>(-s);
+  if (s >= 0)
+    n <<= static_cast<unsigned>(s);
+  else
+    divisor <<= static_cast<unsigned>(-s);
   Big quotient;
   Big remainder;
   boost::multiprecision::divide_qr(n, divisor, quotient, remainder);
@@ -172,10 +176,25 @@ char* WriteZero(char* out, char separator) {
 }
 
 constexpr std::uint64_t kPowersOfTen[19] = {
-    1ULL,           10ULL,           100ULL,           1000ULL,           10000ULL,
-    100000ULL,      1000000ULL,      10000000ULL,      100000000ULL,      1000000000ULL,
-    10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL, 100000000000000ULL,
-    1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL, 1000000000000000000ULL,
+    1ULL,
+    10ULL,
+    100ULL,
+    1000ULL,
+    10000ULL,
+    100000ULL,
+    1000000ULL,
+    10000000ULL,
+    100000000ULL,
+    1000000000ULL,
+    10000000000ULL,
+    100000000000ULL,
+    1000000000000ULL,
+    10000000000000ULL,
+    100000000000000ULL,
+    1000000000000000ULL,
+    10000000000000000ULL,
+    100000000000000000ULL,
+    1000000000000000000ULL,
 };
 
 // "00" to "99".
@@ -244,15 +263,16 @@ char DecimalSeparatorOfLocale(const char* localeName) noexcept {
   char separator = '.';
   // One byte, and a character of its own: a multi-byte point (or a byte that
   // is not a printable ASCII character) cannot be the separator.
-  if (point != nullptr && point[0] > ' ' && point[0] < 0x7f && point[1] == '\0' &&
-      !IsDigit(point[0])) {
+  if (point != nullptr && point[0] > ' ' && point[0] < 0x7f && point[1] == '\0' && !IsDigit(point[0])) {
     separator = point[0];
   }
   freelocale(locale);
   return separator;
 }
 
-char DecimalSeparator() noexcept { return Separator().load(std::memory_order_relaxed); }
+char DecimalSeparator() noexcept {
+  return Separator().load(std::memory_order_relaxed);
+}
 
 char ReadDecimalSeparator() noexcept {
   const char separator = DecimalSeparatorOfLocale("");

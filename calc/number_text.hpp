@@ -43,8 +43,7 @@ std::optional<Extended> ReadNumber(std::string_view text, char separator = Decim
 // Reads the pipe diameter (mm) from an entry of the nominal size list, such as
 // "DN65": the first two characters (UTF-8 characters) are dropped unexamined
 // and the rest is read by ReadNumber.
-std::optional<Extended> ReadPipeDiameter(std::string_view entry,
-                                         char separator = DecimalSeparator());
+std::optional<Extended> ReadPipeDiameter(std::string_view entry, char separator = DecimalSeparator());
 
 // Writes a result with two decimals: the value is first rounded to 18
 // significant digits (ties to even), then to the second decimal by the next

@@ -19,7 +19,9 @@ constexpr ExtendedBits kDefaultNaN{kLeadBit | kQuietBit, 0xffff};
 ExtendedBits Infinity(bool negative) {
   return {kLeadBit, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | kMaxExponent)};
 }
-ExtendedBits Zero(bool negative) { return {0, static_cast<std::uint16_t>(negative ? 0x8000 : 0)}; }
+ExtendedBits Zero(bool negative) {
+  return {0, static_cast<std::uint16_t>(negative ? 0x8000 : 0)};
+}
 
 enum class Kind { Zero, Finite, Infinity, NaN, Invalid };
 
@@ -37,7 +39,9 @@ Kind Classify(ExtendedBits a) {
   return (a.significand & kLeadBit) != 0 ? Kind::Finite : Kind::Invalid;
 }
 
-bool IsSignaling(ExtendedBits a) { return (a.significand & kQuietBit) == 0; }
+bool IsSignaling(ExtendedBits a) {
+  return (a.significand & kQuietBit) == 0;
+}
 ExtendedBits Quiet(ExtendedBits a) {
   a.significand |= kQuietBit;
   return a;

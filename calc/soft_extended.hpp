@@ -20,7 +20,7 @@ __extension__ using Uint128 = unsigned __int128;  // GCC and Clang on 64-bit tar
 
 // The two fields of a double-extended value.
 struct ExtendedBits {
-  std::uint64_t significand = 0;  // the explicit leading bit is bit 63
+  std::uint64_t significand = 0;   // the explicit leading bit is bit 63
   std::uint16_t signExponent = 0;  // sign in bit 15, biased exponent below
 
   bool negative() const { return (signExponent & 0x8000) != 0; }
@@ -68,8 +68,8 @@ class SoftExtended {
   constexpr SoftExtended() noexcept = default;  // +0
   template <std::integral T>
   constexpr SoftExtended(T n) noexcept  // NOLINT(google-explicit-constructor)
-      : bits_(soft::FromUnsigned(n < 0, n < 0 ? 0 - static_cast<std::uint64_t>(n)
-                                              : static_cast<std::uint64_t>(n))) {}
+      : bits_(soft::FromUnsigned(
+            n < 0, n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n))) {}
   SoftExtended(double d) noexcept : bits_(soft::FromDouble(d)) {}  // NOLINT
   // The value of a long double literal: exact where long double is the x87
   // format, else rounded to nearest.

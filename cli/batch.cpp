@@ -100,7 +100,8 @@ void AppendRowJson(std::string& out, std::size_t row, bool isBorePage, const std
       at = Put(at, InputFieldName(outcome.focusField));
       *at++ = '"';
       break;
-    case CalcOutcome::NoChange: break;
+    case CalcOutcome::NoChange:
+      break;
   }
   at = Put(at, "}\n");
   out.resize(static_cast<std::size_t>(at - out.data()));
@@ -128,15 +129,17 @@ int RunRows(CsvReader& reader, Output& output, std::FILE* err, std::string_view 
   std::vector<std::string> fields;
   ReportPieces reportPieces;
   switch (reader.Next(fields)) {
-    case CsvReader::Status::Error: return Malformed(output, err, inputName, ReadError(reader, true));
+    case CsvReader::Status::Error:
+      return Malformed(output, err, inputName, ReadError(reader, true));
     case CsvReader::Status::End:
       return Malformed(output, err, inputName, "line 1: the header row page,size,first,velocity is missing");
-    case CsvReader::Status::Record: break;
+    case CsvReader::Status::Record:
+      break;
   }
   if (fields != std::vector<std::string>{"page", "size", "first", "velocity"}) {
-    return Malformed(output, err, inputName,
-                     "line " + std::to_string(reader.recordLine()) +
-                         ": the header row must be page,size,first,velocity");
+    return Malformed(
+        output, err, inputName,
+        "line " + std::to_string(reader.recordLine()) + ": the header row must be page,size,first,velocity");
   }
   if (!json) output.buffer() += "page,size,first,velocity,outcome,bore_mm,loss_kpa,loss_m,message\r\n";
   output.EndRow();
@@ -145,22 +148,25 @@ int RunRows(CsvReader& reader, Output& output, std::FILE* err, std::string_view 
   for (;;) {
     const CsvReader::Status status = reader.Next(fields);
     if (status == CsvReader::Status::End) break;
-    if (status == CsvReader::Status::Error) return Malformed(output, err, inputName, ReadError(reader, false));
+    if (status == CsvReader::Status::Error)
+      return Malformed(output, err, inputName, ReadError(reader, false));
     const auto line = [&reader] { return "line " + std::to_string(reader.recordLine()) + ": "; };
     if (fields.size() != 4) {
-      return Malformed(output, err, inputName,
-                       line() + "expected 4 fields (page,size,first,velocity), found " +
-                           std::to_string(fields.size()));
+      return Malformed(
+          output, err, inputName,
+          line() + "expected 4 fields (page,size,first,velocity), found " + std::to_string(fields.size()));
     }
     const std::string& page = fields[0];
     const bool isBorePage = page == "bore";
     if (!isBorePage && page != "loss") {
-      return Malformed(output, err, inputName, line() + "unknown page " + QuotedPrefix(page) + " (bore or loss)");
+      return Malformed(output, err, inputName,
+                       line() + "unknown page " + QuotedPrefix(page) + " (bore or loss)");
     }
     // Neither form needs the report as one text: CSV has no report, and JSON
     // writes it from its pieces.
-    const DetailedOutcome detailed = isBorePage ? CalculateBorePageResults(fields[1], fields[2], fields[3], separator)
-                                                : CalculateHeadLossPageResults(fields[1], fields[2], fields[3], separator);
+    const DetailedOutcome detailed =
+        isBorePage ? CalculateBorePageResults(fields[1], fields[2], fields[3], separator)
+                   : CalculateHeadLossPageResults(fields[1], fields[2], fields[3], separator);
     ++row;
 
     std::string& buffer = output.buffer();

@@ -104,14 +104,15 @@ bool CsvReader::ReadQuoted(std::string& field, int& after) {
     }
     if (field.size() == limits_.maxFieldBytes) {
       return Fail(Fault::FieldTooLong, recordLine_,
-                  "a field is longer than " + std::to_string(limits_.maxFieldBytes) + " bytes: " +
-                      QuotedPrefix(field));
+                  "a field is longer than " + std::to_string(limits_.maxFieldBytes) +
+                      " bytes: " + QuotedPrefix(field));
     }
     field += static_cast<char>(c);
   }
   after = Get();
   if (after != ',' && after != '\r' && after != '\n' && after != EOF) {
-    return Fail(Fault::Malformed, line_, "a closing quote must be followed by a comma or the end of the line");
+    return Fail(Fault::Malformed, line_,
+                "a closing quote must be followed by a comma or the end of the line");
   }
   return true;
 }
@@ -134,10 +135,11 @@ bool CsvReader::ReadUnquoted(std::string& field, int& after) {
     const char c = *pos_;
     if (!kEndsUnquoted[static_cast<unsigned char>(c)]) {  // the field has no room left
       return Fail(Fault::FieldTooLong, recordLine_,
-                  "a field is longer than " + std::to_string(limits_.maxFieldBytes) + " bytes: " +
-                      QuotedPrefix(field));
+                  "a field is longer than " + std::to_string(limits_.maxFieldBytes) +
+                      " bytes: " + QuotedPrefix(field));
     }
-    if (c == '"') return Fail(Fault::Malformed, line_, "a quote inside an unquoted field (quote the whole field)");
+    if (c == '"')
+      return Fail(Fault::Malformed, line_, "a quote inside an unquoted field (quote the whole field)");
     ++pos_;
     after = static_cast<unsigned char>(c);
     return true;
@@ -197,7 +199,8 @@ CsvReader::Status CsvReader::Next(std::vector<std::string>& fields) {
 
 void AppendCsvField(std::string& out, std::string_view field) {
   bool quote = !field.empty() && (field.front() == ' ' || field.back() == ' ');
-  for (std::size_t i = 0; i < field.size() && !quote; ++i) quote = kEndsUnquoted[static_cast<unsigned char>(field[i])];
+  for (std::size_t i = 0; i < field.size() && !quote; ++i)
+    quote = kEndsUnquoted[static_cast<unsigned char>(field[i])];
   if (!quote) {
     out += field;
     return;

@@ -20,14 +20,29 @@ char* WriteEscape(char* at, unsigned char c) {
   static constexpr char kHex[] = "0123456789abcdef";
   *at++ = '\\';
   switch (c) {
-    case '"': *at++ = '"'; return at;
-    case '\\': *at++ = '\\'; return at;
-    case '\b': *at++ = 'b'; return at;
-    case '\f': *at++ = 'f'; return at;
-    case '\n': *at++ = 'n'; return at;
-    case '\r': *at++ = 'r'; return at;
-    case '\t': *at++ = 't'; return at;
-    default: break;
+    case '"':
+      *at++ = '"';
+      return at;
+    case '\\':
+      *at++ = '\\';
+      return at;
+    case '\b':
+      *at++ = 'b';
+      return at;
+    case '\f':
+      *at++ = 'f';
+      return at;
+    case '\n':
+      *at++ = 'n';
+      return at;
+    case '\r':
+      *at++ = 'r';
+      return at;
+    case '\t':
+      *at++ = 't';
+      return at;
+    default:
+      break;
   }
   const char escape[] = {'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
   std::memcpy(at, escape, sizeof escape);
@@ -79,7 +94,8 @@ char* JsonReportPieces::WriteUnremembered(char* at, std::size_t index, std::stri
     }
   } else if (index == pieces_.size() && index < kMaxPieces) {
     std::string escaped(2 * text.size(), '\0');
-    escaped.resize(static_cast<std::size_t>(WriteJsonLineBreaksEscaped(escaped.data(), text) - escaped.data()));
+    escaped.resize(
+        static_cast<std::size_t>(WriteJsonLineBreaksEscaped(escaped.data(), text) - escaped.data()));
     pieces_.push_back({text.data(), std::string(text), escaped});
     std::memcpy(at, escaped.data(), escaped.size());
     return at + escaped.size();

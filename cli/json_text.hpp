@@ -52,7 +52,8 @@ class JsonReportPieces {
   // Writes `text`, the `index`-th own text of a report, escaped at `at`
   // (room for 2 * text.size() bytes); returns the end.
   char* Write(char* at, std::size_t index, std::string_view text) {
-    if (index < pieces_.size() && pieces_[index].source == text.data() && pieces_[index].text.size() == text.size()) {
+    if (index < pieces_.size() && pieces_[index].source == text.data() &&
+        pieces_[index].text.size() == text.size()) {
       const std::string& escaped = pieces_[index].escaped;
       std::memcpy(at, escaped.data(), escaped.size());
       return at + escaped.size();

@@ -29,7 +29,9 @@ namespace {
 using namespace orifice;
 using namespace orifice::cli;
 
-void Write(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
+void Write(std::FILE* stream, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
 
 int Usage(const std::string& what) {
   std::fprintf(stderr, "orifice-calc: %s\nRun 'orifice-calc --help' for the usage.\n", what.c_str());
@@ -73,16 +75,23 @@ int RunSingle(bool isBorePage, const std::vector<std::string>& texts, bool json)
     Write(stdout, OutcomeJson(outcome) + "\n");
   } else {
     switch (outcome.kind) {
-      case CalcOutcome::Report: Write(stdout, ReportForTerminal(outcome.reportText)); break;
-      case CalcOutcome::InputError: Write(stderr, outcome.message + "\n"); break;
-      case CalcOutcome::NoChange: Write(stderr, std::string(kNoChangeLine) + "\n"); break;
+      case CalcOutcome::Report:
+        Write(stdout, ReportForTerminal(outcome.reportText));
+        break;
+      case CalcOutcome::InputError:
+        Write(stderr, outcome.message + "\n");
+        break;
+      case CalcOutcome::NoChange:
+        Write(stderr, std::string(kNoChangeLine) + "\n");
+        break;
     }
   }
   return ExitStatusOf(outcome.kind);
 }
 
 int RunBatchFrom(const std::string& file, bool json) {
-  if (file.empty() || file == "-") return RunBatch(stdin, "<stdin>", stdout, stderr, json, DecimalSeparator());
+  if (file.empty() || file == "-")
+    return RunBatch(stdin, "<stdin>", stdout, stderr, json, DecimalSeparator());
   std::FILE* in = std::fopen(file.c_str(), "rb");
   if (in == nullptr) return Usage("cannot open " + file + ": " + std::strerror(errno));
   const int status = RunBatch(in, file, stdout, stderr, json, DecimalSeparator());
@@ -116,10 +125,12 @@ int Main(int argc, char** argv) {
   // Every argument after bore or loss is a text, "-h" and "--help" too.
   bore->set_help_flag();
   loss->set_help_flag();
-  bore->footer("Texts: orifice-calc [--json] bore SIZE HEAD VELOCITY, taken literally; e.g. bore DN65 20 1.0");
-  loss->footer("Texts: orifice-calc [--json] loss SIZE BORE VELOCITY, taken literally; e.g. loss DN65 10 1.0");
-  CLI::App* batch =
-      app.add_subcommand("batch", "many rows from CSV (header page,size,first,velocity); FILE or - for stdin");
+  bore->footer(
+      "Texts: orifice-calc [--json] bore SIZE HEAD VELOCITY, taken literally; e.g. bore DN65 20 1.0");
+  loss->footer(
+      "Texts: orifice-calc [--json] loss SIZE BORE VELOCITY, taken literally; e.g. loss DN65 10 1.0");
+  CLI::App* batch = app.add_subcommand(
+      "batch", "many rows from CSV (header page,size,first,velocity); FILE or - for stdin");
   std::string file;
   batch->add_option("FILE", file, "CSV file; standard input when absent or -");
   batch->allow_extras(false);  // subcommands inherit the main app's setting; CLI11 rejects extras
@@ -150,7 +161,8 @@ int Main(int argc, char** argv) {
   }
   const auto texts = SubcommandTexts(app, *page, textsFrom, argc, argv);
   if (!texts || texts->size() != 3) {
-    return Usage(page->get_name() + (page == bore ? " takes SIZE HEAD VELOCITY" : " takes SIZE BORE VELOCITY"));
+    return Usage(page->get_name() +
+                 (page == bore ? " takes SIZE HEAD VELOCITY" : " takes SIZE BORE VELOCITY"));
   }
   const int status = RunSingle(page == bore, *texts, json);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -7,9 +7,12 @@ namespace orifice::cli {
 
 int ExitStatusOf(CalcOutcome::Kind kind) {
   switch (kind) {
-    case CalcOutcome::Report: return kExitReport;
-    case CalcOutcome::InputError: return kExitInputError;
-    case CalcOutcome::NoChange: return kExitNoChange;
+    case CalcOutcome::Report:
+      return kExitReport;
+    case CalcOutcome::InputError:
+      return kExitInputError;
+    case CalcOutcome::NoChange:
+      return kExitNoChange;
   }
   return kExitUsage;
 }

@@ -33,11 +33,11 @@ void ExpectResult(const std::string& text, std::size_t& pos, std::string_view en
   pos = stop + end.size();
 }
 
-void CheckOutcome(bool borePage, const std::string& size, const std::string& first, const std::string& velocity,
-                  char separator) {
-  const orifice::CalcOutcome outcome =
-      borePage ? orifice::CalculateBorePage(size, first, velocity, separator)
-               : orifice::CalculateHeadLossPage(size, first, velocity, separator);
+void CheckOutcome(bool borePage, const std::string& size, const std::string& first,
+                  const std::string& velocity, char separator) {
+  const orifice::CalcOutcome outcome = borePage
+                                           ? orifice::CalculateBorePage(size, first, velocity, separator)
+                                           : orifice::CalculateHeadLossPage(size, first, velocity, separator);
   // A field passes when it reads and its value (the head's tenfold) fits a double.
   const auto fits = [separator](const std::string& text, long double scale) {
     const auto value = orifice::ReadNumber(text, separator);
@@ -46,7 +46,8 @@ void CheckOutcome(bool borePage, const std::string& size, const std::string& fir
   const bool firstReads = fits(first, borePage ? 10 : 1);
   const bool velocityReads = fits(velocity, 1);
   const bool expectError = !firstReads || !velocityReads;
-  if (expectError != (outcome.kind == orifice::CalcOutcome::InputError)) Fail("input error iff a field fails", first);
+  if (expectError != (outcome.kind == orifice::CalcOutcome::InputError))
+    Fail("input error iff a field fails", first);
   switch (outcome.kind) {
     case orifice::CalcOutcome::Report: {
       if (!outcome.message.empty()) Fail("report with a message", outcome.message);
@@ -59,10 +60,12 @@ void CheckOutcome(bool borePage, const std::string& size, const std::string& fir
         Expect(t, pos, "计算结果：\r\n调压孔板的孔径：d=");
         ExpectResult(t, pos, "(毫米)；\r\n\r\n计算依据：《建筑给水排水设计手册》；", separator);
       } else {
-        Expect(t, pos, "(2)调压孔板的孔径：" + first + "(毫米)；\r\n(3)流速：" + velocity + "(米/秒)\r\n\r\n");
+        Expect(t, pos,
+               "(2)调压孔板的孔径：" + first + "(毫米)；\r\n(3)流速：" + velocity + "(米/秒)\r\n\r\n");
         Expect(t, pos, "计算结果：\r\n水头损失：H=");
         ExpectResult(t, pos, "(千帕)=", separator);
-        ExpectResult(t, pos, "(米水柱)。\r\n\r\n计算依据：《建筑给水排水设计手册》；\r\n1米水柱约等于9.8千帕。",
+        ExpectResult(t, pos,
+                     "(米水柱)。\r\n\r\n计算依据：《建筑给水排水设计手册》；\r\n1米水柱约等于9.8千帕。",
                      separator);
       }
       if (pos != t.size()) Fail("report: text after the template", t);
@@ -72,18 +75,22 @@ void CheckOutcome(bool borePage, const std::string& size, const std::string& fir
       if (!outcome.reportText.empty()) Fail("input error with a report", outcome.reportText);
       switch (outcome.focusField) {
         case orifice::InputField::HeadField:
-          if (!borePage || firstReads || outcome.message != orifice::kHeadErrorMessage) Fail("head error", outcome.message);
+          if (!borePage || firstReads || outcome.message != orifice::kHeadErrorMessage)
+            Fail("head error", outcome.message);
           break;
         case orifice::InputField::BoreField:
-          if (borePage || firstReads || outcome.message != orifice::kBoreErrorMessage) Fail("bore error", outcome.message);
+          if (borePage || firstReads || outcome.message != orifice::kBoreErrorMessage)
+            Fail("bore error", outcome.message);
           break;
         case orifice::InputField::VelocityField:
-          if (!firstReads || outcome.message != orifice::kVelocityErrorMessage) Fail("velocity error", outcome.message);
+          if (!firstReads || outcome.message != orifice::kVelocityErrorMessage)
+            Fail("velocity error", outcome.message);
           break;
       }
       break;
     case orifice::CalcOutcome::NoChange:
-      if (!outcome.reportText.empty() || !outcome.message.empty()) Fail("no change carries text", outcome.message);
+      if (!outcome.reportText.empty() || !outcome.message.empty())
+        Fail("no change carries text", outcome.message);
       if (!firstReads || !velocityReads) Fail("no change before an unreadable field", first);
       break;
   }
@@ -100,8 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int field = 0;
   for (std::size_t i = 1; i < size; ++i) {
     const char c = static_cast<char>(data[i]);
-    if (c == '\n' && field < 2) ++field;
-    else texts[field] += c;
+    if (c == '\n' && field < 2)
+      ++field;
+    else
+      texts[field] += c;
   }
   try {
     CheckOutcome(borePage, texts[0], texts[1], texts[2], separator);

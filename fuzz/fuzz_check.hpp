@@ -18,7 +18,9 @@ namespace fuzz_check {
   std::abort();
 }
 
-inline bool Digit(char c) { return c >= '0' && c <= '9'; }
+inline bool Digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // What the field grammar says of a text: whether it has the shape, and the
 // order of magnitude of its value (so that 10^(order-1) <= |value| < 10^order
@@ -34,7 +36,7 @@ inline Shape ParseShape(std::string_view text, char separator) {
   enum State { Lead, Sign, Int, Sep, Frac, Exp, ExpSign, ExpDigits, Trail, Reject };
   State state = Lead;
   Shape shape;
-  long integerDigits = 0;       // after leading zeros
+  long integerDigits = 0;  // after leading zeros
   long leadingFractionZeros = 0;
   bool fractionNonZeroSeen = false;
   std::string exponentDigits;
@@ -42,14 +44,22 @@ inline Shape ParseShape(std::string_view text, char separator) {
   for (const char c : text) {
     switch (state) {
       case Lead:
-        state = c == ' ' ? Lead : (c == '+' || c == '-') ? Sign : Digit(c) ? Int : c == separator ? Sep : Reject;
+        state = c == ' '                 ? Lead
+                : (c == '+' || c == '-') ? Sign
+                : Digit(c)               ? Int
+                : c == separator         ? Sep
+                                         : Reject;
         if (c == '-') shape.negative = true;
         break;
       case Sign:
         state = Digit(c) ? Int : c == separator ? Sep : Reject;
         break;
       case Int:
-        state = Digit(c) ? Int : c == separator ? Sep : (c == 'e' || c == 'E') ? Exp : c == ' ' ? Trail : Reject;
+        state = Digit(c)                 ? Int
+                : c == separator         ? Sep
+                : (c == 'e' || c == 'E') ? Exp
+                : c == ' '               ? Trail
+                                         : Reject;
         break;
       case Sep:
       case Frac:

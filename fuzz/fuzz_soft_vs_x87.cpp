@@ -41,8 +41,10 @@ ExtendedBits Canonical(const std::uint8_t* data) {
   ExtendedBits b;
   std::memcpy(&b.significand, data, 8);
   std::memcpy(&b.signExponent, data + 8, 2);
-  if ((b.signExponent & 0x7fff) == 0) b.significand &= ~(1ULL << 63);
-  else b.significand |= 1ULL << 63;
+  if ((b.signExponent & 0x7fff) == 0)
+    b.significand &= ~(1ULL << 63);
+  else
+    b.significand |= 1ULL << 63;
   return b;
 }
 

@@ -40,8 +40,7 @@ int main(int argc, char* argv[]) {
   }
   // The title must be set before the first window exists: X11 reads the
   // window class from it when the window is created.
-  QApplication::setApplicationName(
-      orifice::ui::ApplicationTitle(QCoreApplication::applicationFilePath()));
+  QApplication::setApplicationName(orifice::ui::ApplicationTitle(QCoreApplication::applicationFilePath()));
   // On Wayland the desktop finds the icon and name by this, as it finds them
   // on X11 by the desktop entry's StartupWMClass.
   QGuiApplication::setDesktopFileName(QStringLiteral("orifice"));
@@ -50,8 +49,7 @@ int main(int argc, char* argv[]) {
   auto window = std::make_unique<Tmorvane>();
   morvane = window.get();
   // Closing the main window ends the program, whatever other window is open.
-  QObject::connect(morvane, &Tmorvane::closed, &application, &QCoreApplication::quit,
-                   Qt::QueuedConnection);
+  QObject::connect(morvane, &Tmorvane::closed, &application, &QCoreApplication::quit, Qt::QueuedConnection);
   // SIGTERM closes the main window as its close box does.
   const orifice::ui::TerminationRequests termination([] {
     if (morvane != nullptr) {

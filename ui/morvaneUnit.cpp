@@ -48,7 +48,7 @@ namespace {
 using orifice::ui::kWindowFontPixels;
 using orifice::ui::PanelStatusBar;
 
-const QStringList kNominalSizes = {"DN15", "DN20", "DN25", "DN32",  "DN40",  "DN50",
+const QStringList kNominalSizes = {"DN15", "DN20", "DN25",  "DN32",  "DN40", "DN50",
                                    "DN65", "DN80", "DN100", "DN125", "DN150"};
 constexpr int kStartSizeIndex = 6;  // DN65
 
@@ -283,8 +283,7 @@ QList<QWidget*> Tmorvane::tabOrder() const {
   // head and velocity fields, the output text in its group box, then the
   // size list; on the head-loss page the output text, the size list, the
   // bore and velocity fields.
-  return {BitBtn1, BitBtn2, MyPage->tabBar(), Edit2, Edit3,  Memo1,
-          ComboBox1, Memo2, ComboBox2, Edit1, Edit4};
+  return {BitBtn1, BitBtn2, MyPage->tabBar(), Edit2, Edit3, Memo1, ComboBox1, Memo2, ComboBox2, Edit1, Edit4};
 }
 
 bool Tmorvane::canTakeFocus(const QWidget* control) const {
@@ -448,8 +447,8 @@ bool Tmorvane::filterControlEvent(QObject* watched, QEvent* event) {
 
   // Ctrl+Tab and Ctrl+Shift+Tab turn the pages while the focus is on the
   // tabs or on a control of the showing page.
-  if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
-      (mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && isOnPageControl(control)) {
+  if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (mods & Qt::ControlModifier) &&
+      !(mods & Qt::AltModifier) && isOnPageControl(control)) {
     const bool backward = key->key() == Qt::Key_Backtab || (mods & Qt::ShiftModifier);
     turnPage(backward ? -1 : 1);
     return true;

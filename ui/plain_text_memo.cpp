@@ -23,7 +23,9 @@ qsizetype LongestRun(const QString& text, qsizetype limit) {
   return longest;
 }
 
-bool HasLongRun(const QString& text) { return LongestRun(text, PlainTextMemo::kLongestWrappedRun) > PlainTextMemo::kLongestWrappedRun; }
+bool HasLongRun(const QString& text) {
+  return LongestRun(text, PlainTextMemo::kLongestWrappedRun) > PlainTextMemo::kLongestWrappedRun;
+}
 
 }  // namespace
 

@@ -3,12 +3,12 @@
 
 #include "ui/window_font.hpp"
 
+#include <qdrawutil.h>
 #include <QApplication>
 #include <QFontInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSizeGrip>
-#include <qdrawutil.h>
 
 namespace orifice::ui {
 
@@ -36,9 +36,13 @@ QRect PanelStatusBar::panelRect(int panel) const {
   return QRect(firstWidth, 0, std::max(0, width() - firstWidth), height());
 }
 
-void PanelStatusBar::setSizeGripVisible(bool visible) { grip_->setVisible(visible); }
+void PanelStatusBar::setSizeGripVisible(bool visible) {
+  grip_->setVisible(visible);
+}
 
-bool PanelStatusBar::isSizeGripVisible() const { return grip_->isVisibleTo(this); }
+bool PanelStatusBar::isSizeGripVisible() const {
+  return grip_->isVisibleTo(this);
+}
 
 void PanelStatusBar::takeApplicationFont() {
   // The bar's texts use the desktop's general font rather than the window's

@@ -34,8 +34,7 @@ const std::string kHeadLossStartupReport =
 
 TEST(Calculate, StartupReportsByteForByte) {
   EXPECT_EQ(CalculateBorePage("DN65", "20", "1.0", '.'), CalcOutcome::MakeReport(kBoreStartupReport));
-  EXPECT_EQ(CalculateHeadLossPage("DN65", "10", "1.0", '.'),
-            CalcOutcome::MakeReport(kHeadLossStartupReport));
+  EXPECT_EQ(CalculateHeadLossPage("DN65", "10", "1.0", '.'), CalcOutcome::MakeReport(kHeadLossStartupReport));
 }
 
 TEST(Calculate, ReportCharactersAreTheFullWidthForms) {
@@ -75,16 +74,22 @@ const CommandCase kCases[] = {
     {"empty head and velocity", Bore, "DN65", "", "", CalcOutcome::InputError, kHead, InputField::HeadField},
     {"bad head, bad size", Bore, "", "1..2", "1.0", CalcOutcome::InputError, kHead, InputField::HeadField},
     {"empty velocity", Bore, "DN65", "20", "", CalcOutcome::InputError, kVelocity, InputField::VelocityField},
-    {"bad velocity, bad size", Bore, "", "20", "x", CalcOutcome::InputError, kVelocity, InputField::VelocityField},
+    {"bad velocity, bad size", Bore, "", "20", "x", CalcOutcome::InputError, kVelocity,
+     InputField::VelocityField},
     {"empty bore", Loss, "DN65", "", "", CalcOutcome::InputError, kBore, InputField::BoreField},
-    {"empty loss velocity", Loss, "DN65", "10", "", CalcOutcome::InputError, kVelocity, InputField::VelocityField},
+    {"empty loss velocity", Loss, "DN65", "10", "", CalcOutcome::InputError, kVelocity,
+     InputField::VelocityField},
     // The tenfold of the head must fit a double; the same text is a fine velocity.
     {"head beyond a tenth of the double range", Bore, "DN65", "1.8e307", "1", CalcOutcome::InputError, kHead},
-    {"the same text as velocity", Bore, "DN65", "0", "1.8e307", CalcOutcome::Report, "调压孔板的孔径：d=65.00(毫米)；"},
+    {"the same text as velocity", Bore, "DN65", "0", "1.8e307", CalcOutcome::Report,
+     "调压孔板的孔径：d=65.00(毫米)；"},
     {"head beyond the double-extended range", Bore, "DN65", "1e4933", "1", CalcOutcome::InputError, kHead},
-    {"velocity beyond the double range", Bore, "DN65", "20", "1e309", CalcOutcome::InputError, kVelocity, InputField::VelocityField},
-    {"bore beyond the double range", Loss, "DN65", "1.8e308", "1", CalcOutcome::InputError, kBore, InputField::BoreField},
-    {"comma under the point separator", Loss, "DN65", "10", "1,0", CalcOutcome::InputError, kVelocity, InputField::VelocityField},
+    {"velocity beyond the double range", Bore, "DN65", "20", "1e309", CalcOutcome::InputError, kVelocity,
+     InputField::VelocityField},
+    {"bore beyond the double range", Loss, "DN65", "1.8e308", "1", CalcOutcome::InputError, kBore,
+     InputField::BoreField},
+    {"comma under the point separator", Loss, "DN65", "10", "1,0", CalcOutcome::InputError, kVelocity,
+     InputField::VelocityField},
     // Silent endings.
     {"velocity 0", Bore, "DN65", "20", "0", CalcOutcome::NoChange, ""},
     {"head and velocity 0", Bore, "DN65", "0", "0", CalcOutcome::NoChange, ""},
@@ -97,15 +102,24 @@ const CommandCase kCases[] = {
     {"bore too small", Loss, "DN65", "1e-80", "1.0", CalcOutcome::NoChange, ""},
     {"velocity too large", Loss, "DN65", "10", "1e160", CalcOutcome::NoChange, ""},
     // Reports.
-    {"head 0 gives the pipe", Bore, "DN65", "0", "1.0", CalcOutcome::Report, "调压孔板的孔径：d=65.00(毫米)；"},
-    {"velocity 0 on the loss page", Loss, "DN65", "10", "0", CalcOutcome::Report, "水头损失：H=0.00(千帕)=0.00(米水柱)。"},
-    {"inputs echoed as typed", Bore, "DN65", " 20 ", "1", CalcOutcome::Report, "(2)要减的水压： 20 (米)；\r\n(3)流速：1(米/秒)；"},
+    {"head 0 gives the pipe", Bore, "DN65", "0", "1.0", CalcOutcome::Report,
+     "调压孔板的孔径：d=65.00(毫米)；"},
+    {"velocity 0 on the loss page", Loss, "DN65", "10", "0", CalcOutcome::Report,
+     "水头损失：H=0.00(千帕)=0.00(米水柱)。"},
+    {"inputs echoed as typed", Bore, "DN65", " 20 ", "1", CalcOutcome::Report,
+     "(2)要减的水压： 20 (米)；\r\n(3)流速：1(米/秒)；"},
     {"same result for 1 and 1.0", Bore, "DN65", "20", "1", CalcOutcome::Report, "d=18.20(毫米)"},
-    {"bore typed as 18.20", Loss, "DN65", "18.20", "1.0", CalcOutcome::Report, "H=199.92(千帕)=20.40(米水柱)"},
-    {"huge velocity reaches the scientific form", Loss, "DN65", "10", "1e9", CalcOutcome::Report, "H=2.36759158983538E21(千帕)"},
-    {"comma separator", Bore, "DN65", "20", "1,0", CalcOutcome::Report, "(3)流速：1,0(米/秒)；\r\n\r\n计算结果：\r\n调压孔板的孔径：d=18,20(毫米)；", InputField::HeadField, ','},
-    {"comma separator, loss page", Loss, "DN65", "10", "1,0", CalcOutcome::Report, "H=2367,59(千帕)=241,59(米水柱)", InputField::HeadField, ','},
-    {"point under the comma separator", Bore, "DN65", "20", "1.0", CalcOutcome::InputError, kVelocity, InputField::VelocityField, ','},
+    {"bore typed as 18.20", Loss, "DN65", "18.20", "1.0", CalcOutcome::Report,
+     "H=199.92(千帕)=20.40(米水柱)"},
+    {"huge velocity reaches the scientific form", Loss, "DN65", "10", "1e9", CalcOutcome::Report,
+     "H=2.36759158983538E21(千帕)"},
+    {"comma separator", Bore, "DN65", "20", "1,0", CalcOutcome::Report,
+     "(3)流速：1,0(米/秒)；\r\n\r\n计算结果：\r\n调压孔板的孔径：d=18,20(毫米)；", InputField::HeadField,
+     ','},
+    {"comma separator, loss page", Loss, "DN65", "10", "1,0", CalcOutcome::Report,
+     "H=2367,59(千帕)=241,59(米水柱)", InputField::HeadField, ','},
+    {"point under the comma separator", Bore, "DN65", "20", "1.0", CalcOutcome::InputError, kVelocity,
+     InputField::VelocityField, ','},
 };
 
 TEST(Calculate, OutcomesAndTheirOrder) {
@@ -164,11 +178,12 @@ TEST(Calculate, DetailedOutcomeCarriesTheReportsResultTexts) {
 TEST(Calculate, ResultsFormLeavesOnlyTheReportOut) {
   for (const CommandCase& c : kCases) {
     SCOPED_TRACE(c.what);
-    DetailedOutcome detailed = c.page == Bore ? CalculateBorePageDetailed(c.size, c.first, c.velocity, c.separator)
-                                              : CalculateHeadLossPageDetailed(c.size, c.first, c.velocity, c.separator);
-    const DetailedOutcome results = c.page == Bore
-                                        ? CalculateBorePageResults(c.size, c.first, c.velocity, c.separator)
-                                        : CalculateHeadLossPageResults(c.size, c.first, c.velocity, c.separator);
+    DetailedOutcome detailed = c.page == Bore
+                                   ? CalculateBorePageDetailed(c.size, c.first, c.velocity, c.separator)
+                                   : CalculateHeadLossPageDetailed(c.size, c.first, c.velocity, c.separator);
+    const DetailedOutcome results =
+        c.page == Bore ? CalculateBorePageResults(c.size, c.first, c.velocity, c.separator)
+                       : CalculateHeadLossPageResults(c.size, c.first, c.velocity, c.separator);
     detailed.outcome.reportText.clear();
     EXPECT_EQ(results.outcome, detailed.outcome);
     EXPECT_EQ(results.results, detailed.results);

@@ -18,9 +18,8 @@ namespace {
 // The oracle: std::to_chars, correctly rounded for every value.
 std::string LibraryDigits(Extended magnitude) {
   char buffer[48];
-  const auto converted =
-      std::to_chars(buffer, buffer + sizeof buffer, testing::ToLongDouble(magnitude),
-                    std::chars_format::scientific, 17);
+  const auto converted = std::to_chars(buffer, buffer + sizeof buffer, testing::ToLongDouble(magnitude),
+                                       std::chars_format::scientific, 17);
   return std::string(buffer, converted.ptr);
 }
 
@@ -69,7 +68,7 @@ TEST(SignificantDigits18, AgreesWithTheLibrary) {
   }
   for (int i = 0; i < 100000; ++i) {
     const std::uint64_t n = 100000000000000000ULL + random() % 800000000000000000ULL;
-    ExpectAsLibrary(static_cast<Extended>(n) + 0.5L);                  // tie at the 18th digit
+    ExpectAsLibrary(static_cast<Extended>(n) + 0.5L);                            // tie at the 18th digit
     ExpectAsLibrary(static_cast<Extended>(n % 900000000000000000ULL) * 10 + 5);  // 19 digits ending in 5
     ExpectAsLibrary(static_cast<Extended>(static_cast<double>(n % 100000000) / 1e4));  // results as doubles
     ExpectAsLibrary(static_cast<Extended>(n % 10000000) / 100);

@@ -25,7 +25,9 @@ T Opaque(T value) {
 }
 
 // The head as the bore page forms it: metres x 10 at extended precision, stored.
-double HeadKPa(double metres) { return static_cast<double>(static_cast<Extended>(metres) * 10); }
+double HeadKPa(double metres) {
+  return static_cast<double>(static_cast<Extended>(metres) * 10);
+}
 
 struct BoreExample {
   double D, metres, v;

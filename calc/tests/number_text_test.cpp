@@ -21,8 +21,10 @@ constexpr Extended kNaN = std::numeric_limits<Extended>::quiet_NaN();
 // separator then serves for the "," separator too.
 std::string SwapSeparators(std::string text) {
   for (char& c : text) {
-    if (c == '.') c = ',';
-    else if (c == ',') c = '.';
+    if (c == '.')
+      c = ',';
+    else if (c == ',')
+      c = '.';
   }
   return text;
 }
@@ -107,7 +109,7 @@ TEST(ReadNumber, LongTextsAreCorrectlyRounded) {
   EXPECT_EQ(ReadNumber(half + "000000000000000000001", '.'), 1.0L + 0x1p-63L);
   const std::string zeros(5000, '0');
   EXPECT_EQ(ReadNumber("0." + zeros + "1e5000", '.'), std::nullopt);  // a digit left over
-  EXPECT_EQ(ReadNumber("0." + zeros + "1e4999", '.'), 0.01L);  // 1e-5001 x 1e4999
+  EXPECT_EQ(ReadNumber("0." + zeros + "1e4999", '.'), 0.01L);         // 1e-5001 x 1e4999
   EXPECT_EQ(ReadNumber(zeros + "7" + " ", '.'), 7.0L);
 }
 
@@ -170,8 +172,8 @@ TEST(ReadPipeDiameter, NominalSizes) {
   const struct {
     const char* entry;
     Extended mm;
-  } sizes[] = {{"DN15", 15},  {"DN20", 20}, {"DN25", 25}, {"DN32", 32},   {"DN40", 40},  {"DN50", 50},
-               {"DN65", 65},  {"DN80", 80}, {"DN100", 100}, {"DN125", 125}, {"DN150", 150}};
+  } sizes[] = {{"DN15", 15}, {"DN20", 20}, {"DN25", 25},   {"DN32", 32},   {"DN40", 40},  {"DN50", 50},
+               {"DN65", 65}, {"DN80", 80}, {"DN100", 100}, {"DN125", 125}, {"DN150", 150}};
   for (const auto& s : sizes) EXPECT_EQ(ReadPipeDiameter(s.entry, '.'), s.mm) << s.entry;
 
   EXPECT_EQ(ReadPipeDiameter("", '.'), std::nullopt);
@@ -241,8 +243,7 @@ constexpr const char* kCommaLocale = "de_DE.UTF-8";
 TEST(DecimalSeparator, TakenFromTheLocale) {
   EXPECT_EQ(DecimalSeparatorOfLocale("C"), '.');
   EXPECT_EQ(DecimalSeparatorOfLocale("no_SUCH.locale"), '.');
-  ASSERT_EQ(DecimalSeparatorOfLocale(kCommaLocale), ',')
-      << kCommaLocale << " is missing: run scripts/setup";
+  ASSERT_EQ(DecimalSeparatorOfLocale(kCommaLocale), ',') << kCommaLocale << " is missing: run scripts/setup";
 
   // The user's locale comes from the environment; reading it again follows a change.
   const char* saved = std::getenv("LC_ALL");
@@ -253,7 +254,10 @@ TEST(DecimalSeparator, TakenFromTheLocale) {
   setenv("LC_ALL", "C", 1);
   EXPECT_EQ(ReadDecimalSeparator(), '.');
   EXPECT_EQ(DecimalSeparator(), '.');
-  if (saved) setenv("LC_ALL", savedValue.c_str(), 1); else unsetenv("LC_ALL");
+  if (saved)
+    setenv("LC_ALL", savedValue.c_str(), 1);
+  else
+    unsetenv("LC_ALL");
   ReadDecimalSeparator();
 }
 

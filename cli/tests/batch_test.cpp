@@ -29,8 +29,12 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace orifice::cli {
 namespace {
@@ -119,7 +123,8 @@ struct FailingStream {
   static ssize_t Read(void* cookie, char* buffer, std::size_t size) {
     auto* self = static_cast<FailingStream*>(cookie);
     ++self->reads;
-    if (std::find(self->failingReads.begin(), self->failingReads.end(), self->reads) != self->failingReads.end()) {
+    if (std::find(self->failingReads.begin(), self->failingReads.end(), self->reads) !=
+        self->failingReads.end()) {
       errno = EIO;
       return -1;
     }
@@ -145,11 +150,13 @@ TEST(Batch, ReadErrorStopsWhereItHappened) {
   const ReadErrorCase cases[] = {
       {"first read", 1, "", "orifice-calc: in.csv: line 1: the input could not be read\n"},
       {"after the header", 2, outHeader, "orifice-calc: in.csv: line 2: the input could not be read\n"},
-      {"after two rows", 4, outHeader + row + row, "orifice-calc: in.csv: line 4: the input could not be read\n"},
+      {"after two rows", 4, outHeader + row + row,
+       "orifice-calc: in.csv: line 4: the input could not be read\n"},
   };
   for (const ReadErrorCase& c : cases) {
     SCOPED_TRACE(c.what);
-    FailingStream stream{{kHeader, "bore,DN65,20,1.0\n", "bore,DN65,20,1.0\n", "bore,DN65,20,1.0\n"}, {c.failingRead}};
+    FailingStream stream{{kHeader, "bore,DN65,20,1.0\n", "bore,DN65,20,1.0\n", "bore,DN65,20,1.0\n"},
+                         {c.failingRead}};
     std::FILE* in = fopencookie(&stream, "rb", {FailingStream::Read, nullptr, nullptr, nullptr});
     ASSERT_NE(in, nullptr);
     const BatchRun run = RunOn(in, false);

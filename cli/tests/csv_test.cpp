@@ -103,9 +103,12 @@ struct MalformedCase {
 const MalformedCase kMalformedCases[] = {
     {"unterminated quote", "a,b\nc,\"d\n", 1, "line 2: a quoted field is never closed"},
     {"unterminated quote over lines", "a\n\"b\nc\nd", 1, "line 2: a quoted field is never closed"},
-    {"quote inside unquoted field", "ok\na\"b\n", 1, "line 2: a quote inside an unquoted field (quote the whole field)"},
-    {"text after closing quote", "\"a\"b,c\n", 0, "line 1: a closing quote must be followed by a comma or the end of the line"},
-    {"space after closing quote", "\"a\" ,c\n", 0, "line 1: a closing quote must be followed by a comma or the end of the line"},
+    {"quote inside unquoted field", "ok\na\"b\n", 1,
+     "line 2: a quote inside an unquoted field (quote the whole field)"},
+    {"text after closing quote", "\"a\"b,c\n", 0,
+     "line 1: a closing quote must be followed by a comma or the end of the line"},
+    {"space after closing quote", "\"a\" ,c\n", 0,
+     "line 1: a closing quote must be followed by a comma or the end of the line"},
     {"invalid UTF-8 (GBK bytes)", "a\n\xB9\xDC\xBE\xB6\n", 1, "line 2: a field is not valid UTF-8"},
     {"lone continuation byte", "\x80\n", 0, "line 1: a field is not valid UTF-8"},
     {"truncated sequence", "a\xE7\xAE\n", 0, "line 1: a field is not valid UTF-8"},
@@ -168,9 +171,9 @@ TEST(CsvWriter, RecordsReadBackUnchanged) {
 TEST(Utf8, AcceptsWellFormedText) {
   EXPECT_TRUE(IsValidUtf8(""));
   EXPECT_TRUE(IsValidUtf8("DN65 管径 ：；《》 \xF0\x9F\x92\xA7"));  // up to four-byte forms
-  EXPECT_TRUE(IsValidUtf8("\xF4\x8F\xBF\xBF"));                    // U+10FFFF
-  EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));                   // beyond U+10FFFF
-  EXPECT_FALSE(IsValidUtf8("\xE0\x80\xAF"));                       // overlong three-byte form
+  EXPECT_TRUE(IsValidUtf8("\xF4\x8F\xBF\xBF"));                     // U+10FFFF
+  EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));                    // beyond U+10FFFF
+  EXPECT_FALSE(IsValidUtf8("\xE0\x80\xAF"));                        // overlong three-byte form
 }
 
 // A stream of `length` bytes (or endless, when 0) repeating `pattern`, that
@@ -213,7 +216,8 @@ TEST(CsvReader, RefusesARecordBeyondItsLimitsAtOnce) {
   };
   for (const LimitCase& c : cases) {
     SCOPED_TRACE(c.what);
-    PatternStream stream{c.pattern, std::size_t{64} << 20};  // 64 MiB, read whole only by a reader without limits
+    PatternStream stream{c.pattern,
+                         std::size_t{64} << 20};  // 64 MiB, read whole only by a reader without limits
     std::FILE* in = stream.Open();
     ASSERT_NE(in, nullptr);
     CsvReader reader(in, {4, 8});
@@ -313,13 +317,16 @@ const QuoteCase kQuoteCases[] = {
     {"\033]0;PWNED\007\033[2J", "\"\\x1B]0;PWNED\\x07\\x1B[2J\""},
     {std::string("a\0b", 3), "\"a\\x00b\""},
     {"\t\r\n\x7F", "\"\\x09\\x0D\\x0A\\x7F\""},
-    {"\xC2\x9B" "31m", "\"\\u009B31m\""},           // C1 CSI, in UTF-8
+    {"\xC2\x9B"
+     "31m",
+     "\"\\u009B31m\""},                              // C1 CSI, in UTF-8
     {"\xC2\xA0", "\"\xC2\xA0\""},                    // U+00A0 is printable
-    {"\xB9\xDC\xBE\xB6", "\"\\xB9\xDC\xBE\\xB6\""},   // GBK bytes; DC BE happens to be UTF-8
-    {"\xE7\xAE", "\"\\xE7\\xAE\""},                // a truncated sequence
+    {"\xB9\xDC\xBE\xB6", "\"\\xB9\xDC\xBE\\xB6\""},  // GBK bytes; DC BE happens to be UTF-8
+    {"\xE7\xAE", "\"\\xE7\\xAE\""},                  // a truncated sequence
     {std::string(40, 'x'), "\"" + std::string(32, 'x') + "\"..."},
     {std::string(32, 'x'), "\"" + std::string(32, 'x') + "\""},
-    {"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三", "\"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二\"..."},
+    {"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三",
+     "\"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二\"..."},
 };
 
 TEST(QuotedPrefix, EscapesAndShortens) {

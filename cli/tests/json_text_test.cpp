@@ -20,7 +20,9 @@ std::string Written(std::string_view text) {
   return out;
 }
 
-std::string Dumped(std::string_view text) { return nlohmann::json(std::string(text)).dump(); }
+std::string Dumped(std::string_view text) {
+  return nlohmann::json(std::string(text)).dump();
+}
 
 TEST(JsonString, SameBytesAsNlohmann) {
   const std::string cases[] = {
@@ -70,10 +72,18 @@ TEST(JsonString, RandomTextsSameBytesAsNlohmann) {
     for (int k = 0; k < length; ++k) {
       std::uint32_t code;
       switch (random() % 4) {
-        case 0: code = random() % 0x20; break;
-        case 1: code = random() % 0x80; break;
-        case 2: code = random() % 0x10000; break;
-        default: code = 0x10000 + random() % 0x100000; break;
+        case 0:
+          code = random() % 0x20;
+          break;
+        case 1:
+          code = random() % 0x80;
+          break;
+        case 2:
+          code = random() % 0x10000;
+          break;
+        default:
+          code = 0x10000 + random() % 0x100000;
+          break;
       }
       if (code >= 0xD800 && code <= 0xDFFF) code = '?';  // no surrogates in UTF-8
       append(text, code);

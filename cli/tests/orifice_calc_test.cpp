@@ -55,7 +55,8 @@ struct RunOptions {
 };
 
 // Runs orifice-calc with `args` and `input` on standard input.
-RunResult RunCalcWith(const std::vector<std::string>& args, const std::string& input, const RunOptions& options) {
+RunResult RunCalcWith(const std::vector<std::string>& args, const std::string& input,
+                      const RunOptions& options) {
   const std::string inPath = TempPath("in"), errPath = TempPath("err");
   const char* stdoutPath = options.stdoutPath;
   const std::string outPath = stdoutPath != nullptr ? stdoutPath : TempPath("out");
@@ -137,9 +138,12 @@ struct SingleCase {
 
 const SingleCase kSingleCases[] = {
     {"bore report", {"bore", "DN65", "20", "1.0"}, 0, kBoreReportLines, ""},
-    {"loss report", {"loss", "DN65", "10", "1.0"}, 0,
+    {"loss report",
+     {"loss", "DN65", "10", "1.0"},
+     0,
      "已知：\n(1)选用管径：DN65；\n(2)调压孔板的孔径：10(毫米)；\n(3)流速：1.0(米/秒)\n\n计算结果：\n"
-     "水头损失：H=2367.59(千帕)=241.59(米水柱)。\n\n计算依据：《建筑给水排水设计手册》；\n1米水柱约等于9.8千帕。\n",
+     "水头损失：H=2367.59(千帕)=241.59(米水柱)。\n\n计算依据：《建筑给水排水设计手册》；\n1米水柱约等于9."
+     "8千帕。\n",
      ""},
     {"head input error", {"bore", "DN65", "", "1.0"}, 1, "", kHeadMessage + "\n"},
     {"velocity input error", {"bore", "DN65", "20", "x"}, 1, "", kVelocityMessage + "\n"},
@@ -162,15 +166,27 @@ const SingleCase kSingleCases[] = {
     // Untrimmed texts, Chinese size text.
     {"spaces kept", {"bore", "DN65", " 20 ", "1.0"}, 0, "*", ""},
     {"tab is no space", {"bore", "DN65", "\t20", "1.0"}, 1, "", kHeadMessage + "\n"},
-    {"Chinese size entry", {"bore", "管径65", "20", "1.0"}, 0,
+    {"Chinese size entry",
+     {"bore", "管径65", "20", "1.0"},
+     0,
      "已知：\n(1)选用管径：管径65；\n(2)要减的水压：20(米)；\n(3)流速：1.0(米/秒)；\n\n计算结果：\n"
      "调压孔板的孔径：d=18.20(毫米)；\n\n计算依据：《建筑给水排水设计手册》；\n",
      ""},
     // The decimal separator from the locale.
     {"comma locale reads 1,0", {"bore", "DN65", "20", "1,0"}, 0, "*", "", "de_DE.UTF-8"},
-    {"comma locale rejects 1.0", {"bore", "DN65", "20", "1.0"}, 1, "", kVelocityMessage + "\n", "de_DE.UTF-8"},
+    {"comma locale rejects 1.0",
+     {"bore", "DN65", "20", "1.0"},
+     1,
+     "",
+     kVelocityMessage + "\n",
+     "de_DE.UTF-8"},
     {"point locale rejects 1,0", {"bore", "DN65", "20", "1,0"}, 1, "", kVelocityMessage + "\n"},
-    {"unknown locale falls back to point", {"bore", "DN65", "20", "1.0"}, 0, kBoreReportLines, "", "xx_YY.UTF-8"},
+    {"unknown locale falls back to point",
+     {"bore", "DN65", "20", "1.0"},
+     0,
+     kBoreReportLines,
+     "",
+     "xx_YY.UTF-8"},
     // Usage.
     {"no arguments", {}, 2, "", "*"},
     {"too few texts", {"bore", "DN65", "20"}, 2, "", "*"},
@@ -190,8 +206,14 @@ TEST(OrificeCalc, SingleFormsOutputAndExitStatus) {
     SCOPED_TRACE(c.what);
     const RunResult run = RunCalc(c.args, "", c.locale);
     EXPECT_EQ(run.status, c.status);
-    if (c.out == "*") EXPECT_FALSE(run.out.empty()); else EXPECT_EQ(run.out, c.out);
-    if (c.err == "*") EXPECT_FALSE(run.err.empty()); else EXPECT_EQ(run.err, c.err);
+    if (c.out == "*")
+      EXPECT_FALSE(run.out.empty());
+    else
+      EXPECT_EQ(run.out, c.out);
+    if (c.err == "*")
+      EXPECT_FALSE(run.err.empty());
+    else
+      EXPECT_EQ(run.err, c.err);
   }
 }
 
@@ -268,20 +290,17 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
   return records;
 }
 
-const std::vector<std::string> kOutputHeader = {"page",   "size",     "first",  "velocity", "outcome",
+const std::vector<std::string> kOutputHeader = {"page",    "size",     "first",  "velocity", "outcome",
                                                 "bore_mm", "loss_kpa", "loss_m", "message"};
 
 // Texts with commas, quotes and spaces come back as they went in, and every
 // row's results are those of the page's command on the same texts.
 TEST(OrificeCalcBatch, CsvRoundTripAndResults) {
   const std::vector<std::vector<std::string>> rows = {
-      {"bore", "DN65", "20", "1.0"},
-      {"loss", "DN65", "10", "1.0"},
-      {"bore", "a,65", " 20 ", "1"},      // the size's first two characters are dropped: 65
-      {"loss", "a\"100", "35.5", " 1.2"},
-      {"bore", "管径65", "", "1"},
-      {"loss", "DN65", "0", "1"},
-      {"bore", "DN65", "-5", "1"},
+      {"bore", "DN65", "20", "1.0"},      {"loss", "DN65", "10", "1.0"},
+      {"bore", "a,65", " 20 ", "1"},  // the size's first two characters are dropped: 65
+      {"loss", "a\"100", "35.5", " 1.2"}, {"bore", "管径65", "", "1"},
+      {"loss", "DN65", "0", "1"},         {"bore", "DN65", "-5", "1"},
       {"loss", "DN65", "10", "1e9"},
   };
   std::string input = "\xEF\xBB\xBFpage,size,first,velocity\r\n";
@@ -296,12 +315,13 @@ TEST(OrificeCalcBatch, CsvRoundTripAndResults) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE(i);
     const auto& row = rows[i];
-    const DetailedOutcome expected = row[0] == "bore" ? CalculateBorePageDetailed(row[1], row[2], row[3], '.')
-                                                      : CalculateHeadLossPageDetailed(row[1], row[2], row[3], '.');
-    EXPECT_EQ(output[i + 1], (std::vector<std::string>{row[0], row[1], row[2], row[3],
-                                                       OutcomeKindName(expected.outcome.kind),
-                                                       expected.results.boreMm, expected.results.lossKPa,
-                                                       expected.results.lossMetres, expected.outcome.message}));
+    const DetailedOutcome expected = row[0] == "bore"
+                                         ? CalculateBorePageDetailed(row[1], row[2], row[3], '.')
+                                         : CalculateHeadLossPageDetailed(row[1], row[2], row[3], '.');
+    EXPECT_EQ(output[i + 1], (std::vector<std::string>{
+                                 row[0], row[1], row[2], row[3], OutcomeKindName(expected.outcome.kind),
+                                 expected.results.boreMm, expected.results.lossKPa,
+                                 expected.results.lossMetres, expected.outcome.message}));
   }
   // The texts as the reports write them, checked once by hand.
   EXPECT_EQ(output[1][5], "18.20");
@@ -316,8 +336,8 @@ TEST(OrificeCalcBatch, CsvRoundTripAndResults) {
 }
 
 TEST(OrificeCalcBatch, CommaLocaleQuotesItsNumbers) {
-  const RunResult run = RunCalc({"batch"}, "page,size,first,velocity\nbore,DN65,20,\"1,0\"\nbore,DN65,20,1.0\n",
-                          "de_DE.UTF-8");
+  const RunResult run =
+      RunCalc({"batch"}, "page,size,first,velocity\nbore,DN65,20,\"1,0\"\nbore,DN65,20,1.0\n", "de_DE.UTF-8");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out,
             "page,size,first,velocity,outcome,bore_mm,loss_kpa,loss_m,message\r\n"
@@ -327,17 +347,19 @@ TEST(OrificeCalcBatch, CommaLocaleQuotesItsNumbers) {
 }
 
 TEST(OrificeCalcBatch, JsonRowsCountDataRows) {
-  const RunResult run = RunCalc({"--json", "batch", "-"},
-                          "page,size,first,velocity\n\nbore,DN65,20,1.0\n\"loss\",DN65,,1\nbore,DN65,20,0\n");
+  const RunResult run =
+      RunCalc({"--json", "batch", "-"},
+              "page,size,first,velocity\n\nbore,DN65,20,1.0\n\"loss\",DN65,,1\nbore,DN65,20,0\n");
   EXPECT_EQ(run.status, 0);
   std::istringstream lines(run.out);
   std::vector<nlohmann::json> objects;
   for (std::string line; std::getline(lines, line);) objects.push_back(nlohmann::json::parse(line));
   ASSERT_EQ(objects.size(), 3u);
   EXPECT_EQ(objects[0].at("row"), 1);
-  EXPECT_EQ(objects[0].at("reportText").get<std::string>(), CalculateBorePage("DN65", "20", "1.0", '.').reportText);
+  EXPECT_EQ(objects[0].at("reportText").get<std::string>(),
+            CalculateBorePage("DN65", "20", "1.0", '.').reportText);
   EXPECT_EQ(objects[1], nlohmann::json::parse(R"({"row":2,"kind":"InputError","message":")" + kBoreMessage +
-                                               R"(","focusField":"BoreField"})"));
+                                              R"(","focusField":"BoreField"})"));
   EXPECT_EQ(objects[2], nlohmann::json::parse(R"({"row":3,"kind":"NoChange"})"));
 }
 
@@ -346,8 +368,9 @@ TEST(OrificeCalcBatch, ReadsANamedFile) {
   std::ofstream(path, std::ios::binary) << "page,size,first,velocity\nloss,DN65,10,1.0\n";
   const RunResult run = RunCalc({"batch", path});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "page,size,first,velocity,outcome,bore_mm,loss_kpa,loss_m,message\r\n"
-                     "loss,DN65,10,1.0,Report,,2367.59,241.59,\r\n");
+  EXPECT_EQ(run.out,
+            "page,size,first,velocity,outcome,bore_mm,loss_kpa,loss_m,message\r\n"
+            "loss,DN65,10,1.0,Report,,2367.59,241.59,\r\n");
   const RunResult afterMark = RunCalc({"--json", "batch", "--", path});
   EXPECT_EQ(afterMark.status, 0);
   EXPECT_EQ(afterMark.out.rfind("{\"row\":1,\"kind\":\"Report\"", 0), 0u) << afterMark.out;
@@ -382,17 +405,22 @@ TEST(OrificeCalcBatch, MalformedInputStopsWithExitTwo) {
       {"unknown page", header + good + "Bore,DN65,20,1\n", 1, "line 3: unknown page \"Bore\" (bore or loss)"},
       {"line counted across a quoted line end", header + "bore,\"DN\n65\",20,1\nsize,DN65,20,1\n", 1,
        "line 4: unknown page"},
-      {"quote inside a field", header + good + "bore,DN\"65,20,1\n", 1, "line 3: a quote inside an unquoted field"},
-      {"not UTF-8", header + "bore,\xB9\xDC\xBE\xB6" "65,20,1\n", 0, "line 2: a field is not valid UTF-8"},
+      {"quote inside a field", header + good + "bore,DN\"65,20,1\n", 1,
+       "line 3: a quote inside an unquoted field"},
+      {"not UTF-8",
+       header + "bore,\xB9\xDC\xBE\xB6"
+                "65,20,1\n",
+       0, "line 2: a field is not valid UTF-8"},
       {"fifth field", header + good + "bore,DN65,20,1.0,x\n" + good, 1,
        "line 3: expected 4 fields (page,size,first,velocity), found more"},
-      {"fifth field in the header", "page,size,first,velocity,x\n" + good, 0, "line 1: the header row must be"},
+      {"fifth field in the header", "page,size,first,velocity,x\n" + good, 0,
+       "line 1: the header row must be"},
       {"field over 4096 bytes", header + good + "bore,DN65," + std::string(5000, '1') + ",1.0\n" + good, 1,
        "line 3: a field is longer than 4096 bytes: \"11111111111111111111111111111111\"...\n"},
       {"quoted field over 4096 bytes", header + "bore,\"" + std::string(4097, ',') + "\",20,1\n", 0,
        "line 2: a field is longer than 4096 bytes"},
-      {"lone CR inside quotes counted",
-       "page,size,first,velocity\rbore,\"DN\r65\",20,1.0\rbad,DN65,20,1.0\r", 1, "line 4: unknown page"},
+      {"lone CR inside quotes counted", "page,size,first,velocity\rbore,\"DN\r65\",20,1.0\rbad,DN65,20,1.0\r",
+       1, "line 4: unknown page"},
       {"CR LF inside quotes counted",
        "page,size,first,velocity\r\nbore,\"DN\r\n65\",20,1.0\r\nbad,DN65,20,1.0\r\n", 1,
        "line 4: unknown page"},
@@ -403,9 +431,8 @@ TEST(OrificeCalcBatch, MalformedInputStopsWithExitTwo) {
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     const auto output = ParseCsv(run.out);
-    EXPECT_EQ(output.size(), c.rowsWritten == 0 && c.message.find("header") != std::string::npos
-                                 ? 0
-                                 : c.rowsWritten + 1);
+    EXPECT_EQ(output.size(),
+              c.rowsWritten == 0 && c.message.find("header") != std::string::npos ? 0 : c.rowsWritten + 1);
   }
 }
 
@@ -418,20 +445,28 @@ TEST(OrificeCalcBatch, MessagesQuoteAShortEscapedPrefix) {
     std::string message;
   };
   const QuoteCase cases[] = {
-      {"escape sequences", "\033]0;PWNED\007\033[2J", "line 3: unknown page \"\\x1B]0;PWNED\\x07\\x1B[2J\" (bore or loss)"},
+      {"escape sequences", "\033]0;PWNED\007\033[2J",
+       "line 3: unknown page \"\\x1B]0;PWNED\\x07\\x1B[2J\" (bore or loss)"},
       {"NUL byte", std::string("bo\0re", 5), "line 3: unknown page \"bo\\x00re\" (bore or loss)"},
-      {"C1 control", "\xC2\x9B" "2J", "line 3: unknown page \"\\u009B2J\" (bore or loss)"},
-      {"long page", std::string(4000, 'x'), "line 3: unknown page \"" + std::string(32, 'x') + "\"... (bore or loss)"},
+      {"C1 control",
+       "\xC2\x9B"
+       "2J",
+       "line 3: unknown page \"\\u009B2J\" (bore or loss)"},
+      {"long page", std::string(4000, 'x'),
+       "line 3: unknown page \"" + std::string(32, 'x') + "\"... (bore or loss)"},
       {"over the cap", std::string(100000, '\033'),
-       "line 3: a field is longer than 4096 bytes: \"" + [] {
-         std::string escaped;
-         for (int i = 0; i < 32; ++i) escaped += "\\x1B";
-         return escaped;
-       }() + "\"..."},
+       "line 3: a field is longer than 4096 bytes: \"" +
+           [] {
+             std::string escaped;
+             for (int i = 0; i < 32; ++i) escaped += "\\x1B";
+             return escaped;
+           }() +
+           "\"..."},
   };
   for (const QuoteCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const RunResult run = RunCalc({"batch"}, "page,size,first,velocity\nbore,DN65,20,1.0\n" + c.page + ",DN65,20,1\n");
+    const RunResult run =
+        RunCalc({"batch"}, "page,size,first,velocity\nbore,DN65,20,1.0\n" + c.page + ",DN65,20,1\n");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "orifice-calc: <stdin>: " + c.message + "\n");
     EXPECT_EQ(ParseCsv(run.out).size(), 2u);
@@ -446,8 +481,8 @@ TEST(OrificeCalc, UnwritableHelpIsAFailure) {
     bool closeStdout;  // else standard output is /dev/full
   };
   const HelpCase cases[] = {
-      {{"--help"}, false},      {{"--version"}, false}, {{"batch", "--help"}, false},
-      {{"--help"}, true},       {{"--version"}, true},  {{"batch", "--help"}, true},
+      {{"--help"}, false}, {{"--version"}, false}, {{"batch", "--help"}, false},
+      {{"--help"}, true},  {{"--version"}, true},  {{"batch", "--help"}, true},
   };
   for (const HelpCase& c : cases) {
     SCOPED_TRACE(c.args.front() + (c.closeStdout ? " closed" : " /dev/full"));
@@ -497,7 +532,8 @@ TEST(OrificeCalcBatch, EndlessInputEndsInBoundedMemory) {
   options.cpuSeconds = 20;
   const RunResult run = RunCalcWith({"batch", "/dev/zero"}, "", options);
   EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err.rfind("orifice-calc: /dev/zero: line 1: a field is longer than 4096 bytes: \"\\x00", 0), 0u)
+  EXPECT_EQ(run.err.rfind("orifice-calc: /dev/zero: line 1: a field is longer than 4096 bytes: \"\\x00", 0),
+            0u)
       << run.err;
   if (!kSanitized) {
     EXPECT_LT(run.maxRssKiB, 64 * 1024);
@@ -514,14 +550,39 @@ TEST(OrificeCalcBatch, JsonRowsAreNlohmannsBytes) {
       {"loss", "DN150", "75.5", "2.1"},
       {"bore", "DN15", " 3 ", "0.5"},
       {"loss", "管径65", "10", "1"},
-      {"bore", "\x01\x1f" "65", "20", "1.0"},
-      {"loss", "\"\\" "65", "10", "1.0"},
-      {"bore", "\r\n" "65", "20", "1.0"},
-      {"loss", std::string("\x7f\0" "65", 4), "10", "1.0"},
-      {"bore", "\x1b[" "65", "20", "1.0"},
-      {"loss", "\xC2\x9B" "x65", "10", "1.0"},
-      {"bore", "\xE2\x80\xA8" "x65", "20", "1.0"},
-      {"loss", "\t\b" "65", "10", "1e9"},
+      {"bore",
+       "\x01\x1f"
+       "65",
+       "20", "1.0"},
+      {"loss",
+       "\"\\"
+       "65",
+       "10", "1.0"},
+      {"bore",
+       "\r\n"
+       "65",
+       "20", "1.0"},
+      {"loss",
+       std::string("\x7f\0"
+                   "65",
+                   4),
+       "10", "1.0"},
+      {"bore",
+       "\x1b["
+       "65",
+       "20", "1.0"},
+      {"loss",
+       "\xC2\x9B"
+       "x65",
+       "10", "1.0"},
+      {"bore",
+       "\xE2\x80\xA8"
+       "x65",
+       "20", "1.0"},
+      {"loss",
+       "\t\b"
+       "65",
+       "10", "1e9"},
       {"bore", "DN65", "\x01", "1.0"},
       {"loss", "DN65", "10", "\"1\""},
       {"bore", "DN65", "-5", "1.0"},
@@ -538,8 +599,8 @@ TEST(OrificeCalcBatch, JsonRowsAreNlohmannsBytes) {
     ASSERT_LT(row, rows.size());
     const auto& r = rows[row];
     SCOPED_TRACE(row + 1);
-    const CalcOutcome expected =
-        r[0] == "bore" ? CalculateBorePage(r[1], r[2], r[3], '.') : CalculateHeadLossPage(r[1], r[2], r[3], '.');
+    const CalcOutcome expected = r[0] == "bore" ? CalculateBorePage(r[1], r[2], r[3], '.')
+                                                : CalculateHeadLossPage(r[1], r[2], r[3], '.');
     EXPECT_EQ(line, OutcomeJson(expected, row + 1));
     EXPECT_TRUE(nlohmann::json::accept(line));
     reports += expected.kind == CalcOutcome::Report;
@@ -549,7 +610,10 @@ TEST(OrificeCalcBatch, JsonRowsAreNlohmannsBytes) {
 
   // Bytes that are not UTF-8 stop the batch, as they always did: JSON cannot
   // carry them. (Line 19: one size above holds a line end.)
-  const RunResult invalid = RunCalc({"--json", "batch"}, input + "bore,\xB9\xDC" "65,20,1\n" + "bore,DN65,20,1\n");
+  const RunResult invalid = RunCalc({"--json", "batch"}, input +
+                                                             "bore,\xB9\xDC"
+                                                             "65,20,1\n" +
+                                                             "bore,DN65,20,1\n");
   EXPECT_EQ(invalid.status, 2);
   EXPECT_EQ(invalid.out, run.out);
   EXPECT_EQ(invalid.err, "orifice-calc: <stdin>: line 19: a field is not valid UTF-8\n");

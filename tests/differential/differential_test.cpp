@@ -27,9 +27,12 @@ std::string Hex(long double v) {
 
 const char* Name(exact_model::Fault f) {
   switch (f) {
-    case exact_model::Fault::Invalid: return "invalid operation";
-    case exact_model::Fault::DivisionByZero: return "division by zero";
-    case exact_model::Fault::Overflow: return "overflow";
+    case exact_model::Fault::Invalid:
+      return "invalid operation";
+    case exact_model::Fault::DivisionByZero:
+      return "division by zero";
+    case exact_model::Fault::Overflow:
+      return "overflow";
   }
   return "?";
 }
@@ -46,7 +49,8 @@ class Draw {
   // subnormals included.
   double Extreme() {
     if (Chance(0.02)) return Chance(0.5) ? 0.0 : -0.0;
-    const double magnitude = std::ldexp(Uniform(0.5, 1.0), std::uniform_int_distribution<int>(-1074, 1024)(engine_));
+    const double magnitude =
+        std::ldexp(Uniform(0.5, 1.0), std::uniform_int_distribution<int>(-1074, 1024)(engine_));
     return Chance(0.1) ? -magnitude : magnitude;
   }
   // Two decimals, as an engineer types a bore or a head.
@@ -62,20 +66,24 @@ std::string CompareBore(double D, double h, double v) {
   const auto want = exact_model::BoreFromHead(D, h, v);
   const std::string where = " for D=" + Hex(D) + " h=" + Hex(h) + " v=" + Hex(v);
   if (got.ok() != want.value.has_value()) {
-    return std::string("fault disagreement: production ") + (got.ok() ? "ok" : orifice::FaultName(got.fault())) +
-           ", model " + (want.fault ? Name(*want.fault) : "ok") + where;
+    return std::string("fault disagreement: production ") +
+           (got.ok() ? "ok" : orifice::FaultName(got.fault())) + ", model " +
+           (want.fault ? Name(*want.fault) : "ok") + where;
   }
   if (!got.ok()) {
     if (std::string(orifice::FaultName(got.fault())) != Name(*want.fault)) {
-      return std::string("fault kind: ") + orifice::FaultName(got.fault()) + " vs " + Name(*want.fault) + where;
+      return std::string("fault kind: ") + orifice::FaultName(got.fault()) + " vs " + Name(*want.fault) +
+             where;
     }
     return {};
   }
   const auto& g = got.value();
   const auto& w = *want.value;
-  if (std::signbit(g.coefficient) != std::signbit(w.r) || g.coefficient != w.r) return "r " + Hex(g.coefficient) + " vs " + Hex(w.r) + where;
+  if (std::signbit(g.coefficient) != std::signbit(w.r) || g.coefficient != w.r)
+    return "r " + Hex(g.coefficient) + " vs " + Hex(w.r) + where;
   if (g.rootPlusOne != w.c) return "c " + Hex(g.rootPlusOne) + " vs " + Hex(w.c) + where;
-  if (std::signbit(g.bore) != std::signbit(w.d) || g.bore != w.d) return "d " + Hex(g.bore) + " vs " + Hex(w.d) + where;
+  if (std::signbit(g.bore) != std::signbit(w.d) || g.bore != w.d)
+    return "d " + Hex(g.bore) + " vs " + Hex(w.d) + where;
   return {};
 }
 
@@ -96,7 +104,8 @@ std::string CompareLoss(double D, double d, double v) {
   }
   const auto& w = *want.value;
   if (!xi.ok() || xi.value() != w.xi) return "xi " + Hex(xi.value()) + " vs " + Hex(w.xi) + where;
-  if (std::signbit(p.value()) != std::signbit(w.p) || p.value() != w.p) return "p " + Hex(p.value()) + " vs " + Hex(w.p) + where;
+  if (std::signbit(p.value()) != std::signbit(w.p) || p.value() != w.p)
+    return "p " + Hex(p.value()) + " vs " + Hex(w.p) + where;
   const long double m = orifice::testing::ToLongDouble(orifice::MetresOfWater(p.value()));
   if (m != w.m) return "m " + Hex(m) + " vs " + Hex(w.m) + where;
   return {};
@@ -150,9 +159,8 @@ TEST(Differential, ExtremeInputs) {
   Expect(kExtremeCases, [&] { return CompareLoss(draw.Extreme(), draw.Extreme(), draw.Extreme()); });
   // Near the edges that matter: r near the double limit, d near D, d/D near
   // the pole at sqrt(1.175), xi near the double limit.
-  Expect(kExtremeCases, [&] {
-    return CompareBore(draw.Size(), draw.Uniform(0, 2000), draw.LogUniform(1e-160, 1e-150));
-  });
+  Expect(kExtremeCases,
+         [&] { return CompareBore(draw.Size(), draw.Uniform(0, 2000), draw.LogUniform(1e-160, 1e-150)); });
   Expect(kExtremeCases, [&] {
     const double D = draw.Size();
     const double ratio = draw.Chance(0.5) ? draw.Uniform(0.999999, 1.000001) : draw.Uniform(1.0839, 1.0841);

@@ -25,9 +25,9 @@ using boost::multiprecision::cpp_int;
 enum class Fault { Invalid, DivisionByZero, Overflow };
 
 struct BinaryFormat {
-  int precision;          // significant bits
-  std::int64_t minLsb;    // exponent of the smallest subnormal
-  std::int64_t maxExp;    // values of 2^maxExp and more overflow
+  int precision;        // significant bits
+  std::int64_t minLsb;  // exponent of the smallest subnormal
+  std::int64_t maxExp;  // values of 2^maxExp and more overflow
 };
 inline constexpr BinaryFormat kExtended{64, -16445, 16384};
 inline constexpr BinaryFormat kDouble{53, -1074, 1024};
@@ -46,7 +46,9 @@ struct FaultRaised {
   Fault fault;
 };
 
-inline std::int64_t Msb(const cpp_int& n) { return static_cast<std::int64_t>(boost::multiprecision::msb(n)); }
+inline std::int64_t Msb(const cpp_int& n) {
+  return static_cast<std::int64_t>(boost::multiprecision::msb(n));
+}
 
 // Rounds (-1)^negative x (n + s) x 2^e to the format, where s is 0 when
 // !sticky and lies strictly between 0 and 1 otherwise. The caller gives at
@@ -90,7 +92,10 @@ inline Num FromDouble(double x) {
 inline Num Fraction(const cpp_int& p, const cpp_int& q, const BinaryFormat& f) {
   const std::int64_t shift = f.precision + 3 + Msb(q) - Msb(p);
   cpp_int scaled = p;
-  if (shift >= 0) scaled <<= static_cast<unsigned>(shift); else scaled >>= static_cast<unsigned>(-shift);
+  if (shift >= 0)
+    scaled <<= static_cast<unsigned>(shift);
+  else
+    scaled >>= static_cast<unsigned>(-shift);
   cpp_int quotient, remainder;
   boost::multiprecision::divide_qr(scaled, q, quotient, remainder);
   return Round(false, quotient, -shift, remainder != 0, f);
@@ -117,7 +122,9 @@ inline Num Add(const Num& a, const Num& b, const BinaryFormat& f = kExtended) {
   return Round(sum < 0, boost::multiprecision::abs(sum), e, false, f);
 }
 
-inline Num Sub(const Num& a, const Num& b, const BinaryFormat& f = kExtended) { return Add(a, Neg(b), f); }
+inline Num Sub(const Num& a, const Num& b, const BinaryFormat& f = kExtended) {
+  return Add(a, Neg(b), f);
+}
 
 inline Num Div(const Num& a, const Num& b, const BinaryFormat& f = kExtended) {
   if (b.IsZero()) throw FaultRaised{a.IsZero() ? Fault::Invalid : Fault::DivisionByZero};
@@ -127,7 +134,10 @@ inline Num Div(const Num& a, const Num& b, const BinaryFormat& f = kExtended) {
   const std::int64_t e = a.exponent - b.exponent + Msb(a.mantissa) - Msb(b.mantissa) - f.precision - 3;
   const std::int64_t shift = a.exponent - b.exponent - e;
   cpp_int numerator = a.mantissa, denominator = b.mantissa;
-  if (shift >= 0) numerator <<= static_cast<unsigned>(shift); else denominator <<= static_cast<unsigned>(-shift);
+  if (shift >= 0)
+    numerator <<= static_cast<unsigned>(shift);
+  else
+    denominator <<= static_cast<unsigned>(-shift);
   cpp_int quotient, remainder;
   boost::multiprecision::divide_qr(numerator, denominator, quotient, remainder);
   return Round(a.negative != b.negative, quotient, e, remainder != 0, f);
@@ -153,7 +163,9 @@ inline Num Sqrt(const Num& a, const BinaryFormat& f = kExtended) {
 }
 
 // Rounds a double-extended step to double: a stored result.
-inline Num Store(const Num& a) { return Round(a.negative, a.mantissa, a.exponent, false, kDouble); }
+inline Num Store(const Num& a) {
+  return Round(a.negative, a.mantissa, a.exponent, false, kDouble);
+}
 
 inline long double ToLongDouble(const Num& a) {
   // Exact: the mantissa has at most 64 bits and the scale is a power of two.
@@ -167,7 +179,9 @@ inline double ToDouble(const Num& a) {
   return a.negative ? -v : v;
 }
 
-inline Num Int(int v) { return Num{v < 0, cpp_int(v < 0 ? -v : v), 0}; }
+inline Num Int(int v) {
+  return Num{v < 0, cpp_int(v < 0 ? -v : v), 0};
+}
 
 // The four decimal constants, the double-extended values nearest to them.
 struct Constants {
@@ -255,6 +269,8 @@ inline Result<Bore> BoreFromHead(double pipe, double headKPa, double velocity) {
 }
 
 // The head as the bore page forms it from metres: metres x 10, stored.
-inline double HeadKPa(double metres) { return ToDouble(Store(Mul(FromDouble(metres), Int(10)))); }
+inline double HeadKPa(double metres) {
+  return ToDouble(Store(Mul(FromDouble(metres), Int(10))));
+}
 
 }  // namespace exact_model

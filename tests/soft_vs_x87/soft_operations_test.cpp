@@ -50,9 +50,15 @@ long CaseCount() {
   return std::strtol(text, nullptr, 10);
 }
 
-bool IsNaN(Bits b) { return (b.signExponent & 0x7fff) == 0x7fff && (b.significand << 1) != 0; }
-bool IsInf(Bits b) { return (b.signExponent & 0x7fff) == 0x7fff && (b.significand << 1) == 0; }
-bool IsZero(Bits b) { return b.significand == 0; }
+bool IsNaN(Bits b) {
+  return (b.signExponent & 0x7fff) == 0x7fff && (b.significand << 1) != 0;
+}
+bool IsInf(Bits b) {
+  return (b.signExponent & 0x7fff) == 0x7fff && (b.significand << 1) == 0;
+}
+bool IsZero(Bits b) {
+  return b.significand == 0;
+}
 
 // The faults that the x87 unit flagged, as the formulas judge them.
 struct Flags {
@@ -95,11 +101,14 @@ class Operands {
         m = kept == 64 ? m : (m >> (64 - kept)) << (64 - kept);
         break;
       }
-      case 1: m = (1ULL << 63) | (random_() & 0xff);  // just above a power of two
+      case 1:
+        m = (1ULL << 63) | (random_() & 0xff);  // just above a power of two
         break;
-      case 2: m = ~0ULL ^ (random_() & 0xff);  // just below one
+      case 2:
+        m = ~0ULL ^ (random_() & 0xff);  // just below one
         break;
-      default: break;
+      default:
+        break;
     }
     return m;
   }
@@ -118,12 +127,18 @@ class Operands {
   Bits Special() {
     const auto sign = static_cast<std::uint16_t>(Below(2) == 0 ? 0 : 0x8000);
     switch (Below(6)) {
-      case 0: return {0, sign};
-      case 1: return {1ULL << 63, static_cast<std::uint16_t>(sign | 0x7fff)};
-      case 2: return {(3ULL << 62) | (random_() >> Below(64)), static_cast<std::uint16_t>(sign | 0x7fff)};
-      case 3: return {(1ULL << 63) | ((random_() >> 2) | 1), static_cast<std::uint16_t>(sign | 0x7fff)};
-      case 4: return {~0ULL, static_cast<std::uint16_t>(sign | 0x7ffe)};  // the largest
-      default: return {1ULL << 63, static_cast<std::uint16_t>(sign | 1)};  // the smallest normal
+      case 0:
+        return {0, sign};
+      case 1:
+        return {1ULL << 63, static_cast<std::uint16_t>(sign | 0x7fff)};
+      case 2:
+        return {(3ULL << 62) | (random_() >> Below(64)), static_cast<std::uint16_t>(sign | 0x7fff)};
+      case 3:
+        return {(1ULL << 63) | ((random_() >> 2) | 1), static_cast<std::uint16_t>(sign | 0x7fff)};
+      case 4:
+        return {~0ULL, static_cast<std::uint16_t>(sign | 0x7ffe)};  // the largest
+      default:
+        return {1ULL << 63, static_cast<std::uint16_t>(sign | 1)};  // the smallest normal
     }
   }
 
@@ -142,8 +157,15 @@ class Operands {
 template <typename Relate>
 void Pair(Operands& g, Relate relate, Bits& a, Bits& b) {
   switch (g.Below(8)) {
-    case 0: a = g.Any(); b = g.Special(); if (g.Below(2)) std::swap(a, b); return;
-    case 1: a = g.Any(); b = g.Any(); return;
+    case 0:
+      a = g.Any();
+      b = g.Special();
+      if (g.Below(2)) std::swap(a, b);
+      return;
+    case 1:
+      a = g.Any();
+      b = g.Any();
+      return;
     case 2:  // the same magnitude with either sign: NaNs alike but for the sign, x - x
       if (g.Below(4) != 0) break;
       a = g.Below(2) ? g.Special() : g.Any();
@@ -152,14 +174,23 @@ void Pair(Operands& g, Relate relate, Bits& a, Bits& b) {
       if (g.Below(4) == 0) b.significand ^= 1ULL << 62;  // one quiet, one signalling
       if (IsInf(b) || !IsNaN(b)) b.significand |= 1ULL << 63;
       return;
-    default: break;
+    default:
+      break;
   }
   int target = 0;
   switch (g.Below(4)) {
-    case 0: target = g.Below(0x7fff); break;
-    case 1: target = 16383 + g.Below(130) - 65; break;
-    case 2: target = g.Below(140) - 70; break;  // subnormal results and their edge
-    default: target = 0x7ffe + g.Below(10) - 5; break;  // overflow and its edge
+    case 0:
+      target = g.Below(0x7fff);
+      break;
+    case 1:
+      target = 16383 + g.Below(130) - 65;
+      break;
+    case 2:
+      target = g.Below(140) - 70;
+      break;  // subnormal results and their edge
+    default:
+      target = 0x7ffe + g.Below(10) - 5;
+      break;  // overflow and its edge
   }
   const int ea = g.Below(0x7fff);
   a = g.WithExponent(ea);
@@ -192,45 +223,52 @@ void CompareBinary(const char* name, Operation soft, X87Op x87, Relate relate, b
     const Bits want = BitsOfX87(vr);
     const Bits got = soft(a, b);
     if (got != want) {
-      mismatches.Add(std::string(name) + "(" + Hex(a) + ", " + Hex(b) + "): soft " + Hex(got) +
-                     ", x87 " + Hex(want));
+      mismatches.Add(std::string(name) + "(" + Hex(a) + ", " + Hex(b) + "): soft " + Hex(got) + ", x87 " +
+                     Hex(want));
       continue;
     }
     // Signalling NaN operands raise invalid on the x87 unit; the formulas
     // never see one, and their verdict need not cover it.
-    const bool signalling = (IsNaN(a) && !(a.significand & (1ULL << 62))) ||
-                            (IsNaN(b) && !(b.significand & (1ULL << 62)));
+    const bool signalling =
+        (IsNaN(a) && !(a.significand & (1ULL << 62))) || (IsNaN(b) && !(b.significand & (1ULL << 62)));
     if (!signalling && Judge(a, b, got, division) != flags) {
-      mismatches.Add(std::string(name) + "(" + Hex(a) + ", " + Hex(b) + "): x87 flags differ from the verdict");
+      mismatches.Add(std::string(name) + "(" + Hex(a) + ", " + Hex(b) +
+                     "): x87 flags differ from the verdict");
     }
   }
   EXPECT_EQ(mismatches.count, 0) << "of " << cases << " cases";
 }
 
-int Anywhere(int, int, Operands& g) { return g.Below(0x7fff); }
+int Anywhere(int, int, Operands& g) {
+  return g.Below(0x7fff);
+}
 
 TEST(SoftVersusX87, Addition) {
   const auto nearby = [](int ea, int, Operands& g) {
     return g.Below(4) == 0 ? Anywhere(ea, 0, g) : ea - g.Below(140) + 70;
   };
-  CompareBinary("add", soft::Add, [](long double a, long double b) { return a + b; }, nearby, false, 1);
+  CompareBinary(
+      "add", soft::Add, [](long double a, long double b) { return a + b; }, nearby, false, 1);
 }
 
 TEST(SoftVersusX87, Subtraction) {
   const auto nearby = [](int ea, int, Operands& g) {
     return g.Below(4) == 0 ? Anywhere(ea, 0, g) : ea - g.Below(140) + 70;
   };
-  CompareBinary("sub", soft::Sub, [](long double a, long double b) { return a - b; }, nearby, false, 2);
+  CompareBinary(
+      "sub", soft::Sub, [](long double a, long double b) { return a - b; }, nearby, false, 2);
 }
 
 TEST(SoftVersusX87, Multiplication) {
   const auto product = [](int ea, int target, Operands&) { return target - ea + 16383; };
-  CompareBinary("mul", soft::Mul, [](long double a, long double b) { return a * b; }, product, false, 3);
+  CompareBinary(
+      "mul", soft::Mul, [](long double a, long double b) { return a * b; }, product, false, 3);
 }
 
 TEST(SoftVersusX87, Division) {
   const auto quotient = [](int ea, int target, Operands&) { return ea - target + 16383; };
-  CompareBinary("div", soft::Div, [](long double a, long double b) { return a / b; }, quotient, true, 4);
+  CompareBinary(
+      "div", soft::Div, [](long double a, long double b) { return a / b; }, quotient, true, 4);
 }
 
 TEST(SoftVersusX87, SquareRoot) {
@@ -240,10 +278,11 @@ TEST(SoftVersusX87, SquareRoot) {
   for (long i = 0; i < cases; ++i) {
     Bits a = g.Any();
     if (g.Below(2) == 0) a.signExponent &= 0x7fff;  // mostly non-negative
-    if (g.Below(4) == 0) {  // exact squares and their neighbours
+    if (g.Below(4) == 0) {                          // exact squares and their neighbours
       const std::uint64_t root = g.Next() | (1ULL << 31);
       const auto r = static_cast<std::uint32_t>(root);
-      a = soft::FromUnsigned(false, static_cast<std::uint64_t>(r) * r + static_cast<std::uint64_t>(g.Below(3)) - 1);
+      a = soft::FromUnsigned(false,
+                             static_cast<std::uint64_t>(r) * r + static_cast<std::uint64_t>(g.Below(3)) - 1);
       a.signExponent = static_cast<std::uint16_t>((a.signExponent - 16383 + g.Below(0x7fff)) & 0x7fff);
       if (a.signExponent == 0x7fff || a.signExponent == 0) a.signExponent = 16383;
     }
@@ -270,7 +309,8 @@ TEST(SoftVersusX87, Comparisons) {
   const long cases = CaseCount();
   for (long i = 0; i < cases; ++i) {
     Bits a, b;
-    Pair(g, [](int ea, int, Operands& o) { return o.Below(2) ? ea : ea + o.Below(3) - 1; }, a, b);
+    Pair(
+        g, [](int ea, int, Operands& o) { return o.Below(2) ? ea : ea + o.Below(3) - 1; }, a, b);
     if (g.Below(4) == 0) b = a;
     if (g.Below(8) == 0) b.signExponent ^= 0x8000;  // -0 against +0, and neighbours of the sign
     volatile long double va = X87(a);
@@ -307,15 +347,22 @@ TEST(SoftVersusX87, ConversionsToAndFromDouble) {
     const Bits fromX87 = BitsOfX87(static_cast<long double>(vd));
     const Bits fromSoft = soft::FromDouble(d);
     if (fromSoft != fromX87) {
-      mismatches.Add("from double " + std::to_string(raw) + ": soft " + Hex(fromSoft) + ", x87 " + Hex(fromX87));
+      mismatches.Add("from double " + std::to_string(raw) + ": soft " + Hex(fromSoft) + ", x87 " +
+                     Hex(fromX87));
     }
 
     // To double: results around the double's range, its subnormals and ties.
     Bits a;
     switch (g.Below(4)) {
-      case 0: a = g.Any(); break;
-      case 1: a = g.WithExponent(16383 + g.Below(2200) - 1100); break;  // overflow and subnormals
-      case 2: a = g.WithExponent(16383 - 1022 - g.Below(60)); break;  // subnormal doubles
+      case 0:
+        a = g.Any();
+        break;
+      case 1:
+        a = g.WithExponent(16383 + g.Below(2200) - 1100);
+        break;  // overflow and subnormals
+      case 2:
+        a = g.WithExponent(16383 - 1022 - g.Below(60));
+        break;    // subnormal doubles
       default: {  // exact ties and their neighbours at the 53rd bit
         a = g.WithExponent(16383 + g.Below(2200) - 1100);
         a.significand = (a.significand & ~0x7ffULL) | 0x400ULL;

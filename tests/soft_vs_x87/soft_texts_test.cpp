@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cinttypes>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -30,7 +30,9 @@ std::string Hex(twin::Bits b) {
   return text;
 }
 
-std::string Shown(const std::optional<twin::Bits>& b) { return b ? Hex(*b) : "rejected"; }
+std::string Shown(const std::optional<twin::Bits>& b) {
+  return b ? Hex(*b) : "rejected";
+}
 
 // Texts of the number fields' grammar and a little beyond it: short and long
 // mantissas, exponents near the ends of the range and of the subnormals,
@@ -50,14 +52,19 @@ class Texts {
   std::string Number(char separator) {
     std::string text(static_cast<std::size_t>(Below(4) == 0 ? Below(3) : 0), ' ');
     switch (Below(3)) {
-      case 0: text += '-'; break;
-      case 1: if (Below(4) == 0) text += '+'; break;
-      default: break;
+      case 0:
+        text += '-';
+        break;
+      case 1:
+        if (Below(4) == 0) text += '+';
+        break;
+      default:
+        break;
     }
     if (Below(6) == 0) {  // the exact expansion of a random value, cut somewhere
       char expansion[128];
-      const long double x = std::ldexp(static_cast<long double>(random_() | (1ULL << 63)),
-                                       Below(32800) - 16445 - 63);
+      const long double x =
+          std::ldexp(static_cast<long double>(random_() | (1ULL << 63)), Below(32800) - 16445 - 63);
       std::snprintf(expansion, sizeof expansion, "%.*Le", 15 + Below(60), x);
       for (char* c = expansion; *c != '\0'; ++c) {
         if (*c == '.') *c = separator;
@@ -67,23 +74,36 @@ class Texts {
     const int length = Below(8) == 0 ? 20 + Below(200) : 1 + Below(22);
     std::string mantissa = Digits(length);
     if (Below(3) == 0) mantissa.insert(0, std::string(static_cast<std::size_t>(Below(30)), '0'));
-    if (Below(2) == 0) mantissa.insert(static_cast<std::size_t>(Below(static_cast<int>(mantissa.size()) + 1)), 1, separator);
+    if (Below(2) == 0)
+      mantissa.insert(static_cast<std::size_t>(Below(static_cast<int>(mantissa.size()) + 1)), 1, separator);
     text += mantissa;
     if (Below(2) == 0) {
       text += Below(2) ? 'e' : 'E';
       int exponent = 0;
       switch (Below(4)) {
-        case 0: exponent = Below(81) - 40; break;
-        case 1: exponent = Below(10000) - 5000; break;
-        case 2: exponent = 4900 + Below(60); break;  // the top of the range
-        default: exponent = -4900 - Below(80); break;  // subnormals and below
+        case 0:
+          exponent = Below(81) - 40;
+          break;
+        case 1:
+          exponent = Below(10000) - 5000;
+          break;
+        case 2:
+          exponent = 4900 + Below(60);
+          break;  // the top of the range
+        default:
+          exponent = -4900 - Below(80);
+          break;  // subnormals and below
       }
-      if (exponent < 0) text += '-';
-      else if (Below(3) == 0) text += '+';
+      if (exponent < 0)
+        text += '-';
+      else if (Below(3) == 0)
+        text += '+';
       text += std::to_string(std::abs(exponent));
     }
     if (Below(8) == 0) text += std::string(static_cast<std::size_t>(1 + Below(2)), ' ');
-    if (Below(40) == 0) text.insert(static_cast<std::size_t>(Below(static_cast<int>(text.size()) + 1)), 1, static_cast<char>(Below(256)));
+    if (Below(40) == 0)
+      text.insert(static_cast<std::size_t>(Below(static_cast<int>(text.size()) + 1)), 1,
+                  static_cast<char>(Below(256)));
     return text;
   }
 
@@ -91,13 +111,20 @@ class Texts {
     twin::Bits b{random_(), static_cast<std::uint16_t>(random_())};
     const int exponent = b.signExponent & 0x7fff;
     switch (Below(6)) {
-      case 0: b.signExponent = static_cast<std::uint16_t>((b.signExponent & 0x8000) | (16383 + Below(140) - 70)); break;
-      case 1: b.signExponent = static_cast<std::uint16_t>((b.signExponent & 0x8000) | (16383 - 10 + Below(80))); break;
-      default: break;
+      case 0:
+        b.signExponent = static_cast<std::uint16_t>((b.signExponent & 0x8000) | (16383 + Below(140) - 70));
+        break;
+      case 1:
+        b.signExponent = static_cast<std::uint16_t>((b.signExponent & 0x8000) | (16383 - 10 + Below(80)));
+        break;
+      default:
+        break;
     }
     // Canonical: the leading bit set exactly when the exponent is not zero.
-    if ((b.signExponent & 0x7fff) == 0) b.significand &= ~(1ULL << 63);
-    else b.significand |= 1ULL << 63;
+    if ((b.signExponent & 0x7fff) == 0)
+      b.significand &= ~(1ULL << 63);
+    else
+      b.significand |= 1ULL << 63;
     if (Below(4) == 0) {  // a short decimal-looking value: ties at the second decimal
       const long double x = static_cast<long double>(Below(2000000)) / 1000 + (Below(2) ? 0.005L : 0);
       std::uint64_t m = 0;
@@ -146,7 +173,8 @@ TEST(SoftVersusX87, FormatResult) {
 
 TEST(SoftVersusX87, CalculateCommands) {
   Texts g(13);
-  const char* sizes[] = {"DN15", "DN20", "DN25", "DN32", "DN40", "DN50", "DN65", "DN80", "DN100", "DN125", "DN150", "DN7,5", "DNx"};
+  const char* sizes[] = {"DN15", "DN20",  "DN25",  "DN32",  "DN40",  "DN50", "DN65",
+                         "DN80", "DN100", "DN125", "DN150", "DN7,5", "DNx"};
   const long cases = CaseCount() / 5;
   long mismatches = 0;
   for (long i = 0; i < cases; ++i) {
@@ -164,10 +192,9 @@ TEST(SoftVersusX87, CalculateCommands) {
     const twin::Outcome other = borePage ? twin::CalculateBorePage(size, first, velocity, '.')
                                          : twin::CalculateHeadLossPage(size, first, velocity, '.');
     if (!(own == other) && ++mismatches <= 5) {
-      ADD_FAILURE() << (borePage ? "bore page " : "head-loss page ") << size << " \"" << first
-                    << "\" \"" << velocity << "\": " << own.boreMm << own.lossKPa << " "
-                    << own.lossMetres << " against " << other.boreMm << other.lossKPa << " "
-                    << other.lossMetres;
+      ADD_FAILURE() << (borePage ? "bore page " : "head-loss page ") << size << " \"" << first << "\" \""
+                    << velocity << "\": " << own.boreMm << own.lossKPa << " " << own.lossMetres << " against "
+                    << other.boreMm << other.lossKPa << " " << other.lossMetres;
     }
   }
   EXPECT_EQ(mismatches, 0) << "of " << cases << " commands";

@@ -2,8 +2,8 @@
 // Compiled twice: into the twin library (another namespace, the other back
 // end) and into the test program (the build's own back end), each giving
 // the same plain functions in its own namespace.
-#include "calc/calculate.hpp"
 #include "tests/soft_vs_x87/twin.hpp"
+#include "calc/calculate.hpp"
 
 #ifndef TWIN_NAMESPACE
 #define TWIN_NAMESPACE twin
@@ -13,8 +13,12 @@ namespace TWIN_NAMESPACE {
 namespace {
 
 twin::Outcome Plain(const orifice::DetailedOutcome& d) {
-  return {static_cast<int>(d.outcome.kind), d.outcome.reportText, d.outcome.message,
-          static_cast<int>(d.outcome.focusField), d.results.boreMm, d.results.lossKPa,
+  return {static_cast<int>(d.outcome.kind),
+          d.outcome.reportText,
+          d.outcome.message,
+          static_cast<int>(d.outcome.focusField),
+          d.results.boreMm,
+          d.results.lossKPa,
           d.results.lossMetres};
 }
 
@@ -31,13 +35,13 @@ std::string FormatResult(twin::Bits value, char separator) {
   return orifice::FormatResult(orifice::FromBits({value.significand, value.signExponent}), separator);
 }
 
-twin::Outcome CalculateBorePage(std::string_view size, std::string_view head,
-                                std::string_view velocity, char separator) {
+twin::Outcome CalculateBorePage(std::string_view size, std::string_view head, std::string_view velocity,
+                                char separator) {
   return Plain(orifice::CalculateBorePageDetailed(size, head, velocity, separator));
 }
 
-twin::Outcome CalculateHeadLossPage(std::string_view size, std::string_view bore,
-                                    std::string_view velocity, char separator) {
+twin::Outcome CalculateHeadLossPage(std::string_view size, std::string_view bore, std::string_view velocity,
+                                    char separator) {
   return Plain(orifice::CalculateHeadLossPageDetailed(size, bore, velocity, separator));
 }
 

@@ -31,12 +31,12 @@ struct Outcome {
 }  // namespace twin
 
 // The same functions twice: `twin` is the other back end, `own` the build's.
-#define ORIFICE_TWIN_FUNCTIONS                                                                  \
-  std::optional<twin::Bits> ReadNumber(std::string_view text, char separator);                  \
-  std::string FormatResult(twin::Bits value, char separator);                                   \
-  twin::Outcome CalculateBorePage(std::string_view size, std::string_view head,                 \
-                                  std::string_view velocity, char separator);                   \
-  twin::Outcome CalculateHeadLossPage(std::string_view size, std::string_view bore,             \
+#define ORIFICE_TWIN_FUNCTIONS                                                                             \
+  std::optional<twin::Bits> ReadNumber(std::string_view text, char separator);                             \
+  std::string FormatResult(twin::Bits value, char separator);                                              \
+  twin::Outcome CalculateBorePage(std::string_view size, std::string_view head, std::string_view velocity, \
+                                  char separator);                                                         \
+  twin::Outcome CalculateHeadLossPage(std::string_view size, std::string_view bore,                        \
                                       std::string_view velocity, char separator);
 
 namespace twin {

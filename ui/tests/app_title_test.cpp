@@ -10,17 +10,28 @@ class AppTitleTest : public QObject {
   void title_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
-    QTest::newRow("upper-case name") << "ORIFICE.EXE" << "Orifice";
-    QTest::newRow("cut at the first full stop") << "plate.calc.exe" << "plate";
-    QTest::newRow("two extensions, upper case") << "ABC.DEF.EXE" << "Abc";
-    QTest::newRow("mixed case") << "Calc.exe" << "Calc";
-    QTest::newRow("no extension") << "orifice" << "orifice";
-    QTest::newRow("directories are dropped") << "/usr/local/bin/ORIFICE" << "Orifice";
-    QTest::newRow("a dotted directory does not cut") << "/opt/v1.2/PlateCalc" << "Platecalc";
-    QTest::newRow("first character kept as it is") << "xYZ.bin" << "xyz";
-    QTest::newRow("non-Latin letters are lowered too") << "ÄÖÜ.run" << "Äöü";
-    QTest::newRow("name starting with a full stop") << "/tmp/.hidden" << "";
-    QTest::newRow("empty path") << "" << "";
+    QTest::newRow("upper-case name") << "ORIFICE.EXE"
+                                     << "Orifice";
+    QTest::newRow("cut at the first full stop") << "plate.calc.exe"
+                                                << "plate";
+    QTest::newRow("two extensions, upper case") << "ABC.DEF.EXE"
+                                                << "Abc";
+    QTest::newRow("mixed case") << "Calc.exe"
+                                << "Calc";
+    QTest::newRow("no extension") << "orifice"
+                                  << "orifice";
+    QTest::newRow("directories are dropped") << "/usr/local/bin/ORIFICE"
+                                             << "Orifice";
+    QTest::newRow("a dotted directory does not cut") << "/opt/v1.2/PlateCalc"
+                                                     << "Platecalc";
+    QTest::newRow("first character kept as it is") << "xYZ.bin"
+                                                   << "xyz";
+    QTest::newRow("non-Latin letters are lowered too") << "ÄÖÜ.run"
+                                                       << "Äöü";
+    QTest::newRow("name starting with a full stop") << "/tmp/.hidden"
+                                                    << "";
+    QTest::newRow("empty path") << ""
+                                << "";
   }
   void title() {
     QFETCH(QString, path);

@@ -6,23 +6,23 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDragEnterEvent>
 #include <QDesktopServices>
+#include <QDragEnterEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QUrl>
 #include <cstdlib>
@@ -75,7 +75,7 @@ struct SeenBox {
   bool modal = false;
   bool centredOnScreen = false;
   bool okCentred = false;  // the OK button's middle is the box's middle
-  QString focusedBefore;  // the main window's focus control while the box was open
+  QString focusedBefore;   // the main window's focus control while the box was open
 };
 
 // Watches for the next modal message box, notes what it shows and closes it
@@ -139,11 +139,16 @@ void CloseByKey(QMessageBox* box, Qt::Key key, const QString& text) {
 }
 BoxWatcher::Closer CloserFor(const QString& how) {
   return [how](QMessageBox* box) {
-    if (how == QLatin1String("Esc")) CloseByKey(box, Qt::Key_Escape, QStringLiteral("\x1b"));
-    else if (how == QLatin1String("Enter")) CloseByKey(box, Qt::Key_Return, QStringLiteral("\r"));
-    else if (how == QLatin1String("Space")) CloseByKey(box, Qt::Key_Space, QStringLiteral(" "));
-    else if (how == QLatin1String("OK click")) QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
-    else box->close();  // the close box
+    if (how == QLatin1String("Esc"))
+      CloseByKey(box, Qt::Key_Escape, QStringLiteral("\x1b"));
+    else if (how == QLatin1String("Enter"))
+      CloseByKey(box, Qt::Key_Return, QStringLiteral("\r"));
+    else if (how == QLatin1String("Space"))
+      CloseByKey(box, Qt::Key_Space, QStringLiteral(" "));
+    else if (how == QLatin1String("OK click"))
+      QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
+    else
+      box->close();  // the close box
   };
 }
 
@@ -169,10 +174,14 @@ class FailingObject : public QObject {
 QString TextOf(int key, Qt::KeyboardModifiers mods) {
   switch (key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return QStringLiteral("\r");
-    case Qt::Key_Escape: return QStringLiteral("\x1b");
-    case Qt::Key_Space: return QStringLiteral(" ");
-    default: break;
+    case Qt::Key_Enter:
+      return QStringLiteral("\r");
+    case Qt::Key_Escape:
+      return QStringLiteral("\x1b");
+    case Qt::Key_Space:
+      return QStringLiteral(" ");
+    default:
+      break;
   }
   (void)mods;
   return {};
@@ -258,12 +267,18 @@ class WindowEventsTest : public QObject {
   void input_error_box_data() {
     QTest::addColumn<QString>("route");
     QTest::addColumn<QString>("closeBy");
-    QTest::newRow("click, OK") << "click" << "OK click";
-    QTest::newRow("click, Esc") << "click" << "Esc";
-    QTest::newRow("click, Space") << "click" << "Space";
-    QTest::newRow("Enter in Edit2, Enter") << "enter" << "Enter";
-    QTest::newRow("Enter in Edit2, Esc") << "enter" << "Esc";
-    QTest::newRow("Enter in Edit2, close box") << "enter" << "close box";
+    QTest::newRow("click, OK") << "click"
+                               << "OK click";
+    QTest::newRow("click, Esc") << "click"
+                                << "Esc";
+    QTest::newRow("click, Space") << "click"
+                                  << "Space";
+    QTest::newRow("Enter in Edit2, Enter") << "enter"
+                                           << "Enter";
+    QTest::newRow("Enter in Edit2, Esc") << "enter"
+                                         << "Esc";
+    QTest::newRow("Enter in Edit2, close box") << "enter"
+                                               << "close box";
   }
   void input_error_box() {
     QFETCH(QString, route);
@@ -349,18 +364,23 @@ class WindowEventsTest : public QObject {
       QTest::addRow("%s Enter", field) << field << int(Qt::Key_Return) << none << "calculate";
       QTest::addRow("%s Esc", field) << field << int(Qt::Key_Escape) << none << "exit";
     }
-    QTest::newRow("Edit2 keypad Enter") << "Edit2" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "calculate";
+    QTest::newRow("Edit2 keypad Enter")
+        << "Edit2" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "calculate";
     QTest::newRow("BitBtn1 Space") << "BitBtn1" << int(Qt::Key_Space) << none << "calculate";
     QTest::newRow("BitBtn2 Enter") << "BitBtn2" << int(Qt::Key_Return) << none << "exit";
     QTest::newRow("BitBtn2 Esc") << "BitBtn2" << int(Qt::Key_Escape) << none << "exit";
     QTest::newRow("BitBtn2 Space") << "BitBtn2" << int(Qt::Key_Space) << none << "exit";
     QTest::newRow("Memo1 Enter") << "Memo1" << int(Qt::Key_Return) << none << "line break";
     QTest::newRow("Memo1 Esc") << "Memo1" << int(Qt::Key_Escape) << none << "nothing";
-    QTest::newRow("Edit2 Shift+Enter") << "Edit2" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "nothing";
-    QTest::newRow("Edit2 Ctrl+Enter") << "Edit2" << int(Qt::Key_Return) << int(Qt::ControlModifier) << "nothing";
+    QTest::newRow("Edit2 Shift+Enter")
+        << "Edit2" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "nothing";
+    QTest::newRow("Edit2 Ctrl+Enter")
+        << "Edit2" << int(Qt::Key_Return) << int(Qt::ControlModifier) << "nothing";
     QTest::newRow("Edit2 Shift+Esc") << "Edit2" << int(Qt::Key_Escape) << int(Qt::ShiftModifier) << "nothing";
-    QTest::newRow("BitBtn1 Shift+Enter") << "BitBtn1" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "nothing";
-    QTest::newRow("BitBtn2 Ctrl+Enter") << "BitBtn2" << int(Qt::Key_Return) << int(Qt::ControlModifier) << "nothing";
+    QTest::newRow("BitBtn1 Shift+Enter")
+        << "BitBtn1" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "nothing";
+    QTest::newRow("BitBtn2 Ctrl+Enter")
+        << "BitBtn2" << int(Qt::Key_Return) << int(Qt::ControlModifier) << "nothing";
     QTest::newRow("tabs Alt+Esc") << "tabs" << int(Qt::Key_Escape) << int(Qt::AltModifier) << "nothing";
   }
   void enter_and_esc() {
@@ -485,10 +505,14 @@ class WindowEventsTest : public QObject {
   void input_method_text_is_filtered_data() {
     QTest::addColumn<QString>("commit");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("digits pass") << "15" << "2015";
-    QTest::newRow("Chinese dropped") << "米" << "20";
-    QTest::newRow("ideographic full stop dropped") << "。" << "20";
-    QTest::newRow("mixed: only digits and points kept") << "1米.5" << "201.5";
+    QTest::newRow("digits pass") << "15"
+                                 << "2015";
+    QTest::newRow("Chinese dropped") << "米"
+                                     << "20";
+    QTest::newRow("ideographic full stop dropped") << "。"
+                                                   << "20";
+    QTest::newRow("mixed: only digits and points kept") << "1米.5"
+                                                        << "201.5";
   }
   void input_method_text_is_filtered() {
     QFETCH(QString, commit);
@@ -524,7 +548,8 @@ class WindowEventsTest : public QObject {
     press(window_->Edit2, Qt::Key_Insert, Qt::ShiftModifier, QString());
     QCOMPARE(window_->Edit2->text().size(), 40000);
     QTest::mouseClick(window_->BitBtn1, Qt::LeftButton);
-    QVERIFY(window_->Memo1->toPlainText().contains(QStringLiteral("(2)要减的水压：") + head + QStringLiteral("(米)")));
+    QVERIFY(window_->Memo1->toPlainText().contains(QStringLiteral("(2)要减的水压：") + head +
+                                                   QStringLiteral("(米)")));
     QVERIFY(window_->Memo1->toPlainText().contains(QStringLiteral("d=18.20(毫米)")));
   }
 
@@ -559,8 +584,7 @@ class WindowEventsTest : public QObject {
         const bool pastes = memo || QByteArray(path) != "Ctrl+V";
         for (const char* clipboard : {"cleared", "no formats", "digits", "rich text only"}) {
           const QString expected = pastes && QByteArray(clipboard) == "digits" ? digits : QString();
-          QTest::addRow("%s %s %s", control, path, clipboard)
-              << control << path << clipboard << expected;
+          QTest::addRow("%s %s %s", control, path, clipboard) << control << path << clipboard << expected;
         }
       }
     }

@@ -179,8 +179,8 @@ class WindowLayoutTest : public QObject {
     QCOMPARE(QFontInfo(window_->Label3->font()).family(), QStringLiteral("Noto Serif CJK SC"));
     // Every character of the captions has a glyph in the face used.
     const QFontMetrics metrics(window_->Label3->font());
-    for (const QString& text : {window_->Label3->text(), window_->Label7->text(),
-                                window_->MyPage->tabText(1), window_->BitBtn2->text()}) {
+    for (const QString& text : {window_->Label3->text(), window_->Label7->text(), window_->MyPage->tabText(1),
+                                window_->BitBtn2->text()}) {
       for (QChar c : text) {
         QVERIFY2(metrics.inFont(c), qPrintable(QString(c)));
       }
@@ -188,7 +188,7 @@ class WindowLayoutTest : public QObject {
   }
 
   void size_lists() {
-    const QStringList sizes = {"DN15", "DN20", "DN25", "DN32",  "DN40",  "DN50",
+    const QStringList sizes = {"DN15", "DN20", "DN25",  "DN32",  "DN40", "DN50",
                                "DN65", "DN80", "DN100", "DN125", "DN150"};
     for (QComboBox* list : {window_->ComboBox1, window_->ComboBox2}) {
       QStringList entries;
@@ -281,14 +281,14 @@ class WindowLayoutTest : public QObject {
     QTest::addColumn<int>("page");
     QTest::addColumn<bool>("forward");
     QTest::addColumn<QStringList>("cycle");
-    QTest::newRow("bore page, Tab") << 0 << true
-        << QStringList{"BitBtn2", "tabs", "Edit2", "Edit3", "Memo1", "ComboBox1", "BitBtn1"};
-    QTest::newRow("head-loss page, Tab") << 1 << true
-        << QStringList{"BitBtn2", "tabs", "Memo2", "ComboBox2", "Edit1", "Edit4", "BitBtn1"};
-    QTest::newRow("bore page, Shift+Tab") << 0 << false
-        << QStringList{"ComboBox1", "Memo1", "Edit3", "Edit2", "tabs", "BitBtn2", "BitBtn1"};
-    QTest::newRow("head-loss page, Shift+Tab") << 1 << false
-        << QStringList{"Edit4", "Edit1", "ComboBox2", "Memo2", "tabs", "BitBtn2", "BitBtn1"};
+    QTest::newRow("bore page, Tab") << 0 << true << QStringList{"BitBtn2", "tabs",      "Edit2",  "Edit3",
+                                                                "Memo1",   "ComboBox1", "BitBtn1"};
+    QTest::newRow("head-loss page, Tab")
+        << 1 << true << QStringList{"BitBtn2", "tabs", "Memo2", "ComboBox2", "Edit1", "Edit4", "BitBtn1"};
+    QTest::newRow("bore page, Shift+Tab")
+        << 0 << false << QStringList{"ComboBox1", "Memo1", "Edit3", "Edit2", "tabs", "BitBtn2", "BitBtn1"};
+    QTest::newRow("head-loss page, Shift+Tab")
+        << 1 << false << QStringList{"Edit4", "Edit1", "ComboBox2", "Memo2", "tabs", "BitBtn2", "BitBtn1"};
   }
   void tab_cycles() {
     QFETCH(int, page);
@@ -329,8 +329,8 @@ class WindowLayoutTest : public QObject {
     QFETCH(bool, backward);
     QFETCH(int, pageAfter);
     QFETCH(QString, focusAfter);
-    QWidget* from = start == QLatin1String("tabs") ? window_->MyPage->tabBar()
-                                                   : window_->findChild<QWidget*>(start);
+    QWidget* from =
+        start == QLatin1String("tabs") ? window_->MyPage->tabBar() : window_->findChild<QWidget*>(start);
     QVERIFY(from != nullptr);
     window_->MyPage->setCurrentIndex(window_->TabSheet2->isAncestorOf(from) ? 1 : 0);
     from->setFocus();
