@@ -10,28 +10,6 @@
 namespace orifice {
 namespace {
 
-constexpr std::uint64_t kPowersOfTen[20] = {
-    1ULL,
-    10ULL,
-    100ULL,
-    1000ULL,
-    10000ULL,
-    100000ULL,
-    1000000ULL,
-    10000000ULL,
-    100000000ULL,
-    1000000000ULL,
-    10000000000ULL,
-    100000000000ULL,
-    1000000000000ULL,
-    10000000000000ULL,
-    100000000000000ULL,
-    1000000000000000ULL,
-    10000000000000000ULL,
-    100000000000000000ULL,
-    1000000000000000000ULL,
-    10000000000000000000ULL,
-};
 constexpr std::uint64_t kLeast18 = kPowersOfTen[17];  // the smallest 18-digit number
 constexpr std::uint64_t kBeyond18 = kPowersOfTen[18];
 

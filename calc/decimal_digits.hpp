@@ -11,6 +11,30 @@
 
 namespace orifice {
 
+// 10^0 to 10^19, every power of ten that 64 bits hold.
+inline constexpr std::uint64_t kPowersOfTen[20] = {
+    1ULL,
+    10ULL,
+    100ULL,
+    1000ULL,
+    10000ULL,
+    100000ULL,
+    1000000ULL,
+    10000000ULL,
+    100000000ULL,
+    1000000000ULL,
+    10000000000ULL,
+    100000000000ULL,
+    1000000000000ULL,
+    10000000000000ULL,
+    100000000000000ULL,
+    1000000000000000ULL,
+    10000000000000000ULL,
+    100000000000000000ULL,
+    1000000000000000000ULL,
+    10000000000000000000ULL,
+};
+
 // A positive value's 18 significant digits and the place of its decimal
 // point: the value is about 0.d1d2...d18 x 10^pointPlace (d1 is not zero).
 struct Digits18 {
