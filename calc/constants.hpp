@@ -7,7 +7,7 @@
 // bits, which the x87 unit gives for the literals 9.8L, 1.175L, 1.1L and 19.6L
 // (a test checks that on x86).
 
-#include "calc/extended.hpp"
+#include "extended/extended.hpp"
 
 namespace orifice {
 

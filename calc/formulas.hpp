@@ -12,7 +12,7 @@
 
 #include <optional>
 
-#include "calc/extended.hpp"
+#include "extended/extended.hpp"
 
 namespace orifice {
 

@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "calc/number_text.hpp"
 
-#include "calc/decimal_digits.hpp"
-
 #include <langinfo.h>
 #include <locale.h>
 
-#include <boost/multiprecision/cpp_int.hpp>
+#include "extended/decimal18.hpp"
+#include "extended/decimal_reading.hpp"
 
 #include <algorithm>
 #include <array>
@@ -25,145 +24,6 @@ bool IsDigit(char c) {
 std::atomic<char>& Separator() {
   static std::atomic<char> separator{DecimalSeparatorOfLocale("")};
   return separator;
-}
-
-// 10^0 to 10^27: every one is exact in the double-extended format (5^27 is
-// below 2^64).
-const auto kExactPowersOfTen = [] {
-  std::array<Extended, 28> powers{};
-  Extended power = 1;
-  for (Extended& p : powers) {
-    p = power;
-    power *= 10;
-  }
-  return powers;
-}();
-
-// The value of a mantissa's digits times 10^exponent when it can be had with
-// one correctly rounded operation: at most 19 significant digits make an
-// integer that the format holds exactly, and with a power of ten up to 27 a
-// single multiplication or division rounds the exact value to nearest, as
-// the library's conversion does. Nothing otherwise. The sign is the caller's.
-std::optional<Extended> ExactSmallDecimal(std::string_view integerDigits, std::string_view fractionDigits,
-                                          int exponent) {
-  std::uint64_t mantissa = 0;
-  int significant = 0;
-  for (const std::string_view part : {integerDigits, fractionDigits}) {
-    for (const char c : part) {
-      if (significant == 0 && c == '0') continue;
-      if (++significant > 19) return std::nullopt;
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-  }
-  if (mantissa == 0) return Extended{0};
-  const int power = exponent - static_cast<int>(fractionDigits.size());
-  if (power < -27 || power > 27) return std::nullopt;
-  const Extended scale = kExactPowersOfTen[static_cast<std::size_t>(power < 0 ? -power : power)];
-  const auto value = static_cast<Extended>(mantissa);
-  return power < 0 ? value / scale : value * scale;
-}
-
-// Big integers: Boost.Multiprecision's cpp_int, which keeps small values
-// inline and allocates for larger ones. (Its fixed-size variant would not
-// allocate, but its division does not finish for some operands in Boost 1.74.)
-using Big = boost::multiprecision::cpp_int;
-
-// Every number halfway between two neighbouring double-extended values has at
-// most 11,516 significant decimal digits (the smallest: (2m + 1) x 2^-16446
-// with m below 2^64). Digits beyond kMaxDigits can therefore only tell
-// "exactly this" from "a little more", which a final digit 1 stands for.
-constexpr std::size_t kMaxDigits = 11600;
-
-// The significant digits of a mantissa, read across its integer and fraction
-// parts as one string.
-class MantissaDigits {
- public:
-  MantissaDigits(std::string_view integerDigits, std::string_view fractionDigits)
-      : integer_(integerDigits), fraction_(fractionDigits) {}
-  std::size_t size() const { return integer_.size() + fraction_.size(); }
-  char operator[](std::size_t i) const {
-    return i < integer_.size() ? integer_[i] : fraction_[i - integer_.size()];
-  }
-
- private:
-  std::string_view integer_;
-  std::string_view fraction_;
-};
-
-// The digits' value times 10^exponent, correctly rounded to nearest with ties
-// to even, by exact big-integer arithmetic. Infinity beyond the range.
-// Out of line: its big integers would otherwise weigh on the short path.
-[[gnu::noinline]] ExtendedBits ExactDecimal(bool negative, std::string_view integerDigits,
-                                            std::string_view fractionDigits, int exponent) {
-  const MantissaDigits all(integerDigits, fractionDigits);
-  std::size_t first = 0;
-  std::size_t end = all.size();
-  while (first < end && all[first] == '0') ++first;
-  while (end > first && all[end - 1] == '0') --end;
-  const ExtendedBits zero = soft::FromUnsigned(negative, 0);
-  if (first == end) return zero;
-
-  // The value is the digits [first, end) times 10^q, and lies below
-  // 10^(q + count).
-  const auto count = static_cast<long>(end - first);
-  long q = static_cast<long>(exponent) - static_cast<long>(fractionDigits.size()) +
-           static_cast<long>(all.size() - end);
-  if (q + count > 4933) return soft::Round(negative, 20000, 1);  // beyond 1.19E4932
-  if (q + count <= -4951) return zero;                           // below half the smallest subnormal value
-
-  bool dropped = false;
-  if (end - first > kMaxDigits) {
-    q += static_cast<long>(end - first - kMaxDigits);
-    end = first + kMaxDigits;
-    dropped = true;  // the last digit was not zero
-  }
-
-  Big n = 0;
-  std::uint64_t chunk = 0;
-  int chunkDigits = 0;
-  for (std::size_t i = first; i < end; ++i) {
-    chunk = chunk * 10 + static_cast<std::uint64_t>(all[i] - '0');
-    if (++chunkDigits == 19) {
-      n *= 10000000000000000000ULL;
-      n += chunk;
-      chunk = 0;
-      chunkDigits = 0;
-    }
-  }
-  if (chunkDigits > 0) {
-    n *= boost::multiprecision::pow(Big(10), static_cast<unsigned>(chunkDigits));
-    n += chunk;
-  }
-  if (dropped) {
-    n = n * 10 + 1;
-    --q;
-  }
-
-  if (q >= 0) {
-    n *= boost::multiprecision::pow(Big(10), static_cast<unsigned>(q));
-    // The top 128 bits and whether anything below them is set.
-    const auto bits = static_cast<long>(boost::multiprecision::msb(n)) + 1;
-    if (bits <= 128) return soft::Round(negative, 0, static_cast<Uint128>(n));
-    const auto shift = static_cast<unsigned>(bits - 128);
-    const bool sticky = boost::multiprecision::lsb(n) < shift;
-    const auto top = static_cast<Uint128>(n >> shift);
-    return soft::Round(negative, static_cast<int>(shift), top | (sticky ? 1 : 0));
-  }
-  // n / 10^-q = (n x 2^s / 5^-q) x 2^(q - s), with s making the quotient at
-  // least 66 bits long; the remainder is the sticky bit.
-  // (A negative s shifts the divisor instead.)
-  Big divisor = boost::multiprecision::pow(Big(5), static_cast<unsigned>(-q));
-  const long s = static_cast<long>(boost::multiprecision::msb(divisor)) -
-                 static_cast<long>(boost::multiprecision::msb(n)) + 67;
-  if (s >= 0)
-    n <<= static_cast<unsigned>(s);
-  else
-    divisor <<= static_cast<unsigned>(-s);
-  Big quotient;
-  Big remainder;
-  boost::multiprecision::divide_qr(n, divisor, quotient, remainder);
-  const auto m = static_cast<Uint128>(quotient) | (remainder != 0 ? 1 : 0);
-  return soft::Round(negative, static_cast<int>(q - s), m);
 }
 
 // Writes the text for zero: "0", the separator, "00". Returns its end.
@@ -293,15 +153,12 @@ std::optional<Extended> ReadNumber(std::string_view text, char separator) {
   while (i < n && text[i] == ' ') ++i;
   if (i != n) return std::nullopt;
 
-  if (const std::optional<Extended> quick =
-          ExactSmallDecimal(integerDigits, fractionDigits, negativeExponent ? -exponent : exponent)) {
-    return negative ? -*quick : *quick;
-  }
-
-  const ExtendedBits bits =
-      ExactDecimal(negative, integerDigits, fractionDigits, negativeExponent ? -exponent : exponent);
-  if (bits.biasedExponent() == 0x7fff) return std::nullopt;  // beyond the range
-  return FromBits(bits);
+  // The scan above took digits only.
+  const Extended value =
+      ExtendedFromDecimal(negative, DecimalDigits::Of(integerDigits, fractionDigits).value(),
+                          negativeExponent ? -exponent : exponent);
+  if (IsInf(value)) return std::nullopt;  // beyond the range
+  return value;
 }
 
 std::optional<Extended> ReadPipeDiameter(std::string_view entry, char separator) {
@@ -325,8 +182,9 @@ std::string FormatResult(Extended value, char separator) {
   if (bits.significand == 0) return std::string(text, WriteZero(text, separator));
 
   // 18 significant digits, correctly rounded with ties to even: the
-  // magnitude is n x 10^(pointPlace - 18), n of 18 digits.
-  const Decimal18 significant = SignificantDecimal18(bits);
+  // magnitude is n x 10^(pointPlace - 18), n of 18 digits. (Zero, the
+  // infinities and NaNs were written above.)
+  const Decimal18 significant = SignificantDecimal18(FiniteNonzero::Of(bits).value());
   const std::uint64_t n = significant.digits;
   const int pointPlace = significant.pointPlace;
   if (pointPlace >= 19) return std::string(text, WriteScientific(text, negative, significant, separator));

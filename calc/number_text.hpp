@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "calc/extended.hpp"
+#include "extended/extended.hpp"
 
 namespace orifice {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "calc/soft_extended.hpp"
+#include "extended/soft_extended.hpp"
 #include "tests/soft_vs_x87/twin.hpp"
 
 namespace {

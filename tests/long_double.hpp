@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "calc/extended.hpp"
+#include "extended/extended.hpp"
 
 namespace orifice::testing {
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "calc/constants.hpp"
-#include "calc/soft_extended.hpp"
+#include "extended/soft_extended.hpp"
 
 static_assert(std::numeric_limits<long double>::digits == 64, "needs the x87 long double");
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "calc/soft_extended.hpp"
+#include "extended/soft_extended.hpp"
 
 namespace orifice {
 
@@ -14,7 +14,7 @@ namespace orifice {
 // and a 15-bit exponent. Two back ends give the same bits, chosen by the
 // build (ORIFICE_EXTENDED): `x87`, the processor's `long double` on x86 with
 // GCC or Clang, and `soft`, the same format computed with integers
-// (calc/soft_extended.hpp) on every other processor.
+// (extended/soft_extended.hpp) on every other processor.
 #if defined(ORIFICE_EXTENDED_SOFT)
 using Extended = SoftExtended;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "calc/soft_extended.hpp"
+#include "extended/soft_extended.hpp"
 
 #include <bit>
 #include <cmath>

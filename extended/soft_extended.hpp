@@ -23,8 +23,8 @@ struct ExtendedBits {
   std::uint64_t significand = 0;   // the explicit leading bit is bit 63
   std::uint16_t signExponent = 0;  // sign in bit 15, biased exponent below
 
-  bool negative() const { return (signExponent & 0x8000) != 0; }
-  int biasedExponent() const { return signExponent & 0x7fff; }
+  constexpr bool negative() const noexcept { return (signExponent & 0x8000) != 0; }
+  constexpr int biasedExponent() const noexcept { return signExponent & 0x7fff; }
   bool operator==(const ExtendedBits&) const = default;
 };
 
@@ -73,7 +73,7 @@ class SoftExtended {
   SoftExtended(double d) noexcept : bits_(soft::FromDouble(d)) {}  // NOLINT
   // The value of a long double literal: exact where long double is the x87
   // format, else rounded to nearest.
-  SoftExtended(long double x) noexcept;  // NOLINT(google-explicit-constructor)
+  explicit SoftExtended(long double x) noexcept;
 
   static constexpr SoftExtended FromBits(ExtendedBits bits) noexcept {
     SoftExtended x;
@@ -156,6 +156,8 @@ class std::numeric_limits<orifice::SoftExtended> {
   static constexpr T round_error() noexcept { return Make(1ULL << 63, 16382); }
   static constexpr T infinity() noexcept { return Make(1ULL << 63, 0x7fff); }
   static constexpr T quiet_NaN() noexcept { return Make(3ULL << 62, 0x7fff); }
-  static constexpr T signaling_NaN() noexcept { return Make((1ULL << 63) | 1, 0x7fff); }
+  static constexpr T signaling_NaN() noexcept {
+    return Make(5ULL << 61, 0x7fff);
+  }  // as the x87 unit gives it
   static constexpr T denorm_min() noexcept { return Make(1, 0); }
 };

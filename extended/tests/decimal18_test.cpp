@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "calc/decimal_digits.hpp"
+#include "extended/decimal18.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,32 +23,45 @@ std::string LibraryDigits(Extended magnitude) {
   return std::string(buffer, converted.ptr);
 }
 
-std::string Written(const Digits18& d) {
-  std::string text(1, d.digits[0]);
-  text += '.';
-  text.append(d.digits.begin() + 1, d.digits.end());
+// The digits of a positive finite value in the library's scientific form,
+// "d.ddddddddddddddddde+XX".
+std::string SignificantDigits18(Extended magnitude) {
+  const Decimal18 d = SignificantDecimal18(FiniteNonzero::Of(BitsOf(magnitude)).value());
+  const std::string digits = std::to_string(d.digits);
   const int exponent = d.pointPlace - 1;
   char e[16];
   std::snprintf(e, sizeof e, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-  return text + e;
+  return digits.substr(0, 1) + "." + digits.substr(1) + e;
 }
 
 void ExpectAsLibrary(Extended magnitude) {
-  ASSERT_EQ(Written(SignificantDigits18(magnitude)), LibraryDigits(magnitude))
-      << static_cast<double>(magnitude);
+  ASSERT_EQ(SignificantDigits18(magnitude), LibraryDigits(magnitude)) << static_cast<double>(magnitude);
+}
+
+// Only a finite nonzero value has significant digits: zero, the infinities
+// and the NaNs are refused when the argument is made.
+TEST(SignificantDecimal18, OnlyFiniteNonzeroValues) {
+  EXPECT_FALSE(FiniteNonzero::Of(ExtendedBits{0, 0}).has_value());
+  EXPECT_FALSE(FiniteNonzero::Of(ExtendedBits{0, 0x8000}).has_value());           // -0
+  EXPECT_FALSE(FiniteNonzero::Of(ExtendedBits{1ULL << 63, 0x7fff}).has_value());  // infinity
+  EXPECT_FALSE(FiniteNonzero::Of(ExtendedBits{3ULL << 62, 0xffff}).has_value());  // a NaN
+  EXPECT_FALSE(FiniteNonzero::Of(ExtendedBits{1, 0x7fff}).has_value());           // a signalling NaN
+  ASSERT_TRUE(FiniteNonzero::Of(ExtendedBits{1, 0}).has_value());                 // the smallest subnormal
+  EXPECT_EQ(SignificantDecimal18(*FiniteNonzero::Of(ExtendedBits{1, 0x8000})),    // the sign is ignored
+            SignificantDecimal18(*FiniteNonzero::Of(ExtendedBits{1, 0})));
 }
 
 TEST(SignificantDigits18, Examples) {
-  EXPECT_EQ(Written(SignificantDigits18(18.198173837975265L)), "1.81981738379752650e+01");
-  EXPECT_EQ(Written(SignificantDigits18(0.5L)), "5.00000000000000000e-01");
-  EXPECT_EQ(Written(SignificantDigits18(1e18L)), "1.00000000000000000e+18");
+  EXPECT_EQ(SignificantDigits18(18.198173837975265L), "1.81981738379752650e+01");
+  EXPECT_EQ(SignificantDigits18(0.5L), "5.00000000000000000e-01");
+  EXPECT_EQ(SignificantDigits18(1e18L), "1.00000000000000000e+18");
   // Ties at the 18th digit go to the even digit.
-  EXPECT_EQ(Written(SignificantDigits18(100000000000000000.5L)), "1.00000000000000000e+17");
-  EXPECT_EQ(Written(SignificantDigits18(100000000000000001.5L)), "1.00000000000000002e+17");
-  EXPECT_EQ(Written(SignificantDigits18(1000000000000000005.0L)), "1.00000000000000000e+18");
-  EXPECT_EQ(Written(SignificantDigits18(1000000000000000015.0L)), "1.00000000000000002e+18");
+  EXPECT_EQ(SignificantDigits18(100000000000000000.5L), "1.00000000000000000e+17");
+  EXPECT_EQ(SignificantDigits18(100000000000000001.5L), "1.00000000000000002e+17");
+  EXPECT_EQ(SignificantDigits18(1000000000000000005.0L), "1.00000000000000000e+18");
+  EXPECT_EQ(SignificantDigits18(1000000000000000015.0L), "1.00000000000000002e+18");
   // A carry into a 19th digit moves the point.
-  EXPECT_EQ(Written(SignificantDigits18(999999999999999999.5L)), "1.00000000000000000e+18");
+  EXPECT_EQ(SignificantDigits18(999999999999999999.5L), "1.00000000000000000e+18");
 }
 
 // Every path against the oracle: random significands over the whole range of
