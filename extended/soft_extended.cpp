@@ -317,36 +317,3 @@ std::partial_ordering Compare(ExtendedBits a, ExtendedBits b) noexcept {
 }
 
 }  // namespace orifice::soft
-
-namespace orifice {
-
-SoftExtended::SoftExtended(long double x) noexcept {
-  if constexpr (std::numeric_limits<long double>::digits == 64 &&
-                std::numeric_limits<long double>::max_exponent == 16384) {
-    std::memcpy(&bits_.significand, &x, 8);
-    std::memcpy(&bits_.signExponent, reinterpret_cast<const char*>(&x) + 8, 2);
-  } else if constexpr (std::numeric_limits<long double>::digits <= 53) {
-    bits_ = soft::FromDouble(static_cast<double>(x));
-  } else {
-    // A wider format (IEEE quad): the top 128 bits of the significand,
-    // rounded once.
-    if (std::isnan(x)) {
-      bits_ = soft::FromDouble(static_cast<double>(x));
-      return;
-    }
-    const bool negative = std::signbit(x);
-    if (std::isinf(x)) {
-      bits_ = {1ULL << 63, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | 0x7fff)};
-      return;
-    }
-    int exponent = 0;
-    const long double fraction = std::frexp(std::fabs(x), &exponent);  // [0.5, 1)
-    const long double scaled = std::ldexp(fraction, 64);
-    const auto high = static_cast<std::uint64_t>(scaled);
-    const auto low = static_cast<std::uint64_t>(std::ldexp(scaled - static_cast<long double>(high), 64));
-    const Uint128 m = (static_cast<Uint128>(high) << 64) | low;
-    bits_ = soft::Round(negative, exponent - 128, m);
-  }
-}
-
-}  // namespace orifice

@@ -61,8 +61,8 @@ constexpr ExtendedBits FromUnsigned(bool negative, std::uint64_t n) noexcept {
 }  // namespace soft
 
 // A double-extended number computed in software. Converts implicitly from
-// integers and doubles (both exact) and from long double literals; converts
-// to double only explicitly, rounded as a stored result is.
+// integers and doubles (both exact); converts to double only explicitly,
+// rounded as a stored result is.
 class SoftExtended {
  public:
   constexpr SoftExtended() noexcept = default;  // +0
@@ -71,9 +71,10 @@ class SoftExtended {
       : bits_(soft::FromUnsigned(
             n < 0, n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n))) {}
   SoftExtended(double d) noexcept : bits_(soft::FromDouble(d)) {}  // NOLINT
-  // The value of a long double literal: exact where long double is the x87
-  // format, else rounded to nearest.
-  explicit SoftExtended(long double x) noexcept;
+  // No conversion from long double: its format differs from processor to
+  // processor, and one through double would round. (The tests' oracle has
+  // its own, testing::FromLongDouble.)
+  SoftExtended(long double x) = delete;
 
   static constexpr SoftExtended FromBits(ExtendedBits bits) noexcept {
     SoftExtended x;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "calc/number_text.hpp"
+#include "tests/long_double.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,11 @@
 
 namespace orifice {
 namespace {
+
+// A long double literal as the number type holds it.
+Extended X(long double x) {
+  return testing::FromLongDouble(x);
+}
 
 constexpr Extended kInf = std::numeric_limits<Extended>::infinity();
 constexpr Extended kNaN = std::numeric_limits<Extended>::quiet_NaN();
@@ -37,24 +43,24 @@ struct ReadCase {
 
 const ReadCase kReadCases[] = {
     {"", std::nullopt},
-    {".", 0.0L},
-    {"5.", 5.0L},
-    {".5", 0.5L},
+    {".", X(0.0L)},
+    {"5.", X(5.0L)},
+    {".5", X(0.5L)},
     {"1.2.3", std::nullopt},
     {"1..2", std::nullopt},
-    {"00012.50", 12.5L},
-    {"0", 0.0L},
+    {"00012.50", X(12.5L)},
+    {"0", X(0.0L)},
     {"1,5", std::nullopt},
-    {"+5", 5.0L},
-    {"-5", -5.0L},
-    {"1e3", 1000.0L},
-    {"1E+3", 1000.0L},
-    {"1e", 1.0L},
-    {"1e+", 1.0L},
-    {"1e-", 1.0L},
-    {".e5", 0.0L},
+    {"+5", X(5.0L)},
+    {"-5", -X(5.0L)},
+    {"1e3", X(1000.0L)},
+    {"1E+3", X(1000.0L)},
+    {"1e", X(1.0L)},
+    {"1e+", X(1.0L)},
+    {"1e-", X(1.0L)},
+    {".e5", X(0.0L)},
     {"$10", std::nullopt},
-    {"  5  ", 5.0L},
+    {"  5  ", X(5.0L)},
     {"\t5", std::nullopt},
     {"5\t", std::nullopt},
     {"- 5", std::nullopt},
@@ -69,22 +75,22 @@ const ReadCase kReadCases[] = {
     {"nan", std::nullopt},
     {"\xEF\xBC\x95", std::nullopt},  // a full-width digit five
     {"5\xC2\xA0", std::nullopt},     // a no-break space
-    {"-0", 0.0L, true},
-    {"-.", 0.0L, true},
-    {"1e4932", 1e4932L},
+    {"-0", X(0.0L), true},
+    {"-.", X(0.0L), true},
+    {"1e4932", X(1e4932L)},
     {"1e4933", std::nullopt},
     {"-1e4933", std::nullopt},
-    {"1.8e308", 1.8e308L},
+    {"1.8e308", X(1.8e308L)},
     {"1e5000", std::nullopt},
     {"0e5000", std::nullopt},
-    {"0e999", 0.0L},
-    {"1e-4999", 0.0L},
-    {"1e-4940", 1e-4940L},  // subnormal in the double-extended format
-    {"0.1", 0.1L},
-    {"3.14159265358979323846264338327950288", 3.14159265358979323846264338327950288L},
-    {"1e0000000000000000000003", 1000.0L},  // leading zeros keep the exponent below 500
-    {"12345678901234567890123456789e-10", 12345678901234567890123456789e-10L},
-    {"1.18973149535723176502e+4932", 1.18973149535723176502e+4932L},  // the largest value
+    {"0e999", X(0.0L)},
+    {"1e-4999", X(0.0L)},
+    {"1e-4940", X(1e-4940L)},  // subnormal in the double-extended format
+    {"0.1", X(0.1L)},
+    {"3.14159265358979323846264338327950288", X(3.14159265358979323846264338327950288L)},
+    {"1e0000000000000000000003", X(1000.0L)},  // leading zeros keep the exponent below 500
+    {"12345678901234567890123456789e-10", X(12345678901234567890123456789e-10L)},
+    {"1.18973149535723176502e+4932", X(1.18973149535723176502e+4932L)},  // the largest value
 };
 
 TEST(ReadNumber, GrammarAndValuesWithEitherSeparator) {
@@ -105,12 +111,12 @@ TEST(ReadNumber, LongTextsAreCorrectlyRounded) {
   // Halfway between two neighbouring double-extended values (1 and 1 + 2^-63),
   // and a hair above: ties go to even, anything above goes up.
   const std::string half = "1.000000000000000000054210108624275221700372640043497085571289062500";
-  EXPECT_EQ(ReadNumber(half, '.'), 1.0L);
-  EXPECT_EQ(ReadNumber(half + "000000000000000000001", '.'), 1.0L + 0x1p-63L);
+  EXPECT_EQ(ReadNumber(half, '.'), X(1.0L));
+  EXPECT_EQ(ReadNumber(half + "000000000000000000001", '.'), X(1.0L) + X(0x1p-63L));
   const std::string zeros(5000, '0');
   EXPECT_EQ(ReadNumber("0." + zeros + "1e5000", '.'), std::nullopt);  // a digit left over
-  EXPECT_EQ(ReadNumber("0." + zeros + "1e4999", '.'), 0.01L);         // 1e-5001 x 1e4999
-  EXPECT_EQ(ReadNumber(zeros + "7" + " ", '.'), 7.0L);
+  EXPECT_EQ(ReadNumber("0." + zeros + "1e4999", '.'), X(0.01L));      // 1e-5001 x 1e4999
+  EXPECT_EQ(ReadNumber(zeros + "7" + " ", '.'), X(7.0L));
 }
 
 // Random texts, short and long, with small and large powers of ten, read as
@@ -133,7 +139,7 @@ TEST(ReadNumber, AgreesWithTheLibraryOnRandomTexts) {
     text.append(std::to_string(exponent));
     const std::optional<Extended> got = ReadNumber(text, '.');
     ASSERT_TRUE(got.has_value()) << text;
-    const Extended expected = std::strtold(text.c_str(), nullptr);  // exact on x86
+    const Extended expected = X(std::strtold(text.c_str(), nullptr));  // exact on x86
     ASSERT_EQ(*got, expected) << text;
     ASSERT_EQ(SignBit(*got), SignBit(expected)) << text;
   }
@@ -151,7 +157,7 @@ TEST(ReadNumber, AgreesWithTheLibraryOnRandomTexts) {
     text += 'e';
     text += std::to_string(exponent);
     const std::optional<Extended> got = ReadNumber(text, '.');
-    const Extended expected = std::strtold(text.c_str(), nullptr);
+    const Extended expected = X(std::strtold(text.c_str(), nullptr));
     if (!IsFinite(expected)) {
       EXPECT_FALSE(got.has_value()) << text;
       continue;
@@ -164,7 +170,7 @@ TEST(ReadNumber, AgreesWithTheLibraryOnRandomTexts) {
   for (const char* text : {"9999999999999999999", "99999999999999999999", "18446744073709551615",
                            "1234567890123456789e27", "1234567890123456789e28", "1e-27", "3e-28",
                            "0.000000000000000000000000001", "-0.0000e27", "7e27", "7e-27"}) {
-    EXPECT_EQ(ReadNumber(text, '.'), std::strtold(text, nullptr)) << text;
+    EXPECT_EQ(ReadNumber(text, '.'), X(std::strtold(text, nullptr))) << text;
   }
 }
 
@@ -179,9 +185,9 @@ TEST(ReadPipeDiameter, NominalSizes) {
   EXPECT_EQ(ReadPipeDiameter("", '.'), std::nullopt);
   EXPECT_EQ(ReadPipeDiameter("DN", '.'), std::nullopt);
   EXPECT_EQ(ReadPipeDiameter("D", '.'), std::nullopt);
-  EXPECT_EQ(ReadPipeDiameter("XY7.5", '.'), 7.5L);  // the first two are not examined
-  EXPECT_EQ(ReadPipeDiameter("DN7,5", ','), 7.5L);
-  EXPECT_EQ(ReadPipeDiameter("管径65", '.'), 65.0L);  // characters, not bytes, are dropped
+  EXPECT_EQ(ReadPipeDiameter("XY7.5", '.'), X(7.5L));  // the first two are not examined
+  EXPECT_EQ(ReadPipeDiameter("DN7,5", ','), X(7.5L));
+  EXPECT_EQ(ReadPipeDiameter("管径65", '.'), X(65.0L));  // characters, not bytes, are dropped
 }
 
 struct FormatCase {
@@ -190,38 +196,38 @@ struct FormatCase {
 };
 
 const FormatCase kFormatCases[] = {
-    {0.0L, "0.00"},
-    {-0.0L, "0.00"},
-    {0.004L, "0.00"},
-    {-0.004L, "0.00"},
-    {0.0049999L, "0.00"},
-    {0.005L, "0.01"},
-    {-0.005L, "-0.01"},
-    {0.125L, "0.13"},
-    {-0.125L, "-0.13"},
-    {0.375L, "0.38"},
-    {1.125L, "1.13"},
+    {X(0.0L), "0.00"},
+    {-X(0.0L), "0.00"},
+    {X(0.004L), "0.00"},
+    {-X(0.004L), "0.00"},
+    {X(0.0049999L), "0.00"},
+    {X(0.005L), "0.01"},
+    {-X(0.005L), "-0.01"},
+    {X(0.125L), "0.13"},
+    {-X(0.125L), "-0.13"},
+    {X(0.375L), "0.38"},
+    {X(1.125L), "1.13"},
     {2.675, "2.67"},  // the double nearest to 2.675 lies below it
     {1.005, "1.00"},
     {0.025, "0.03"},
-    {0.5L, "0.50"},
-    {3.14159L, "3.14"},
+    {X(0.5L), "0.50"},
+    {X(3.14159L), "3.14"},
     {9.995, "9.99"},
-    {9.996L, "10.00"},
+    {X(9.996L), "10.00"},
     {99.995, "100.00"},
-    {12345.678L, "12345.68"},
-    {1e16L, "10000000000000000.00"},
-    {1000000000000000.125L, "1000000000000000.12"},
-    {999999999999999872.0L, "999999999999999872.00"},
-    {1e18L, "1E18"},
-    {1.5e20L, "1.5E20"},
-    {-2e20L, "-2E20"},
-    {123456789012345683968.0L, "1.23456789012346E20"},
-    {9.9999999999999996e30L, "1E31"},  // the cut to 15 digits carries into a new place
-    {1e4932L, "1E4932"},
-    {0.0009L, "0.00"},
-    {1e-4940L, "0.00"},
-    {-1e-4940L, "0.00"},
+    {X(12345.678L), "12345.68"},
+    {X(1e16L), "10000000000000000.00"},
+    {X(1000000000000000.125L), "1000000000000000.12"},
+    {X(999999999999999872.0L), "999999999999999872.00"},
+    {X(1e18L), "1E18"},
+    {X(1.5e20L), "1.5E20"},
+    {-X(2e20L), "-2E20"},
+    {X(123456789012345683968.0L), "1.23456789012346E20"},
+    {X(9.9999999999999996e30L), "1E31"},  // the cut to 15 digits carries into a new place
+    {X(1e4932L), "1E4932"},
+    {X(0.0009L), "0.00"},
+    {X(1e-4940L), "0.00"},
+    {-X(1e-4940L), "0.00"},
     {kInf, "INF"},
     {-kInf, "-INF"},
     {kNaN, "NAN"},
@@ -266,12 +272,12 @@ TEST(DecimalSeparator, ConversionsIgnoreTheCurrentCLocale) {
   // exactly as the separator it is given says.
   const std::string saved = std::setlocale(LC_ALL, nullptr);
   ASSERT_NE(std::setlocale(LC_ALL, kCommaLocale), nullptr);
-  EXPECT_EQ(ReadNumber("1.5", '.'), 1.5L);
+  EXPECT_EQ(ReadNumber("1.5", '.'), X(1.5L));
   EXPECT_EQ(ReadNumber("1,5", '.'), std::nullopt);
-  EXPECT_EQ(ReadNumber("1,5", ','), 1.5L);
-  EXPECT_EQ(FormatResult(3.14159L, '.'), "3.14");
-  EXPECT_EQ(FormatResult(1.5e20L, '.'), "1.5E20");
-  EXPECT_EQ(FormatResult(3.14159L, ','), "3,14");
+  EXPECT_EQ(ReadNumber("1,5", ','), X(1.5L));
+  EXPECT_EQ(FormatResult(X(3.14159L), '.'), "3.14");
+  EXPECT_EQ(FormatResult(X(1.5e20L), '.'), "1.5E20");
+  EXPECT_EQ(FormatResult(X(3.14159L), ','), "3,14");
   std::setlocale(LC_ALL, saved.c_str());
 }
 

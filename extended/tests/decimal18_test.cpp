@@ -16,17 +16,18 @@ namespace orifice {
 namespace {
 
 // The oracle: std::to_chars, correctly rounded for every value.
-std::string LibraryDigits(Extended magnitude) {
+std::string LibraryDigits(long double magnitude) {
   char buffer[48];
-  const auto converted = std::to_chars(buffer, buffer + sizeof buffer, testing::ToLongDouble(magnitude),
-                                       std::chars_format::scientific, 17);
+  const auto converted =
+      std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 17);
   return std::string(buffer, converted.ptr);
 }
 
 // The digits of a positive finite value in the library's scientific form,
 // "d.ddddddddddddddddde+XX".
-std::string SignificantDigits18(Extended magnitude) {
-  const Decimal18 d = SignificantDecimal18(FiniteNonzero::Of(BitsOf(magnitude)).value());
+std::string SignificantDigits18(long double magnitude) {
+  const Decimal18 d =
+      SignificantDecimal18(FiniteNonzero::Of(BitsOf(testing::FromLongDouble(magnitude))).value());
   const std::string digits = std::to_string(d.digits);
   const int exponent = d.pointPlace - 1;
   char e[16];
@@ -34,7 +35,7 @@ std::string SignificantDigits18(Extended magnitude) {
   return digits.substr(0, 1) + "." + digits.substr(1) + e;
 }
 
-void ExpectAsLibrary(Extended magnitude) {
+void ExpectAsLibrary(long double magnitude) {
   ASSERT_EQ(SignificantDigits18(magnitude), LibraryDigits(magnitude)) << static_cast<double>(magnitude);
 }
 
@@ -81,10 +82,11 @@ TEST(SignificantDigits18, AgreesWithTheLibrary) {
   }
   for (int i = 0; i < 100000; ++i) {
     const std::uint64_t n = 100000000000000000ULL + random() % 800000000000000000ULL;
-    ExpectAsLibrary(static_cast<Extended>(n) + 0.5L);                            // tie at the 18th digit
-    ExpectAsLibrary(static_cast<Extended>(n % 900000000000000000ULL) * 10 + 5);  // 19 digits ending in 5
-    ExpectAsLibrary(static_cast<Extended>(static_cast<double>(n % 100000000) / 1e4));  // results as doubles
-    ExpectAsLibrary(static_cast<Extended>(n % 10000000) / 100);
+    ExpectAsLibrary(static_cast<long double>(n) + 0.5L);                            // tie at the 18th digit
+    ExpectAsLibrary(static_cast<long double>(n % 900000000000000000ULL) * 10 + 5);  // 19 digits ending in 5
+    ExpectAsLibrary(
+        static_cast<long double>(static_cast<double>(n % 100000000) / 1e4));  // results as doubles
+    ExpectAsLibrary(static_cast<long double>(n % 10000000) / 100);
   }
   // The whole range: subnormals, the big-integer path, 2^63 to 2^127.
   for (int i = 0; i < 20000; ++i) {
