@@ -258,27 +258,26 @@ char ReadDecimalSeparator() noexcept {
   return separator;
 }
 
-std::optional<Extended> ReadNumber(std::string_view text, char separator) {
+std::optional<NumberText> ParseNumberText(std::string_view text, char separator) noexcept {
   const std::size_t n = text.size();
   std::size_t i = 0;
   while (i < n && text[i] == ' ') ++i;
 
-  bool negative = false;
-  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  NumberText parts;
+  if (i < n && (text[i] == '+' || text[i] == '-')) parts.negative = text[i++] == '-';
 
   const std::size_t integerBegin = i;
   while (i < n && IsDigit(text[i])) ++i;
-  const std::string_view integerDigits = text.substr(integerBegin, i - integerBegin);
+  parts.integerDigits = text.substr(integerBegin, i - integerBegin);
 
   bool hasSeparator = false;
-  std::string_view fractionDigits;
   if (i < n && text[i] == separator) {
     hasSeparator = true;
     const std::size_t fractionBegin = ++i;
     while (i < n && IsDigit(text[i])) ++i;
-    fractionDigits = text.substr(fractionBegin, i - fractionBegin);
+    parts.fractionDigits = text.substr(fractionBegin, i - fractionBegin);
   }
-  if (integerDigits.empty() && !hasSeparator) return std::nullopt;
+  if (parts.integerDigits.empty() && !hasSeparator) return std::nullopt;
 
   // The exponent takes digits only while its value is below 500, so that a
   // digit left over makes the text invalid ("1e5000").
@@ -289,28 +288,39 @@ std::optional<Extended> ReadNumber(std::string_view text, char separator) {
     if (i < n && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
     while (i < n && IsDigit(text[i]) && exponent < 500) exponent = exponent * 10 + (text[i++] - '0');
   }
+  parts.exponent = negativeExponent ? -exponent : exponent;
 
   while (i < n && text[i] == ' ') ++i;
   if (i != n) return std::nullopt;
+  return parts;
+}
+
+std::optional<Extended> ReadNumber(std::string_view text, char separator) {
+  const std::optional<NumberText> parts = ParseNumberText(text, separator);
+  if (!parts) return std::nullopt;
 
   if (const std::optional<Extended> quick =
-          ExactSmallDecimal(integerDigits, fractionDigits, negativeExponent ? -exponent : exponent)) {
-    return negative ? -*quick : *quick;
+          ExactSmallDecimal(parts->integerDigits, parts->fractionDigits, parts->exponent)) {
+    return parts->negative ? -*quick : *quick;
   }
 
   const ExtendedBits bits =
-      ExactDecimal(negative, integerDigits, fractionDigits, negativeExponent ? -exponent : exponent);
+      ExactDecimal(parts->negative, parts->integerDigits, parts->fractionDigits, parts->exponent);
   if (bits.biasedExponent() == 0x7fff) return std::nullopt;  // beyond the range
   return FromBits(bits);
 }
 
-std::optional<Extended> ReadPipeDiameter(std::string_view entry, char separator) {
+std::string_view PipeDiameterText(std::string_view entry) noexcept {
   std::size_t i = 0;
   for (int dropped = 0; dropped < 2 && i < entry.size(); ++dropped) {
     ++i;  // the character's lead byte, then its continuation bytes
     while (i < entry.size() && (static_cast<unsigned char>(entry[i]) & 0xC0) == 0x80) ++i;
   }
-  return ReadNumber(entry.substr(i), separator);
+  return entry.substr(i);
+}
+
+std::optional<Extended> ReadPipeDiameter(std::string_view entry, char separator) {
+  return ReadNumber(PipeDiameterText(entry), separator);
 }
 
 std::string FormatResult(Extended value, char separator) {
