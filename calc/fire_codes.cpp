@@ -111,7 +111,8 @@ std::string Concat(std::initializer_list<std::string_view> pieces) {
 
 }  // namespace
 
-std::vector<std::string> CheckFireCodes(std::string_view sizeText, std::string_view boreText, char separator) {
+std::vector<std::string> CheckFireCodes(std::string_view sizeText, std::string_view boreText,
+                                        char separator) {
   const std::string_view diameterText = PipeDiameterText(sizeText);
   const std::optional<Decimal> bore = ExactValue(boreText, separator);
   const std::optional<Decimal> diameter = ExactValue(diameterText, separator);
@@ -129,26 +130,28 @@ std::vector<std::string> CheckFireCodes(std::string_view sizeText, std::string_v
     Decimal limit = threeTenths;
     --limit.power;  // divided by ten: 30 % of the diameter
     if (limit.digits.empty()) limit.power = 0;
-    sentences.push_back(Concat({"孔径", b, "毫米小于管径", d, "毫米的30%(", Plain(limit, separator), "毫米)：",
-                                kFireCodesClauses, "规定孔口直径不应小于设置管段直径的30%。"}));
+    sentences.push_back(Concat({"孔径", b, "毫米小于管径", d, "毫米的30%(", Plain(limit, separator),
+                                "毫米)：", kFireCodesClauses, "规定孔口直径不应小于设置管段直径的30%。"}));
   }
   if (Compare(*diameter, Whole(50)) < 0) {
-    sentences.push_back(Concat({"管径", d, "毫米小于50毫米：", kFireCodesClauses,
-                                "规定减压孔板应设在直径不小于50毫米的管段上。"}));
+    sentences.push_back(Concat(
+        {"管径", d, "毫米小于50毫米：", kFireCodesClauses, "规定减压孔板应设在直径不小于50毫米的管段上。"}));
   }
   sentences.emplace_back(kFireCodesReminder);
   return sentences;
 }
 
-std::vector<std::string> FireCodeSentences(CalcPage page, std::string_view sizeText, std::string_view firstText,
-                                           const DetailedOutcome& detailed, char separator) {
+std::vector<std::string> FireCodeSentences(CalcPage page, std::string_view sizeText,
+                                           std::string_view firstText, const DetailedOutcome& detailed,
+                                           char separator) {
   if (detailed.outcome.kind != CalcOutcome::Report) return {};
-  return CheckFireCodes(sizeText, page == CalcPage::Bore ? std::string_view(detailed.results.boreMm) : firstText,
-                        separator);
+  return CheckFireCodes(
+      sizeText, page == CalcPage::Bore ? std::string_view(detailed.results.boreMm) : firstText, separator);
 }
 
-std::vector<std::string> FireCodeSentences(CalcPage page, std::string_view sizeText, std::string_view firstText,
-                                           std::string_view velocityText, char separator) {
+std::vector<std::string> FireCodeSentences(CalcPage page, std::string_view sizeText,
+                                           std::string_view firstText, std::string_view velocityText,
+                                           char separator) {
   const DetailedOutcome detailed =
       page == CalcPage::Bore ? CalculateBorePageResults(sizeText, firstText, velocityText, separator)
                              : CalculateHeadLossPageResults(sizeText, firstText, velocityText, separator);

@@ -55,7 +55,8 @@ struct NumberText {
 // The parts of `text` when it follows ReadNumber's grammar, else nothing.
 // ReadNumber is this followed by the rounding (and the range check, which
 // this leaves out). Does not allocate.
-std::optional<NumberText> ParseNumberText(std::string_view text, char separator = DecimalSeparator()) noexcept;
+std::optional<NumberText> ParseNumberText(std::string_view text,
+                                          char separator = DecimalSeparator()) noexcept;
 
 // The text of the diameter in an entry of the nominal size list: the entry
 // without its first two characters (UTF-8 characters), unexamined.

@@ -26,8 +26,12 @@ inline constexpr std::size_t kMaxBatchFieldBytes = 4096;
 // be read, after writing and flushing the rows before it and a message
 // naming `inputName` and the line to `err` (field texts in it quoted by
 // QuotedPrefix); also 2 when the output could not be written, and when memory
-// ran out (the rows finished before are written). It does not throw.
+// ran out (the rows finished before are written). With `fireCodes`
+// (--fire-codes), each CSV record gains a last field "fire_codes", the fire-code
+// check's sentences (calc/fire_codes.hpp) joined by "；", and each JSON object
+// the array "fireCodes"; both empty for rows without a report. It does not
+// throw.
 int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err, bool json,
-             char separator);
+             char separator, bool fireCodes = false);
 
 }  // namespace orifice::cli

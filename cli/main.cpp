@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "calc/calculate.hpp"
+#include "calc/fire_codes.hpp"
 #include "cli/batch.hpp"
 #include "cli/csv.hpp"
 #include "cli/outcome_output.hpp"
@@ -65,18 +66,27 @@ std::optional<std::vector<std::string>> SubcommandTexts(const CLI::App& app, con
   return std::vector<std::string>(argv + textsFrom, argv + argc);
 }
 
-int RunSingle(bool isBorePage, const std::vector<std::string>& texts, bool json) {
+// The fire-code check of one page's texts, with --fire-codes.
+std::optional<std::vector<std::string>> FireCodesIfAsked(bool asked, bool isBorePage,
+                                                         const std::vector<std::string>& texts) {
+  if (!asked) return std::nullopt;
+  return FireCodeSentences(isBorePage ? CalcPage::Bore : CalcPage::HeadLoss, texts[0], texts[1], texts[2]);
+}
+
+int RunSingle(bool isBorePage, const std::vector<std::string>& texts, bool json, bool fireCodes) {
   for (const std::string& text : texts) {
     if (!IsValidUtf8(text)) return Usage("the texts must be UTF-8");
   }
   const CalcOutcome outcome = isBorePage ? CalculateBorePage(texts[0], texts[1], texts[2])
                                          : CalculateHeadLossPage(texts[0], texts[1], texts[2]);
+  const auto sentences = FireCodesIfAsked(fireCodes, isBorePage, texts);
   if (json) {
-    Write(stdout, OutcomeJson(outcome) + "\n");
+    Write(stdout, OutcomeJson(outcome, std::nullopt, sentences ? &*sentences : nullptr) + "\n");
   } else {
     switch (outcome.kind) {
       case CalcOutcome::Report:
         Write(stdout, ReportForTerminal(outcome.reportText));
+        if (sentences) Write(stdout, FireCodesForTerminal(*sentences));
         break;
       case CalcOutcome::InputError:
         Write(stderr, outcome.message + "\n");
@@ -89,12 +99,12 @@ int RunSingle(bool isBorePage, const std::vector<std::string>& texts, bool json)
   return ExitStatusOf(outcome.kind);
 }
 
-int RunBatchFrom(const std::string& file, bool json) {
+int RunBatchFrom(const std::string& file, bool json, bool fireCodes) {
   if (file.empty() || file == "-")
-    return RunBatch(stdin, "<stdin>", stdout, stderr, json, DecimalSeparator());
+    return RunBatch(stdin, "<stdin>", stdout, stderr, json, DecimalSeparator(), fireCodes);
   std::FILE* in = std::fopen(file.c_str(), "rb");
   if (in == nullptr) return Usage("cannot open " + file + ": " + std::strerror(errno));
-  const int status = RunBatch(in, file, stdout, stderr, json, DecimalSeparator());
+  const int status = RunBatch(in, file, stdout, stderr, json, DecimalSeparator(), fireCodes);
   std::fclose(in);
   return status;
 }
@@ -115,6 +125,10 @@ int Main(int argc, char** argv) {
   app.set_version_flag("--version", "orifice-calc " ORIFICE_VERSION);
   bool json = false;
   app.add_flag("--json", json, "one JSON object per result on standard output");
+  bool fireCodes = false;
+  app.add_flag("--fire-codes", fireCodes,
+               "check each bore against GB 50084-2017 9.3.1 and GB 50974-2014 10.3.1 "
+               "(bore at least 20 mm and 30 % of the pipe, pipe at least 50 mm)");
   app.require_subcommand(1, 1);
   app.allow_extras();  // only for "SUB -- TEXTS"; checked in SubcommandTexts
 
@@ -153,7 +167,7 @@ int Main(int argc, char** argv) {
 
   if (*batch) {
     if (app.remaining_size() != 0) return Usage("unexpected argument " + app.remaining().front());
-    return RunBatchFrom(file, json);
+    return RunBatchFrom(file, json, fireCodes);
   }
   CLI::App* page = *bore ? bore : loss;
   if (!app.remaining().empty() && !page->remaining().empty()) {
@@ -164,7 +178,7 @@ int Main(int argc, char** argv) {
     return Usage(page->get_name() +
                  (page == bore ? " takes SIZE HEAD VELOCITY" : " takes SIZE BORE VELOCITY"));
   }
-  const int status = RunSingle(page == bore, *texts, json);
+  const int status = RunSingle(page == bore, *texts, json, fireCodes);
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fprintf(stderr, "orifice-calc: the result could not be written\n");
     return kExitUsage;

@@ -14,7 +14,8 @@ using Sentences = std::vector<std::string>;
 // The sentences as a reader gets them; the first case below spells one of
 // each out in full.
 std::string Below20(const std::string& bore) {
-  return "孔径" + bore + "毫米小于20毫米：GB 50084-2017第9.3.1条和GB 50974-2014第10.3.1条规定孔口直径不应小于20毫米。";
+  return "孔径" + bore +
+         "毫米小于20毫米：GB 50084-2017第9.3.1条和GB 50974-2014第10.3.1条规定孔口直径不应小于20毫米。";
 }
 std::string Below30(const std::string& bore, const std::string& diameter, const std::string& limit) {
   return "孔径" + bore + "毫米小于管径" + diameter + "毫米的30%(" + limit +
@@ -22,22 +23,24 @@ std::string Below30(const std::string& bore, const std::string& diameter, const 
 }
 std::string Below50(const std::string& diameter) {
   return "管径" + diameter +
-         "毫米小于50毫米：GB 50084-2017第9.3.1条和GB 50974-2014第10.3.1条规定减压孔板应设在直径不小于50毫米的管"
+         "毫米小于50毫米：GB 50084-2017第9.3.1条和GB "
+         "50974-2014第10.3.1条规定减压孔板应设在直径不小于50毫米的管"
          "段上。";
 }
 const std::string kReminder(kFireCodesReminder);
 
 TEST(FireCodes, SentencesWordForWord) {
-  EXPECT_EQ(FireCodeSentences(CalcPage::Bore, "DN65", "20", "1.0", '.'),
-            (Sentences{
-                "孔径18.20毫米小于20毫米：GB 50084-2017第9.3.1条和GB 50974-2014第10.3.1条规定孔口直径不应小于20"
-                "毫米。",
-                "孔径18.20毫米小于管径65毫米的30%(19.50毫米)：GB 50084-2017第9.3.1条和GB "
-                "50974-2014第10.3.1条规定孔口直径不应小于设置管段直径的30%。",
-                "以下规定无法由计算数据校核，请另行确认(GB 50084-2017第9.3.1条和GB "
-                "50974-2014第10.3.1条)：减压孔板应设在水平直管段上，前后直管段的长度均不宜小于该管段直径的5倍，"
-                "并应采用不锈钢板材制作。",
-            }));
+  EXPECT_EQ(
+      FireCodeSentences(CalcPage::Bore, "DN65", "20", "1.0", '.'),
+      (Sentences{
+          "孔径18.20毫米小于20毫米：GB 50084-2017第9.3.1条和GB 50974-2014第10.3.1条规定孔口直径不应小于20"
+          "毫米。",
+          "孔径18.20毫米小于管径65毫米的30%(19.50毫米)：GB 50084-2017第9.3.1条和GB "
+          "50974-2014第10.3.1条规定孔口直径不应小于设置管段直径的30%。",
+          "以下规定无法由计算数据校核，请另行确认(GB 50084-2017第9.3.1条和GB "
+          "50974-2014第10.3.1条)：减压孔板应设在水平直管段上，前后直管段的长度均不宜小于该管段直径的5倍，"
+          "并应采用不锈钢板材制作。",
+      }));
   EXPECT_EQ(FireCodeSentences(CalcPage::HeadLoss, "DN40", "25", "1.0", '.'),
             (Sentences{
                 "管径40毫米小于50毫米：GB 50084-2017第9.3.1条和GB "
@@ -113,21 +116,32 @@ const PageCase kPageCases[] = {
      "1.0",
      {Below20("8.96"), Below30("8.96", "32", "9.60"), Below50("32"), kReminder}},
     // The head-loss page: the bore is the typed text, judged exactly.
-    {"typed 19.50 in DN65 is 30 %", CalcPage::HeadLoss, "DN65", "19.50", "1.0", {Below20("19.50"), kReminder}},
+    {"typed 19.50 in DN65 is 30 %",
+     CalcPage::HeadLoss,
+     "DN65",
+     "19.50",
+     "1.0",
+     {Below20("19.50"), kReminder}},
     {"typed 19.49 in DN65 is below",
      CalcPage::HeadLoss,
      "DN65",
      "19.49",
      "1.0",
      {Below20("19.49"), Below30("19.49", "65", "19.50"), kReminder}},
-    {"spaces around the typed bore", CalcPage::HeadLoss, "DN65", " 19.5 ", "1.0", {Below20("19.5"), kReminder}},
+    {"spaces around the typed bore",
+     CalcPage::HeadLoss,
+     "DN65",
+     " 19.5 ",
+     "1.0",
+     {Below20("19.5"), kReminder}},
     {"exponent form", CalcPage::HeadLoss, "DN65", "1.95E1", "1.0", {Below20("1.95E1"), kReminder}},
     {"more digits than the format holds: below, though it reads as 19.5",
      CalcPage::HeadLoss,
      "DN65",
      "19.49999999999999999999999",
      "1.0",
-     {Below20("19.49999999999999999999999"), Below30("19.49999999999999999999999", "65", "19.50"), kReminder}},
+     {Below20("19.49999999999999999999999"), Below30("19.49999999999999999999999", "65", "19.50"),
+      kReminder}},
     {"9.6 in DN32 is exactly 30 %, though 9.6 has no binary form",
      CalcPage::HeadLoss,
      "DN32",
@@ -142,7 +156,11 @@ const PageCase kPageCases[] = {
      {Below20("9.5999999999999999999999"), Below30("9.5999999999999999999999", "32", "9.60"), Below50("32"),
       kReminder}},
     {"exactly 20 mm", CalcPage::HeadLoss, "DN50", "20", "1.0", {kReminder}},
-    {"20 mm less a trace", CalcPage::HeadLoss, "DN50", "19.99999999999999999999999", "1.0",
+    {"20 mm less a trace",
+     CalcPage::HeadLoss,
+     "DN50",
+     "19.99999999999999999999999",
+     "1.0",
      {Below20("19.99999999999999999999999"), kReminder}},
     {"20 mm as 2e1", CalcPage::HeadLoss, "DN50", "+2e1", "1.0", {kReminder}},
     {"DN150 at 45", CalcPage::HeadLoss, "DN150", "45", "1.0", {kReminder}},
@@ -179,8 +197,9 @@ TEST(FireCodes, PagesTable) {
     EXPECT_EQ(FireCodeSentences(c.page, c.size, c.first, detailed, c.separator), c.expected);
     EXPECT_EQ(FireCodeSentences(c.page, c.size, c.first, c.velocity, c.separator), c.expected);
     // The report is the page's, whatever the check says.
-    const CalcOutcome plain = c.page == CalcPage::Bore ? CalculateBorePage(c.size, c.first, c.velocity, c.separator)
-                                                       : CalculateHeadLossPage(c.size, c.first, c.velocity, c.separator);
+    const CalcOutcome plain = c.page == CalcPage::Bore
+                                  ? CalculateBorePage(c.size, c.first, c.velocity, c.separator)
+                                  : CalculateHeadLossPage(c.size, c.first, c.velocity, c.separator);
     EXPECT_EQ(detailed.outcome, plain);
     EXPECT_EQ(c.expected.empty(), plain.kind != CalcOutcome::Report);
   }
@@ -193,9 +212,9 @@ TEST(FireCodes, UnreadableTextsAreNotChecked) {
     bool checked;
   };
   const TextCase cases[] = {
-      {"DN65", "18.20", true},  {"DN65", "INF", false},   {"DN65", "NAN", false},     {"DN65", "", false},
-      {"DN65", "1e4933", false}, {"DN65", "1e-4999", true}, {"DN", "18.20", false},     {"D", "18.20", false},
-      {"DN6 5", "18.20", false}, {"DN65", "0x10", false},  {"DN1e499", "20", true},   {"DN.", "20", true},
+      {"DN65", "18.20", true},   {"DN65", "INF", false},    {"DN65", "NAN", false},  {"DN65", "", false},
+      {"DN65", "1e4933", false}, {"DN65", "1e-4999", true}, {"DN", "18.20", false},  {"D", "18.20", false},
+      {"DN6 5", "18.20", false}, {"DN65", "0x10", false},   {"DN1e499", "20", true}, {"DN.", "20", true},
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.size + " " + c.bore);
