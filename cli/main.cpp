@@ -127,8 +127,7 @@ int Main(int argc, char** argv) {
   app.add_flag("--json", json, "one JSON object per result on standard output");
   bool fireCodes = false;
   app.add_flag("--fire-codes", fireCodes,
-               "check each bore against GB 50084-2017 9.3.1 and GB 50974-2014 10.3.1 "
-               "(bore at least 20 mm and 30 % of the pipe, pipe at least 50 mm)");
+               "also check each result against GB 50084-2017 9.3.1, GB 50974-2014 10.3.1");
   app.require_subcommand(1, 1);
   app.allow_extras();  // only for "SUB -- TEXTS"; checked in SubcommandTexts
 
