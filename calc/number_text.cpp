@@ -118,27 +118,26 @@ char ReadDecimalSeparator() noexcept {
   return separator;
 }
 
-std::optional<Extended> ReadNumber(std::string_view text, char separator) {
+std::optional<NumberText> ParseNumberText(std::string_view text, char separator) noexcept {
   const std::size_t n = text.size();
   std::size_t i = 0;
   while (i < n && text[i] == ' ') ++i;
 
-  bool negative = false;
-  if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  NumberText parts;
+  if (i < n && (text[i] == '+' || text[i] == '-')) parts.negative = text[i++] == '-';
 
   const std::size_t integerBegin = i;
   while (i < n && IsDigit(text[i])) ++i;
-  const std::string_view integerDigits = text.substr(integerBegin, i - integerBegin);
+  parts.integerDigits = text.substr(integerBegin, i - integerBegin);
 
   bool hasSeparator = false;
-  std::string_view fractionDigits;
   if (i < n && text[i] == separator) {
     hasSeparator = true;
     const std::size_t fractionBegin = ++i;
     while (i < n && IsDigit(text[i])) ++i;
-    fractionDigits = text.substr(fractionBegin, i - fractionBegin);
+    parts.fractionDigits = text.substr(fractionBegin, i - fractionBegin);
   }
-  if (integerDigits.empty() && !hasSeparator) return std::nullopt;
+  if (parts.integerDigits.empty() && !hasSeparator) return std::nullopt;
 
   // The exponent takes digits only while its value is below 500, so that a
   // digit left over makes the text invalid ("1e5000").
@@ -149,25 +148,36 @@ std::optional<Extended> ReadNumber(std::string_view text, char separator) {
     if (i < n && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
     while (i < n && IsDigit(text[i]) && exponent < 500) exponent = exponent * 10 + (text[i++] - '0');
   }
+  parts.exponent = negativeExponent ? -exponent : exponent;
 
   while (i < n && text[i] == ' ') ++i;
   if (i != n) return std::nullopt;
+  return parts;
+}
 
-  // The scan above took digits only.
-  const Extended value =
-      ExtendedFromDecimal(negative, DecimalDigits::Of(integerDigits, fractionDigits).value(),
-                          negativeExponent ? -exponent : exponent);
+std::optional<Extended> ReadNumber(std::string_view text, char separator) {
+  const std::optional<NumberText> parts = ParseNumberText(text, separator);
+  if (!parts) return std::nullopt;
+
+  // The scan took digits only.
+  const Extended value = ExtendedFromDecimal(
+      parts->negative, DecimalDigits::Of(parts->integerDigits, parts->fractionDigits).value(),
+      parts->exponent);
   if (IsInf(value)) return std::nullopt;  // beyond the range
   return value;
 }
 
-std::optional<Extended> ReadPipeDiameter(std::string_view entry, char separator) {
+std::string_view PipeDiameterText(std::string_view entry) noexcept {
   std::size_t i = 0;
   for (int dropped = 0; dropped < 2 && i < entry.size(); ++dropped) {
     ++i;  // the character's lead byte, then its continuation bytes
     while (i < entry.size() && (static_cast<unsigned char>(entry[i]) & 0xC0) == 0x80) ++i;
   }
-  return ReadNumber(entry.substr(i), separator);
+  return entry.substr(i);
+}
+
+std::optional<Extended> ReadPipeDiameter(std::string_view entry, char separator) {
+  return ReadNumber(PipeDiameterText(entry), separator);
 }
 
 std::string FormatResult(Extended value, char separator) {

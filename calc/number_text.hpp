@@ -40,6 +40,28 @@ char DecimalSeparatorOfLocale(const char* localeName) noexcept;
 // allocates and can throw only std::bad_alloc.
 std::optional<Extended> ReadNumber(std::string_view text, char separator = DecimalSeparator());
 
+// A number field's text taken apart by ReadNumber's grammar, before any
+// rounding: the value is (integerDigits fractionDigits) x 10^(exponent -
+// fractionDigits.size()), negative when `negative`. The digits are views into
+// the text; `exponent` is the one ReadNumber uses (its digits taken while its
+// value is below 500).
+struct NumberText {
+  bool negative = false;
+  std::string_view integerDigits;
+  std::string_view fractionDigits;
+  int exponent = 0;
+};
+
+// The parts of `text` when it follows ReadNumber's grammar, else nothing.
+// ReadNumber is this followed by the rounding (and the range check, which
+// this leaves out). Does not allocate.
+std::optional<NumberText> ParseNumberText(std::string_view text,
+                                          char separator = DecimalSeparator()) noexcept;
+
+// The text of the diameter in an entry of the nominal size list: the entry
+// without its first two characters (UTF-8 characters), unexamined.
+std::string_view PipeDiameterText(std::string_view entry) noexcept;
+
 // Reads the pipe diameter (mm) from an entry of the nominal size list, such as
 // "DN65": the first two characters (UTF-8 characters) are dropped unexamined
 // and the rest is read by ReadNumber.

@@ -9,10 +9,12 @@
 #include <charconv>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "calc/calculate.hpp"
+#include "calc/fire_codes.hpp"
 #include "cli/csv.hpp"
 #include "cli/json_text.hpp"
 #include "cli/outcome_output.hpp"
@@ -95,11 +97,32 @@ char* Put(char* at, std::string_view text) {
   return at + text.size();
 }
 
+// Writes `,"fireCodes":[...]` at `at`, which must have FireCodesJsonRoom's
+// bytes; returns the end.
+char* WriteFireCodesJson(char* at, const std::vector<std::string>& sentences) {
+  at = Put(at, ",\"fireCodes\":[");
+  for (std::size_t i = 0; i < sentences.size(); ++i) {
+    if (i > 0) *at++ = ',';
+    *at++ = '"';
+    at = WriteJsonStringBody(at, sentences[i]);
+    *at++ = '"';
+  }
+  *at++ = ']';
+  return at;
+}
+
+std::size_t FireCodesJsonRoom(const std::vector<std::string>& sentences) {
+  std::size_t room = 16;
+  for (const std::string& sentence : sentences) room += 6 * sentence.size() + 3;
+  return room;
+}
+
 // One row's JSON object and its line end, byte for byte what
-// OutcomeJson(outcome, row) gives for the page's full outcome, written
-// straight into `out` with the report from its pieces.
+// OutcomeJson(outcome, row, fireCodes) gives for the page's full outcome,
+// written straight into `out` with the report from its pieces.
 void AppendRowJson(std::string& out, std::size_t row, bool isBorePage, const std::vector<std::string>& fields,
-                   const DetailedOutcome& detailed, ReportPieces& pieces) {
+                   const DetailedOutcome& detailed, ReportPieces& pieces,
+                   const std::vector<std::string>* fireCodes) {
   const CalcOutcome& outcome = detailed.outcome;
   const auto writeReport = [&](auto& writer) {
     if (isBorePage) {
@@ -116,6 +139,7 @@ void AppendRowJson(std::string& out, std::size_t row, bool isBorePage, const std
   } else {
     room += 6 * outcome.message.size();
   }
+  if (fireCodes != nullptr) room += FireCodesJsonRoom(*fireCodes);
   const std::size_t start = out.size();
   out.resize(start + room);
   char* at = out.data() + start;
@@ -144,6 +168,7 @@ void AppendRowJson(std::string& out, std::size_t row, bool isBorePage, const std
     case CalcOutcome::NoChange:
       break;
   }
+  if (fireCodes != nullptr) at = WriteFireCodesJson(at, *fireCodes);
   at = Put(at, "}\n");
   out.resize(static_cast<std::size_t>(at - out.data()));
 }
@@ -154,6 +179,31 @@ bool FlushReportingFailure(Output& output, std::FILE* err) {
   if (output.Flush()) return true;
   std::fputs("orifice-calc: the results could not be written\n", err);
   return false;
+}
+
+// One row's CSV record: its texts, outcome and results, and with
+// --fire-codes the check's sentences joined in a last field.
+void AppendRowCsv(std::string& out, const std::vector<std::string>& fields, const DetailedOutcome& detailed,
+                  const std::vector<std::string>* fireCodes) {
+  const CalcOutcome& outcome = detailed.outcome;
+  const ReportResults& results = detailed.results;
+  const std::string_view kind = OutcomeKindName(outcome.kind);
+  if (fireCodes == nullptr) {
+    AppendCsvRecord(out, {fields[0], fields[1], fields[2], fields[3], kind, results.boreMm, results.lossKPa,
+                          results.lossMetres, outcome.message});
+  } else {
+    AppendCsvRecord(out, {fields[0], fields[1], fields[2], fields[3], kind, results.boreMm, results.lossKPa,
+                          results.lossMetres, outcome.message, JoinedFireCodes(*fireCodes)});
+  }
+}
+
+// The fire-code check of a row, with --fire-codes.
+std::optional<std::vector<std::string>> RowFireCodes(bool asked, bool isBorePage,
+                                                     const std::vector<std::string>& fields,
+                                                     const DetailedOutcome& detailed, char separator) {
+  if (!asked) return std::nullopt;
+  return FireCodeSentences(isBorePage ? CalcPage::Bore : CalcPage::HeadLoss, fields[1], fields[2], detailed,
+                           separator);
 }
 
 int Malformed(Output& output, std::FILE* err, std::string_view inputName, const std::string& what) {
@@ -198,7 +248,7 @@ std::string ReadError(const CsvReader& reader, bool header) {
 }
 
 int RunRows(CsvReader& reader, Output& output, std::FILE* err, std::string_view inputName, bool json,
-            char separator) {
+            char separator, bool fireCodes) {
   std::vector<std::string> fields;
   ReportPieces reportPieces;
   std::size_t row = 0;
@@ -222,7 +272,11 @@ int RunRows(CsvReader& reader, Output& output, std::FILE* err, std::string_view 
         output, err, inputName,
         "line " + std::to_string(reader.recordLine()) + ": the header row must be page,size,first,velocity");
   }
-  if (!json) output.buffer() += "page,size,first,velocity,outcome,bore_mm,loss_kpa,loss_m,message\r\n";
+  if (!json) {
+    output.buffer() += fireCodes
+                           ? "page,size,first,velocity,outcome,bore_mm,loss_kpa,loss_m,message,fire_codes\r\n"
+                           : "page,size,first,velocity,outcome,bore_mm,loss_kpa,loss_m,message\r\n";
+  }
   output.EndRow();
 
   for (;;) {
@@ -251,15 +305,14 @@ int RunRows(CsvReader& reader, Output& output, std::FILE* err, std::string_view 
         isBorePage ? CalculateBorePageResults(fields[1], fields[2], fields[3], separator)
                    : CalculateHeadLossPageResults(fields[1], fields[2], fields[3], separator);
     ++row;
+    const auto sentences = RowFireCodes(fireCodes, isBorePage, fields, detailed, separator);
 
     std::string& buffer = output.buffer();
     if (json) {
-      AppendRowJson(buffer, row, isBorePage, fields, detailed, reportPieces);
+      AppendRowJson(buffer, row, isBorePage, fields, detailed, reportPieces,
+                    sentences ? &*sentences : nullptr);
     } else {
-      const CalcOutcome& outcome = detailed.outcome;
-      const ReportResults& results = detailed.results;
-      AppendCsvRecord(buffer, {fields[0], fields[1], fields[2], fields[3], OutcomeKindName(outcome.kind),
-                               results.boreMm, results.lossKPa, results.lossMetres, outcome.message});
+      AppendRowCsv(buffer, fields, detailed, sentences ? &*sentences : nullptr);
     }
     output.EndRow();
     if (!output.MaybeFlush()) break;
@@ -273,7 +326,7 @@ int RunRows(CsvReader& reader, Output& output, std::FILE* err, std::string_view 
 }  // namespace
 
 int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err, bool json,
-             char separator) {
+             char separator, bool fireCodes) {
   const auto outOfMemory = [&](std::size_t line) {  // formatted without allocating
     std::fprintf(err, "orifice-calc: %.*s: line %zu: out of memory\n", static_cast<int>(inputName.size()),
                  inputName.data(), line);
@@ -284,7 +337,7 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
     CsvReader reader(in, {4, kMaxBatchFieldBytes});
     Output output(out);
     try {
-      status = RunRows(reader, output, err, inputName, json, separator);
+      status = RunRows(reader, output, err, inputName, json, separator, fireCodes);
     } catch (const std::bad_alloc&) {
       // The rows finished so far are in the buffer, whose memory is already
       // there; the failure message is a literal.

@@ -33,8 +33,12 @@ inline constexpr std::size_t kMaxBatchFieldBytes = 4096;
 // always ends on a row boundary. After RequestBatchStop(s) it finishes or
 // drops the row in hand, writes the rows it holds, names the input line it
 // stopped at and the rows written, and returns 128 + s. It does not throw.
+// With `fireCodes` (--fire-codes), each CSV record gains a last field
+// "fire_codes", the fire-code check's sentences (calc/fire_codes.hpp) joined by
+// "；", and each JSON object the array "fireCodes"; both empty for rows
+// without a report.
 int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err, bool json,
-             char separator);
+             char separator, bool fireCodes = false);
 
 // Asks the running (or next) RunBatch to stop, for the signal `signalNumber`
 // (> 0). Safe in a signal handler: one lock-free atomic store. RunBatch

@@ -31,7 +31,8 @@ CommandLine Help(Topic topic) {
 }
 
 // "bore" or "loss" and the arguments after it.
-CommandLine Page(bool isBorePage, const std::vector<std::string_view>& args, std::size_t from, bool json) {
+CommandLine Page(bool isBorePage, const std::vector<std::string_view>& args, std::size_t from, bool json,
+                 bool fireCodes) {
   const std::size_t count = args.size() - from;
   if (count == 1 && IsHelp(args[from]) && !json) return Help(isBorePage ? Topic::Bore : Topic::Loss);
   if (count > 0 && args[from] == "--") ++from;
@@ -41,15 +42,17 @@ CommandLine Page(bool isBorePage, const std::vector<std::string_view>& args, std
   CommandLine command;
   command.action = isBorePage ? Action::Bore : Action::Loss;
   command.json = json;
+  command.fireCodes = fireCodes;
   command.texts.assign(args.begin() + static_cast<std::ptrdiff_t>(from), args.end());
   return command;
 }
 
 // "batch" and the arguments after it: "-h"/"--help", "--", one FILE.
-CommandLine Batch(const std::vector<std::string_view>& args, std::size_t from, bool json) {
+CommandLine Batch(const std::vector<std::string_view>& args, std::size_t from, bool json, bool fireCodes) {
   CommandLine command;
   command.action = Action::Batch;
   command.json = json;
+  command.fireCodes = fireCodes;
   bool haveFile = false, optionsEnded = false;
   for (std::size_t i = from; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -72,11 +75,13 @@ CommandLine Batch(const std::vector<std::string_view>& args, std::size_t from, b
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
-  bool json = false;
+  bool json = false, fireCodes = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (arg == "--json") {
       json = true;
+    } else if (arg == "--fire-codes") {
+      fireCodes = true;
     } else if (IsHelp(arg)) {
       return Help(Topic::Program);
     } else if (arg == "--version") {
@@ -84,9 +89,9 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
       command.action = Action::Version;
       return command;
     } else if (arg == "bore" || arg == "loss") {
-      return Page(arg == "bore", args, i + 1, json);
+      return Page(arg == "bore", args, i + 1, json, fireCodes);
     } else if (arg == "batch") {
-      return Batch(args, i + 1, json);
+      return Batch(args, i + 1, json, fireCodes);
     } else if (IsOption(arg) || arg == "--") {
       return Usage("unknown option " + std::string(arg));
     } else {
@@ -102,9 +107,9 @@ std::string_view HelpText(Topic topic) noexcept {
       return "orifice-calc: the orifice plate calculator's Calculate command from the command line.\n"
              "\n"
              "Usage:\n"
-             "  orifice-calc [--json] bore SIZE HEAD VELOCITY   e.g. bore DN65 20 1.0\n"
-             "  orifice-calc [--json] loss SIZE BORE VELOCITY   e.g. loss DN65 10 1.0\n"
-             "  orifice-calc [--json] batch [FILE]\n"
+             "  orifice-calc [--json] [--fire-codes] bore SIZE HEAD VELOCITY   e.g. bore DN65 20 1.0\n"
+             "  orifice-calc [--json] [--fire-codes] loss SIZE BORE VELOCITY   e.g. loss DN65 10 1.0\n"
+             "  orifice-calc [--json] [--fire-codes] batch [FILE]\n"
              "  orifice-calc --help | --version\n"
              "\n"
              "Commands:\n"
@@ -113,9 +118,11 @@ std::string_view HelpText(Topic topic) noexcept {
              "  batch   many rows from CSV (header page,size,first,velocity); FILE or - for stdin\n"
              "\n"
              "Options (before the command):\n"
-             "  --json      one JSON object per result on standard output\n"
-             "  -h, --help  this help; 'orifice-calc batch --help' for the batch form\n"
-             "  --version   the program's version\n"
+             "  --json        one JSON object per result on standard output\n"
+             "  --fire-codes  after each report, the limits of GB 50084-2017 9.3.1 and\n"
+             "                GB 50974-2014 10.3.1 that the plate breaks, and a reminder\n"
+             "  -h, --help    this help; 'orifice-calc batch --help' for the batch form\n"
+             "  --version     the program's version\n"
              "\n"
              "Every argument after bore or loss is a text, taken literally (\"-5\" too); one\n"
              "leading \"--\" is dropped. Texts are taken exactly as given (untrimmed); the\n"

@@ -2,9 +2,9 @@
 #pragma once
 
 // orifice-calc's command line:
-//   orifice-calc [--json] bore SIZE HEAD VELOCITY
-//   orifice-calc [--json] loss SIZE BORE VELOCITY
-//   orifice-calc [--json] batch [--] [FILE]
+//   orifice-calc [--json] [--fire-codes] bore SIZE HEAD VELOCITY
+//   orifice-calc [--json] [--fire-codes] loss SIZE BORE VELOCITY
+//   orifice-calc [--json] [--fire-codes] batch [--] [FILE]
 //   orifice-calc --help | -h | --version     (and "batch --help")
 // Options come before the command. After bore or loss every argument is a
 // text, taken literally ("-5", "-h", "--" too), except one leading "--", which
@@ -23,6 +23,7 @@ struct CommandLine {
 
   Action action = Action::Usage;
   bool json = false;
+  bool fireCodes = false;          // Bore, Loss, Batch: the fire-code check after each report
   std::vector<std::string> texts;  // Bore, Loss: the three texts
   std::string file;                // Batch: the file, empty or "-" for standard input
   Topic helpFor = Topic::Program;  // Help

@@ -11,11 +11,13 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "calc/calculate.hpp"
+#include "calc/fire_codes.hpp"
 #include "cli/batch.hpp"
 #include "cli/command_line.hpp"
 #include "cli/csv.hpp"
@@ -49,18 +51,27 @@ int WriteText(std::string_view text) {
   return 0;
 }
 
-int RunSingle(bool isBorePage, const std::vector<std::string>& texts, bool json) {
+// The fire-code check of one page's texts, with --fire-codes.
+std::optional<std::vector<std::string>> FireCodesIfAsked(bool asked, bool isBorePage,
+                                                         const std::vector<std::string>& texts) {
+  if (!asked) return std::nullopt;
+  return FireCodeSentences(isBorePage ? CalcPage::Bore : CalcPage::HeadLoss, texts[0], texts[1], texts[2]);
+}
+
+int RunSingle(bool isBorePage, const std::vector<std::string>& texts, bool json, bool fireCodes) {
   for (const std::string& text : texts) {
     if (!IsValidUtf8(text)) return UsageError("the texts must be UTF-8");
   }
   const CalcOutcome outcome = isBorePage ? CalculateBorePage(texts[0], texts[1], texts[2])
                                          : CalculateHeadLossPage(texts[0], texts[1], texts[2]);
+  const auto sentences = FireCodesIfAsked(fireCodes, isBorePage, texts);
   if (json) {
-    Write(stdout, OutcomeJson(outcome) + "\n");
+    Write(stdout, OutcomeJson(outcome, std::nullopt, sentences ? &*sentences : nullptr) + "\n");
   } else {
     switch (outcome.kind) {
       case CalcOutcome::Report:
         Write(stdout, ReportForTerminal(outcome.reportText));
+        if (sentences) Write(stdout, FireCodesForTerminal(*sentences));
         break;
       case CalcOutcome::InputError:
         Write(stderr, outcome.message + "\n");
@@ -97,13 +108,13 @@ void CatchStopSignals() {
   }
 }
 
-int RunBatchFrom(const std::string& file, bool json) {
+int RunBatchFrom(const std::string& file, bool json, bool fireCodes) {
   CatchStopSignals();
   if (file.empty() || file == "-")
-    return RunBatch(stdin, "<stdin>", stdout, stderr, json, DecimalSeparator());
+    return RunBatch(stdin, "<stdin>", stdout, stderr, json, DecimalSeparator(), fireCodes);
   std::FILE* in = std::fopen(file.c_str(), "rb");
   if (in == nullptr) return UsageError("cannot open " + file + ": " + std::strerror(errno));
-  const int status = RunBatch(in, file, stdout, stderr, json, DecimalSeparator());
+  const int status = RunBatch(in, file, stdout, stderr, json, DecimalSeparator(), fireCodes);
   std::fclose(in);
   return status;
 }
@@ -119,9 +130,10 @@ int Main(int argc, char** argv) {
       return WriteText("orifice-calc " ORIFICE_VERSION "\n");
     case CommandLine::Action::Bore:
     case CommandLine::Action::Loss:
-      return RunSingle(command.action == CommandLine::Action::Bore, command.texts, command.json);
+      return RunSingle(command.action == CommandLine::Action::Bore, command.texts, command.json,
+                       command.fireCodes);
     case CommandLine::Action::Batch:
-      return RunBatchFrom(command.file, command.json);
+      return RunBatchFrom(command.file, command.json, command.fireCodes);
   }
   return kExitUsage;
 }

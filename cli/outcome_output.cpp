@@ -28,7 +28,8 @@ std::string ReportForTerminal(std::string_view reportText) {
   return text;
 }
 
-std::string OutcomeJson(const CalcOutcome& outcome, std::optional<std::size_t> row) {
+std::string OutcomeJson(const CalcOutcome& outcome, std::optional<std::size_t> row,
+                        const std::vector<std::string>* fireCodes) {
   nlohmann::ordered_json object = nlohmann::ordered_json::object();
   if (row) object["row"] = *row;
   object["kind"] = OutcomeKindName(outcome.kind);
@@ -43,7 +44,24 @@ std::string OutcomeJson(const CalcOutcome& outcome, std::optional<std::size_t> r
     case CalcOutcome::NoChange:
       break;
   }
+  if (fireCodes != nullptr) object["fireCodes"] = *fireCodes;
   return object.dump();
+}
+
+std::string FireCodesForTerminal(const std::vector<std::string>& sentences) {
+  if (sentences.empty()) return {};
+  std::string text = "\n";
+  for (const std::string& sentence : sentences) text += sentence + "\n";
+  return text;
+}
+
+std::string JoinedFireCodes(const std::vector<std::string>& sentences) {
+  std::string text;
+  for (std::size_t i = 0; i < sentences.size(); ++i) {
+    if (i > 0) text += "；";
+    text += sentences[i];
+  }
+  return text;
 }
 
 }  // namespace orifice::cli

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calc/calculate.hpp"
 
@@ -32,8 +33,18 @@ std::string ReportForTerminal(std::string_view reportText);
 // One JSON object on one line, without a line end:
 // {"kind":"Report","reportText":"..."},
 // {"kind":"InputError","message":"...","focusField":"HeadField"} or
-// {"kind":"NoChange"}; with `row`, {"row":N,...} first. The texts must be
-// valid UTF-8 (the callers check their inputs).
-std::string OutcomeJson(const CalcOutcome& outcome, std::optional<std::size_t> row = std::nullopt);
+// {"kind":"NoChange"}; with `row`, {"row":N,...} first; with `fireCodes`
+// (--fire-codes), "fireCodes":[...] last, with the check's sentences (none
+// unless the outcome is a Report). The texts must be valid UTF-8 (the callers
+// check their inputs).
+std::string OutcomeJson(const CalcOutcome& outcome, std::optional<std::size_t> row = std::nullopt,
+                        const std::vector<std::string>* fireCodes = nullptr);
+
+// The fire-code check's sentences after a report on a terminal: a blank line,
+// then one sentence a line; nothing when there are none.
+std::string FireCodesForTerminal(const std::vector<std::string>& sentences);
+
+// The sentences in one text, joined by "；" (the batch CSV's fire_codes).
+std::string JoinedFireCodes(const std::vector<std::string>& sentences);
 
 }  // namespace orifice::cli

@@ -2,15 +2,20 @@
 // The Calculate command on arbitrary texts never throws and returns a
 // well-formed outcome: a report that echoes the texts in its template with
 // results in the result shape, an input error that names the right field,
-// or no change at all.
+// or no change at all. The fire-code check on the same texts checks a report
+// and nothing else, and its verdicts agree with the values as read wherever
+// they are not within a hair of a limit.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calc/calculate.hpp"
+#include "calc/fire_codes.hpp"
 #include "fuzz_check.hpp"
 
 namespace {
@@ -96,6 +101,49 @@ void CheckOutcome(bool borePage, const std::string& size, const std::string& fir
   }
 }
 
+// Whether `value` lies below `limit` by more than a relative hair, or above it
+// by more: the exact verdict must then be the plain comparison's.
+enum class Side { Below, Above, Near };
+Side SideOf(long double value, long double limit) {
+  const long double hair = 1e-12L * std::max(std::fabs(value), std::fabs(limit));
+  if (!std::isfinite(value) || !std::isfinite(limit)) return Side::Near;
+  if (value < limit - hair) return Side::Below;
+  if (value > limit + hair) return Side::Above;
+  return Side::Near;
+}
+
+void CheckFireCodes(bool borePage, const std::string& size, const std::string& first,
+                    const std::string& velocity, char separator) {
+  const orifice::DetailedOutcome detailed =
+      borePage ? orifice::CalculateBorePageResults(size, first, velocity, separator)
+               : orifice::CalculateHeadLossPageResults(size, first, velocity, separator);
+  const orifice::CalcPage page = borePage ? orifice::CalcPage::Bore : orifice::CalcPage::HeadLoss;
+  const std::vector<std::string> sentences =
+      orifice::FireCodeSentences(page, size, first, velocity, separator);
+  if (sentences != orifice::FireCodeSentences(page, size, first, detailed, separator))
+    Fail("fire codes: the two forms differ", first);
+  if (detailed.outcome.kind != orifice::CalcOutcome::Report) {
+    if (!sentences.empty()) Fail("fire codes without a report", first);
+    return;
+  }
+  if (sentences.empty() || sentences.size() > 4 || sentences.back() != orifice::kFireCodesReminder)
+    Fail("fire codes: not the broken limits and the reminder", first);
+  const auto bore = orifice::ReadNumber(borePage ? detailed.results.boreMm : first, separator);
+  const auto diameter = orifice::ReadPipeDiameter(size, separator);
+  if (!bore || !diameter) Fail("fire codes: a report whose figures do not read", first);
+  const auto holds = [&sentences](std::string_view piece) {
+    return std::any_of(sentences.begin(), sentences.end() - 1,
+                       [piece](const std::string& s) { return s.find(piece) != std::string::npos; });
+  };
+  const auto agree = [](Side side, bool broken, const char* what) {
+    if ((side == Side::Below && !broken) || (side == Side::Above && broken)) Fail("fire codes", what);
+  };
+  agree(SideOf(*bore, 20), holds("毫米小于20毫米："), "20 mm");
+  agree(SideOf(10 * static_cast<long double>(*bore), 3 * static_cast<long double>(*diameter)),
+        holds("毫米的30%("), "30 %");
+  agree(SideOf(*diameter, 50), holds("毫米小于50毫米："), "50 mm");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -114,6 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   try {
     CheckOutcome(borePage, texts[0], texts[1], texts[2], separator);
+    CheckFireCodes(borePage, texts[0], texts[1], texts[2], separator);
   } catch (const std::exception& e) {
     Fail("the command threw", e.what());
   }

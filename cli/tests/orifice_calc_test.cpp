@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "calc/calculate.hpp"
+#include "calc/fire_codes.hpp"
 #include "cli/csv.hpp"
 #include "cli/outcome_output.hpp"
 #include "emulator.hpp"
@@ -122,6 +123,15 @@ const std::string kBoreReportLines =
     "调压孔板的孔径：d=18.20(毫米)；\n"
     "\n"
     "计算依据：《建筑给水排水设计手册》；\n";
+
+// The fire-code check after the start-up report: a blank line, the two bore
+// limits that 18.20 mm in DN65 breaks, the reminder.
+const std::string kBoreFireCodeLines =
+    "\n"
+    "孔径18.20毫米小于20毫米：GB 50084-2017第9.3.1条和GB 50974-2014第10.3.1条规定孔口直径不应小于20毫米。\n"
+    "孔径18.20毫米小于管径65毫米的30%(19.50毫米)：GB 50084-2017第9.3.1条和GB "
+    "50974-2014第10.3.1条规定孔口直径不应小于设置管段直径的30%。\n" +
+    std::string(kFireCodesReminder) + "\n";
 
 const std::string kHeadMessage(kHeadErrorMessage), kBoreMessage(kBoreErrorMessage),
     kVelocityMessage(kVelocityErrorMessage);
@@ -227,6 +237,48 @@ const SingleCase kSingleCases[] = {
     {"-h", {"-h"}, 0, "orifice-calc: the orifice plate calculator's*", ""},
     {"batch help", {"batch", "--help"}, 0, "Usage: orifice-calc [--json] batch*", ""},
     {"batch -- -h is a file", {"batch", "--", "-h"}, 2, "", "orifice-calc: cannot open -h: *"},
+    // The fire-code check, only when asked for.
+    {"fire codes: both bore limits",
+     {"--fire-codes", "bore", "DN65", "20", "1.0"},
+     0,
+     kBoreReportLines + kBoreFireCodeLines,
+     ""},
+    {"fire codes: none broken",
+     {"--fire-codes", "bore", "DN100", "5", "1.0"},
+     0,
+     "已知：\n(1)选用管径：DN100；\n(2)要减的水压：5(米)；\n(3)流速：1.0(米/秒)；\n\n计算结果：\n"
+     "调压孔板的孔径：d=38.58(毫米)；\n\n计算依据：《建筑给水排水设计手册》；\n\n" +
+         std::string(kFireCodesReminder) + "\n",
+     ""},
+    {"fire codes with a decimal comma",
+     {"--fire-codes", "bore", "DN65", "20", "1,0"},
+     0,
+     "已知：\n(1)选用管径：DN65；\n(2)要减的水压：20(米)；\n(3)流速：1,0(米/秒)；\n\n计算结果：\n"
+     "调压孔板的孔径：d=18,20(毫米)；\n\n计算依据：《建筑给水排水设计手册》；\n\n"
+     "孔径18,20毫米小于20毫米：GB 50084-2017第9.3.1条和GB 50974-2014第10.3.1条规定孔口直径不应小于20毫米。\n"
+     "孔径18,20毫米小于管径65毫米的30%(19,50毫米)：GB 50084-2017第9.3.1条和GB "
+     "50974-2014第10.3.1条规定孔口直径不应小于设置管段直径的30%。\n" +
+         std::string(kFireCodesReminder) + "\n",
+     "",
+     "de_DE.UTF-8"},
+    {"fire codes: input error, nothing checked",
+     {"--fire-codes", "bore", "DN65", "", "1.0"},
+     1,
+     "",
+     kHeadMessage + "\n"},
+    {"fire codes: no result, nothing checked",
+     {"--fire-codes", "loss", "DN65", "0", "1.0"},
+     3,
+     "",
+     kNoChangeLine},
+    {"fire codes after the options",
+     {"--json", "--fire-codes", "bore", "DN65", "", "1.0"},
+     1,
+     "{\"kind\":\"InputError\",\"message\":\"" + kHeadMessage +
+         "\",\"focusField\":\"HeadField\",\"fireCodes\":[]}\n",
+     ""},
+    {"--fire-codes after bore is a text", {"bore", "--fire-codes", "20", "1.0"}, 3, "", kNoChangeLine},
+    {"--fire-codes after batch", {"batch", "--fire-codes"}, 2, "", "*"},
 };
 
 // "*" at the end of an expected text stands for any text (none included);
@@ -697,6 +749,136 @@ TEST(OrificeCalcBatch, JsonRowsAreNlohmannsBytes) {
   EXPECT_EQ(invalid.status, 2);
   EXPECT_EQ(invalid.out, run.out);
   EXPECT_EQ(invalid.err, "orifice-calc: <stdin>: line 19: a field is not valid UTF-8\n");
+}
+
+// The fire-code check adds to the output and changes nothing of it: each form
+// with --fire-codes is the form without it plus the check, and the form
+// without it is what the rows above pin byte for byte.
+TEST(OrificeCalcFireCodes, OnlyAddsToTheOutput) {
+  struct PageTexts {
+    CalcPage page;
+    std::vector<std::string> texts;
+    std::string locale = "C.UTF-8";
+  };
+  const PageTexts cases[] = {
+      {CalcPage::Bore, {"DN65", "20", "1.0"}},
+      {CalcPage::Bore, {"DN15", " 20 ", "1.0"}},
+      {CalcPage::Bore, {"DN150", "1", "3"}},
+      {CalcPage::HeadLoss, {"DN65", "19.49", "1.0"}},
+      {CalcPage::HeadLoss, {"DN65", "1.95E1", "1.0"}},
+      {CalcPage::HeadLoss, {"DN32", "9,6", "1,0"}, "de_DE.UTF-8"},
+      {CalcPage::HeadLoss, {"DN65", "x", "1.0"}},
+      {CalcPage::Bore, {"DN65", "-5", "1.0"}},
+  };
+  for (const PageTexts& c : cases) {
+    const char* page = c.page == CalcPage::Bore ? "bore" : "loss";
+    SCOPED_TRACE(std::string(page) + " " + c.texts[0] + " " + c.texts[1]);
+    const char separator = c.locale == "C.UTF-8" ? '.' : ',';
+    const std::vector<std::string> sentences =
+        FireCodeSentences(c.page, c.texts[0], c.texts[1], c.texts[2], separator);
+    std::vector<std::string> args = {page, c.texts[0], c.texts[1], c.texts[2]};
+    const RunResult plain = RunCalc(args, "", c.locale);
+    args.insert(args.begin(), "--fire-codes");
+    const RunResult checked = RunCalc(args, "", c.locale);
+    EXPECT_EQ(checked.status, plain.status);
+    EXPECT_EQ(checked.err, plain.err);
+    EXPECT_EQ(checked.out, plain.out + FireCodesForTerminal(sentences));
+    EXPECT_EQ(sentences.empty(), plain.status != 0);
+
+    args.insert(args.begin(), "--json");
+    const RunResult checkedJson = RunCalc(args, "", c.locale);
+    args.erase(args.begin() + 1);
+    const RunResult plainJson = RunCalc(args, "", c.locale);
+    ASSERT_GE(plainJson.out.size(), 2u);
+    EXPECT_EQ(checkedJson.status, plainJson.status);
+    std::string expected = plainJson.out.substr(0, plainJson.out.size() - 2) + ",\"fireCodes\":[";
+    for (std::size_t i = 0; i < sentences.size(); ++i) {
+      expected += (i > 0 ? ",\"" : "\"") + sentences[i] + "\"";
+    }
+    EXPECT_EQ(checkedJson.out, expected + "]}\n");
+    EXPECT_EQ(nlohmann::json::parse(checkedJson.out).at("fireCodes").get<std::vector<std::string>>(),
+              sentences);
+  }
+}
+
+// Batch: a last column fire_codes in CSV, the array in JSON rows; every
+// record otherwise as without the option.
+TEST(OrificeCalcFireCodes, BatchGainsTheCheck) {
+  struct BatchCase {
+    std::string locale;
+    char separator;
+    std::vector<std::vector<std::string>> rows;
+  };
+  const BatchCase cases[] = {
+      {"C.UTF-8",
+       '.',
+       {{"bore", "DN65", "20", "1.0"},
+        {"bore", "DN100", "5", "1.0"},
+        {"loss", "DN65", "19.50", "1.0"},
+        {"loss", "DN65", " 19.49", "1.0"},
+        {"loss", "DN40", "25", "1.0"},
+        {"bore", "管径32", "20", "1.0"},
+        {"loss", "DN65", "1.95E1", "1.0"},
+        {"bore", "DN80", "", "1.2"},
+        {"bore", "DN65", "-5", "1.0"},
+        {"loss", "\"\\65", "10", "1.0"}}},
+      // Figures with a decimal comma: the joined field is quoted.
+      {"de_DE.UTF-8",
+       ',',
+       {{"bore", "DN65", "20", "1,0"}, {"loss", "DN32", "9,6", "1,0"}, {"bore", "DN65", "20", "1.0"}}},
+  };
+  for (const BatchCase& c : cases) {
+    SCOPED_TRACE(c.locale);
+    std::string input = "page,size,first,velocity\r\n";
+    for (const auto& row : c.rows)
+      AppendCsvRecord(input, std::vector<std::string_view>(row.begin(), row.end()));
+    std::vector<std::vector<std::string>> sentences;
+    for (const auto& row : c.rows) {
+      sentences.push_back(FireCodeSentences(row[0] == "bore" ? CalcPage::Bore : CalcPage::HeadLoss, row[1],
+                                            row[2], row[3], c.separator));
+    }
+
+    const RunResult plain = RunCalc({"batch"}, input, c.locale);
+    const RunResult checked = RunCalc({"--fire-codes", "batch"}, input, c.locale);
+    EXPECT_EQ(checked.status, 0);
+    EXPECT_EQ(checked.err, "");
+    const auto plainRecords = ParseCsv(plain.out);
+    const auto checkedRecords = ParseCsv(checked.out);
+    ASSERT_EQ(checkedRecords.size(), c.rows.size() + 1);
+    ASSERT_EQ(plainRecords.size(), c.rows.size() + 1);
+    auto header = kOutputHeader;
+    header.push_back("fire_codes");
+    EXPECT_EQ(checkedRecords[0], header);
+    EXPECT_EQ(plainRecords[0], kOutputHeader);
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      SCOPED_TRACE(i + 1);
+      auto expected = plainRecords[i + 1];
+      expected.push_back(JoinedFireCodes(sentences[i]));
+      EXPECT_EQ(checkedRecords[i + 1], expected);
+    }
+
+    const RunResult json = RunCalc({"--fire-codes", "--json", "batch"}, input, c.locale);
+    EXPECT_EQ(json.status, 0);
+    std::istringstream lines(json.out);
+    std::size_t row = 0;
+    for (std::string line; std::getline(lines, line); ++row) {
+      ASSERT_LT(row, c.rows.size());
+      SCOPED_TRACE(row + 1);
+      const auto& r = c.rows[row];
+      const CalcOutcome expected = r[0] == "bore" ? CalculateBorePage(r[1], r[2], r[3], c.separator)
+                                                  : CalculateHeadLossPage(r[1], r[2], r[3], c.separator);
+      EXPECT_EQ(line, OutcomeJson(expected, row + 1, &sentences[row]));  // nlohmann's bytes
+      EXPECT_EQ(nlohmann::json::parse(line).at("fireCodes").get<std::vector<std::string>>(), sentences[row]);
+    }
+    EXPECT_EQ(row, c.rows.size());
+  }
+  // The joined field, once by hand.
+  const RunResult one = RunCalc({"--fire-codes", "batch"}, "page,size,first,velocity\nloss,DN40,25,1.0\n");
+  EXPECT_EQ(one.out,
+            "page,size,first,velocity,outcome,bore_mm,loss_kpa,loss_m,message,fire_codes\r\n"
+            "loss,DN40,25,1.0,Report,,4.75,0.48,,管径40毫米小于50毫米：GB 50084-2017第9.3.1条和GB "
+            "50974-2014第10.3.1条规定减压孔板应设在直径不小于50毫米的管段上。；" +
+                std::string(kFireCodesReminder) + "\r\n");
 }
 
 }  // namespace
