@@ -104,7 +104,7 @@
     moduleMessage.textContent = '';
     switch (outcome.kind) {
       case 'Report':
-        page.memo.value = outcome.reportText + '\r\n';
+        page.showReport(outcome.reportText + '\r\n');
         break;
       case 'InputError': {
         const field = outcome.focusField === 'VelocityField' ? page.velocity : page.first;
@@ -171,9 +171,17 @@
     if (then) then();
   });
 
-  // --- Printing: the showing page's inputs and report, the report whole.
-  window.addEventListener('beforeprint', () => {
-    for (const [i, page] of pages.entries()) sheets[i].querySelector('.print-report').textContent = page.memo.value;
+  // --- Printing: the showing page's inputs and its output text whole, which
+  // a text area does not print; a copy of it that only print shows.
+  pages.forEach((page, i) => {
+    const copy = sheets[i].querySelector('.print-report');
+    page.memo.addEventListener('input', () => {
+      copy.textContent = page.memo.value;
+    });
+    page.showReport = (text) => {
+      page.memo.value = text;
+      copy.textContent = text;
+    };
   });
 
   // --- Batch: the rows run in a worker made from the page's own text; the
@@ -236,7 +244,16 @@
     worker.postMessage({module: moduleBytes, file, json, separator, name: file.name});
   }
 
-  $('BatchFile').addEventListener('change', (event) => StartBatch(event.target.files[0]));
+  // The file chosen last runs again when the format changes.
+  let batchFile = null;
+  $('BatchFile').addEventListener('change', (event) => {
+    batchFile = event.target.files[0] || batchFile;
+    event.target.value = '';  // so that choosing the same file again runs it again
+    StartBatch(batchFile);
+  });
+  for (const format of [$('BatchFormatCsv'), $('BatchFormatJson')]) {
+    format.addEventListener('change', () => StartBatch(batchFile));
+  }
   const drop = $('BatchDrop');
   drop.addEventListener('dragover', (event) => {
     event.preventDefault();
@@ -246,7 +263,8 @@
   drop.addEventListener('drop', (event) => {
     event.preventDefault();
     drop.classList.remove('dragging');
-    StartBatch(event.dataTransfer.files[0]);
+    batchFile = event.dataTransfer.files[0] || batchFile;
+    StartBatch(batchFile);
   });
 
   // The separator must be known before the first key is filtered.
