@@ -47,7 +47,12 @@
     }
 
     static fromBase64(text) {
-      return OrificeCore.compile(DecodeBase64(text.replace(/\s+/g, '')));
+      return OrificeCore.compile(OrificeCore.decodeBase64(text));
+    }
+
+    // The module's bytes from the base64 text the page holds.
+    static decodeBase64(text) {
+      return DecodeBase64(text.replace(/\s+/g, ''));
     }
 
     // Makes a fresh instance of the module: fresh memory, nothing kept.

@@ -27,11 +27,14 @@
   // "." (the module decides). Set once the module is there.
   let separator = '.';
   let core = null;
-  const coreReady = OrificeCore.fromBase64($('OrificeModule').textContent).then((made) => {
+  // The module's bytes, for the page's instance and for each batch worker's.
+  const moduleBytes = OrificeCore.decodeBase64($('OrificeModule').textContent);
+  const coreReady = OrificeCore.compile(moduleBytes).then((made) => {
     core = made;
     separator = core.separatorFor(DecimalSymbol(navigator.language));
     ShowStartValues();
     document.documentElement.dataset.ready = 'true';
+    performance.mark('orifice-ready');  // for the benchmarks: ready to calculate
   });
 
   function DecimalSymbol(language) {
@@ -198,8 +201,6 @@
     type: 'text/javascript',
   });
   const workerUrl = URL.createObjectURL(workerSource);
-  const moduleBytes = Uint8Array.from(atob($('OrificeModule').textContent.replace(/\s+/g, '')), (c) =>
-    c.charCodeAt(0));
 
   function StartBatch(file) {
     if (!file) return;
