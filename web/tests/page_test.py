@@ -380,16 +380,17 @@ class LayoutAndPrint(PageTest):
         driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": ""})
         driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
-    def test_readable_from_320_px_to_full_width(self):
+    def test_readable_from_320_px_to_full_width_and_at_200_percent(self):
         shots = os.environ.get("ORIFICE_SCREENSHOT_DIR")
         element("BitBtn1").click()
-        for width, name in ((320, "web-320px.png"), (1280, "web-full-width.png")):
+        # 640 CSS pixels at a scale of 2: a 1280-pixel window at 200 % zoom.
+        for width, scale, name in ((320, 1, "web-320px.png"), (640, 2, None), (1280, 1, "web-full-width.png")):
             driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                   {"width": width, "height": 900, "deviceScaleFactor": 1, "mobile": False})
+                                   {"width": width, "height": 900, "deviceScaleFactor": scale, "mobile": False})
             # No sideways scrolling: everything reflows into the width.
             self.assertLessEqual(*driver.execute_script(
                 "const e = document.documentElement; return [e.scrollWidth, e.clientWidth];"))
-            if shots:
+            if shots and name:
                 pathlib.Path(shots).mkdir(parents=True, exist_ok=True)
                 height = driver.execute_script("return document.documentElement.scrollHeight")
                 driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
