@@ -57,7 +57,7 @@ char* WriteDecimal(char* out, std::uint64_t n, int minDigits) {
   }
   if (n >= 10) {
     begin -= 2;
-    std::memcpy(begin, &kDigitPairs[2 * n], 2);
+    std::memcpy(begin, &kDigitPairs[static_cast<std::size_t>(2 * n)], 2);
   } else {
     *--begin = static_cast<char>('0' + n);
   }
@@ -98,14 +98,16 @@ char DecimalSeparatorOfLocale(const char* localeName) noexcept {
   const locale_t locale = newlocale(LC_NUMERIC_MASK, localeName, static_cast<locale_t>(nullptr));
   if (locale == static_cast<locale_t>(nullptr)) return '.';
   const char* point = nl_langinfo_l(RADIXCHAR, locale);
-  char separator = '.';
-  // One byte, and a character of its own: a multi-byte point (or a byte that
-  // is not a printable ASCII character) cannot be the separator.
-  if (point != nullptr && point[0] > ' ' && point[0] < 0x7f && point[1] == '\0' && !IsDigit(point[0])) {
-    separator = point[0];
-  }
+  const char separator = point != nullptr ? SeparatorOfDecimalSymbol(point) : '.';
   freelocale(locale);
   return separator;
+}
+
+char SeparatorOfDecimalSymbol(std::string_view symbol) noexcept {
+  // One byte, and a character of its own: a multi-byte point (or a byte that
+  // is not a printable ASCII character) cannot be the separator.
+  if (symbol.size() == 1 && symbol[0] > ' ' && symbol[0] < 0x7f && !IsDigit(symbol[0])) return symbol[0];
+  return '.';
 }
 
 char DecimalSeparator() noexcept {

@@ -27,6 +27,12 @@ char ReadDecimalSeparator() noexcept;
 // the locale cannot be loaded).
 char DecimalSeparatorOfLocale(const char* localeName) noexcept;
 
+// The separator for a locale's decimal symbol, given as UTF-8 text: the
+// symbol when it is a single one-byte character (printable ASCII, not a
+// digit), else ".". DecimalSeparatorOfLocale applies it to the C library's
+// locale; the web page to the browser's language.
+char SeparatorOfDecimalSymbol(std::string_view symbol) noexcept;
+
 // Reads a number field's text: spaces (only code 32), at most one sign, a
 // mantissa of digits with at most one separator (the separator alone reads as
 // 0), an optional exponent "e"/"E" with at most one sign and any number of

@@ -267,6 +267,27 @@ TEST(DecimalSeparator, TakenFromTheLocale) {
   ReadDecimalSeparator();
 }
 
+TEST(DecimalSeparator, OfADecimalSymbol) {
+  const struct {
+    std::string_view symbol;
+    char separator;
+  } cases[] = {
+      {",", ','},
+      {".", '.'},
+      {"'", '\''},  // one printable ASCII character
+      {"\xD9\xAB", '.'},
+      {"\xC2\xB7", '.'},  // Arabic decimal separator, middle dot: two bytes
+      {"", '.'},
+      {",,", '.'},
+      {"7", '.'},
+      {" ", '.'},
+      {"\t", '.'},
+      {"\x7F", '.'},
+      {std::string_view("\0", 1), '.'},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SeparatorOfDecimalSymbol(c.symbol), c.separator) << c.symbol;
+}
+
 TEST(DecimalSeparator, ConversionsIgnoreTheCurrentCLocale) {
   // A process whose C library locale writes "," must still read and write
   // exactly as the separator it is given says.

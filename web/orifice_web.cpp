@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: MIT
+// The web page's way into the core: C functions that the page's script calls
+// with UTF-8 texts in the module's memory. Every reading, figure, verdict,
+// report, message and batch row comes from calc/ and cli/; this layer only
+// passes texts in and hands back the texts those wrote.
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "calc/calculate.hpp"
+#include "calc/number_text.hpp"
+#include "cli/batch.hpp"
+#include "cli/csv.hpp"
+#include "cli/json_text.hpp"
+
+#define ORIFICE_EXPORT(name) __attribute__((export_name(name)))
+
+namespace {
+
+// The text of the last answer, kept until the next call.
+std::string& Answer() {
+  static std::string answer;
+  return answer;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Room for `bytes` bytes in the module's memory, for the page's texts; 0 when
+// memory has run out. Give it back with orifice_free.
+ORIFICE_EXPORT("orifice_alloc") void* OrificeAlloc(std::size_t bytes) {
+  return std::malloc(bytes == 0 ? 1 : bytes);
+}
+
+ORIFICE_EXPORT("orifice_free") void OrificeFree(void* block) {
+  std::free(block);
+}
+
+// The last answer: its first byte and its length in bytes (UTF-8).
+ORIFICE_EXPORT("orifice_answer") const char* OrificeAnswer() {
+  return Answer().data();
+}
+ORIFICE_EXPORT("orifice_answer_size") std::size_t OrificeAnswerSize() {
+  return Answer().size();
+}
+
+// The decimal separator for a decimal symbol (UTF-8 at `symbol`), such as the
+// browser language's: the symbol when it is one one-byte character, else '.'.
+ORIFICE_EXPORT("orifice_separator") int OrificeSeparator(const char* symbol, std::size_t bytes) {
+  return orifice::SeparatorOfDecimalSymbol({symbol, bytes});
+}
+
+// The Calculate command of page 0 (bore: size, head, velocity) or page 1
+// (head loss: size, bore, velocity) with `separator`. The answer is the
+// outcome as JSON: {"kind":"Report","reportText":...},
+// {"kind":"InputError","message":...,"focusField":...} or {"kind":"NoChange"}
+// (the members of `orifice-calc --json`). Returns 0; 1 (and no answer)
+// when a text is not UTF-8 or the page is neither. A throw (out of memory)
+// traps: the module must then be made anew.
+ORIFICE_EXPORT("orifice_calculate")
+int OrificeCalculate(int page, int separator, const char* size, std::size_t sizeBytes, const char* first,
+                     std::size_t firstBytes, const char* velocity, std::size_t velocityBytes) {
+  Answer().clear();
+  const std::string_view sizeText(size, sizeBytes), firstText(first, firstBytes),
+      velocityText(velocity, velocityBytes);
+  for (const std::string_view text : {sizeText, firstText, velocityText}) {
+    if (!orifice::cli::IsValidUtf8(text)) return 1;
+  }
+  const char sep = static_cast<char>(separator);
+  orifice::CalcOutcome outcome;
+  switch (page) {
+    case 0:
+      outcome = orifice::CalculateBorePage(sizeText, firstText, velocityText, sep);
+      break;
+    case 1:
+      outcome = orifice::CalculateHeadLossPage(sizeText, firstText, velocityText, sep);
+      break;
+    default:
+      return 1;
+  }
+  std::string& answer = Answer();
+  answer = "{\"kind\":\"";
+  answer += orifice::OutcomeKindName(outcome.kind);
+  answer += '"';
+  if (outcome.kind == orifice::CalcOutcome::Report) {
+    answer += ",\"reportText\":";
+    orifice::cli::AppendJsonString(answer, outcome.reportText);
+  } else if (outcome.kind == orifice::CalcOutcome::InputError) {
+    answer += ",\"message\":";
+    orifice::cli::AppendJsonString(answer, outcome.message);
+    answer += ",\"focusField\":\"";
+    answer += orifice::InputFieldName(outcome.focusField);
+    answer += '"';
+  }
+  answer += '}';
+  return 0;
+}
+
+// `orifice-calc [--json] batch NAME` with `separator`: the CSV comes from
+// standard input (file descriptor 0), the rows go to standard output (1) and
+// a message to standard error (2), byte for byte as the command writes them.
+// Returns the command's exit status.
+ORIFICE_EXPORT("orifice_batch")
+int OrificeBatch(int json, int separator, const char* name, std::size_t nameBytes) {
+  std::clearerr(stdin);
+  const int status = orifice::cli::RunBatch(stdin, {name, nameBytes}, stdout, stderr, json != 0,
+                                            static_cast<char>(separator));
+  std::fflush(stdout);
+  std::fflush(stderr);
+  return status;
+}
+
+}  // extern "C"

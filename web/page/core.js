@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: MIT
+// The core as a WebAssembly module, for the page, its batch worker and the
+// tests under node. This script only moves texts: the module reads every
+// number, computes every figure and writes every report, message and batch
+// row. A trap inside the module (out of memory, unreachable) ends the call
+// with a ModuleFault, and the module is made anew from its compiled code.
+'use strict';
+
+(function (root) {
+  const kSuccess = 0;
+  const kBadFileDescriptor = 8;
+  const kNoSeek = 70;
+
+  class ModuleFault extends Error {
+    constructor(cause) {
+      super('the calculation module failed: ' + (cause && cause.message ? cause.message : String(cause)));
+      this.name = 'ModuleFault';
+      this.cause = cause;
+    }
+  }
+
+  function DecodeBase64(text) {
+    const bytes = atob(text);
+    const out = new Uint8Array(bytes.length);
+    for (let i = 0; i < bytes.length; ++i) out[i] = bytes.charCodeAt(i);
+    return out;
+  }
+
+  class OrificeCore {
+    // Use OrificeCore.compile: `module` is a compiled WebAssembly.Module.
+    constructor(module) {
+      this.module = module;
+      this.exports = null;
+      this.encoder = new TextEncoder();
+      this.decoder = new TextDecoder('utf-8');
+      // The batch's standard streams while orifice_batch runs.
+      this.input = null;  // (wanted bytes) => Uint8Array, empty at the end
+      this.output = null;  // (Uint8Array) => void, standard output
+      this.error = null;  // (Uint8Array) => void, standard error
+      this.ready = null;
+    }
+
+    static async compile(bytes) {
+      const core = new OrificeCore(await WebAssembly.compile(bytes));
+      await core.restart();
+      return core;
+    }
+
+    static fromBase64(text) {
+      return OrificeCore.compile(OrificeCore.decodeBase64(text));
+    }
+
+    // The module's bytes from the base64 text the page holds.
+    static decodeBase64(text) {
+      return DecodeBase64(text.replace(/\s+/g, ''));
+    }
+
+    // Makes a fresh instance of the module: fresh memory, nothing kept.
+    restart() {
+      this.exports = null;
+      this.ready = WebAssembly.instantiate(this.module, {wasi_snapshot_preview1: this.Wasi()}).then((instance) => {
+        instance.exports._initialize();
+        this.exports = instance.exports;
+      });
+      return this.ready;
+    }
+
+    // The five system calls the module makes, served from the streams above.
+    Wasi() {
+      const memory = () => this.exports.memory.buffer;
+      return {
+        fd_write: (fd, iovs, count, writtenAt) => {
+          const sink = fd === 1 ? this.output : fd === 2 ? this.error : null;
+          const view = new DataView(memory());
+          let written = 0;
+          for (let i = 0; i < count; ++i) {
+            const at = view.getUint32(iovs + 8 * i, true);
+            const length = view.getUint32(iovs + 8 * i + 4, true);
+            if (sink && length > 0) sink(new Uint8Array(memory(), at, length).slice());
+            written += length;
+          }
+          if (!sink) return kBadFileDescriptor;
+          view.setUint32(writtenAt, written, true);
+          return kSuccess;
+        },
+        fd_read: (fd, iovs, count, readAt) => {
+          if (fd !== 0 || !this.input) return kBadFileDescriptor;
+          let read = 0;
+          for (let i = 0; i < count; ++i) {
+            const view = new DataView(memory());
+            const at = view.getUint32(iovs + 8 * i, true);
+            const length = view.getUint32(iovs + 8 * i + 4, true);
+            if (length === 0) continue;
+            const chunk = this.input(length);
+            new Uint8Array(memory(), at, chunk.length).set(chunk);
+            read += chunk.length;
+            if (chunk.length < length) break;
+          }
+          new DataView(memory()).setUint32(readAt, read, true);
+          return kSuccess;
+        },
+        fd_seek: () => kNoSeek,
+        fd_close: () => kSuccess,
+        fd_fdstat_get: () => kBadFileDescriptor,  // no terminal: the streams are fully buffered
+      };
+    }
+
+    // Runs `call` on the module's exports; a throw from inside the module
+    // makes the module anew and becomes a ModuleFault.
+    Guarded(call) {
+      if (!this.exports) throw new ModuleFault(new Error('the module is being made anew'));
+      try {
+        return call(this.exports);
+      } catch (cause) {
+        this.restart();
+        throw new ModuleFault(cause);
+      }
+    }
+
+    // Copies the texts into the module's memory; calls `use` with their
+    // addresses and lengths; frees them.
+    WithTexts(exports, texts, use) {
+      const bytes = texts.map((text) => this.encoder.encode(text));
+      const total = bytes.reduce((sum, b) => sum + b.length, 0);
+      const block = exports.orifice_alloc(total);
+      if (block === 0) throw new Error('out of memory');
+      try {
+        const places = [];
+        let at = block;
+        for (const b of bytes) {
+          new Uint8Array(exports.memory.buffer, at, b.length).set(b);
+          places.push(at, b.length);
+          at += b.length;
+        }
+        return use(places);
+      } finally {
+        exports.orifice_free(block);
+      }
+    }
+
+    Answer(exports) {
+      const at = exports.orifice_answer();
+      const size = exports.orifice_answer_size();
+      return this.decoder.decode(new Uint8Array(exports.memory.buffer, at, size));
+    }
+
+    // The decimal separator for a decimal symbol ("," for German, "." for
+    // Chinese), by the module's rule.
+    separatorFor(symbol) {
+      return this.Guarded((exports) =>
+        String.fromCharCode(this.WithTexts(exports, [symbol], ([at, size]) => exports.orifice_separator(at, size))));
+    }
+
+    // The Calculate command of page 0 (bore) or 1 (head loss): the outcome as
+    // the command line's JSON gives it: {kind, reportText} for a Report,
+    // {kind, message, focusField} for an InputError, {kind} for NoChange.
+    calculate(page, separator, sizeText, firstText, velocityText) {
+      return this.Guarded((exports) => {
+        const status = this.WithTexts(exports, [sizeText, firstText, velocityText], (p) =>
+          exports.orifice_calculate(page, separator.charCodeAt(0), p[0], p[1], p[2], p[3], p[4], p[5]));
+        if (status !== 0) throw new Error('the module refused the texts');
+        return JSON.parse(this.Answer(exports));
+      });
+    }
+
+    // `orifice-calc [--json] batch NAME`: reads the CSV through `input`,
+    // hands the rows to `output` and a message to `error`, as bytes; returns
+    // the command's exit status.
+    batch({json, separator, name, input, output, error}) {
+      return this.Guarded((exports) => {
+        this.input = input;
+        this.output = output;
+        this.error = error;
+        try {
+          return this.WithTexts(exports, [name], ([at, size]) =>
+            exports.orifice_batch(json ? 1 : 0, separator.charCodeAt(0), at, size));
+        } finally {
+          this.input = this.output = this.error = null;
+        }
+      });
+    }
+  }
+
+  OrificeCore.ModuleFault = ModuleFault;
+  root.OrificeCore = OrificeCore;
+})(typeof globalThis !== 'undefined' ? globalThis : self);

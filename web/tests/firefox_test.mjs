@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: MIT
+// The page in Debian's Firefox ESR, headless, through puppeteer-core's
+// Firefox support, from file://: one browser for the file; the reports
+// against the native orifice-calc, the decimal comma, the error box and the
+// focus after it, a batch in the worker, and no console error or request.
+//   ORIFICE_PAGE=... ORIFICE_NATIVE_CALC=... node --test web/tests/firefox_test.mjs
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {after, before, test} from 'node:test';
+import {pathToFileURL} from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const pageUrl = pathToFileURL(path.resolve(process.env.ORIFICE_PAGE)).href;
+const native = path.resolve(process.env.ORIFICE_NATIVE_CALC);
+
+function Native(locale, ...args) {
+  return execFileSync(native, args, {env: {LC_ALL: locale}, encoding: 'utf8'});
+}
+
+let browser;
+const seen = [];  // console errors and warnings, requests other than the page
+
+// A headless Firefox ESR whose language (what navigator.language tells) is `language`.
+function Launch(language) {
+  return puppeteer.launch({
+    browser: 'firefox',
+    executablePath: '/usr/bin/firefox-esr',
+    headless: true,
+    extraPrefsFirefox: {'intl.accept_languages': language},
+  });
+}
+
+before(async () => {
+  browser = await Launch('zh-CN');
+});
+after(() => browser.close());
+
+async function Open(from = browser) {
+  const context = await from.createBrowserContext();
+  const page = await context.newPage();
+  page.on('console', (m) => ['error', 'warn'].includes(m.type()) && seen.push(m.text()));
+  page.on('request', (r) => r.url() !== pageUrl && !r.url().startsWith('blob:') && seen.push(r.url()));
+  await page.goto(pageUrl);
+  await page.waitForFunction(() => document.documentElement.dataset.ready);
+  return page;
+}
+
+const value = (page, id) => page.$eval('#' + id, (e) => e.value);
+
+test('Enter at start, then the head-loss page by click: the native reports', async () => {
+  const page = await Open();
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'BitBtn1');
+  await page.keyboard.press('Enter');
+  assert.equal(await value(page, 'Memo1'), Native('C.UTF-8', 'bore', 'DN65', '20', '1.0'));
+  await page.click('#TabSheet2Tab');
+  await page.click('#BitBtn1');
+  assert.equal(await value(page, 'Memo2'), Native('C.UTF-8', 'loss', 'DN65', '10', '1.0'));
+});
+
+test('the key filter, the error box and the focus after it', async () => {
+  const page = await Open();
+  await page.$eval('#Edit2', (e) => e.select());
+  await page.keyboard.type('a-1,.5e');
+  assert.equal(await value(page, 'Edit2'), '1.5');
+  await page.$eval('#Edit2', (e) => { e.value = '1..2'; });
+  await page.click('#BitBtn1');
+  assert.deepEqual(await page.evaluate(() => [document.getElementById('ErrorBox').open,
+    document.getElementById('ErrorBoxMessage').textContent, document.activeElement.id]),
+  [true, '输入数据[要减的水压]有误，请重新输入!', 'ErrorBoxOK']);
+  await page.keyboard.press('Escape');
+  assert.deepEqual(await page.evaluate(() => [document.getElementById('ErrorBox').open, document.activeElement.id,
+    document.activeElement.selectionStart, document.activeElement.selectionEnd]), [false, 'Edit2', 0, 4]);
+});
+
+test('a German browser language gives the decimal comma', async () => {
+  const german = await Launch('de-DE');
+  try {
+    const page = await Open(german);
+    assert.equal(await page.evaluate(() => navigator.language), 'de-DE');
+    assert.equal(await value(page, 'Edit3'), '1,0');
+    await page.keyboard.press('Enter');
+    assert.equal(await value(page, 'Memo1'), Native('de_DE.UTF-8', 'bore', 'DN65', '20', '1,0'));
+  } finally {
+    await german.close();
+  }
+});
+
+test('a batch file runs in the worker; a malformed one gives the command line message', async () => {
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'orifice-firefox-'));
+  fs.writeFileSync(path.join(scratch, 'ok.csv'), 'page,size,first,velocity\nbore,DN65,20,1.0\n');
+  fs.writeFileSync(path.join(scratch, 'broken.csv'), 'page,size,first,velocity\nbore,DN65,"20,1.0\n');
+  const page = await Open();
+  for (const [name, status] of [['ok.csv', '0'], ['broken.csv', '2']]) {
+    await page.evaluate(() => delete document.documentElement.dataset.batchStatus);
+    await (await page.$('#BatchFile')).uploadFile(path.join(scratch, name));
+    await page.waitForFunction(() => document.documentElement.dataset.batchStatus, {timeout: 20000});
+    assert.equal(await page.evaluate(() => document.documentElement.dataset.batchStatus), status);
+    let message = '计算完成：ok.csv';
+    if (status === '2') {
+      try {
+        execFileSync(native, ['batch', name], {cwd: scratch, env: {LC_ALL: 'C.UTF-8'}, stdio: 'pipe'});
+      } catch (e) {
+        message = e.stderr.toString().trim();
+      }
+    }
+    assert.equal(await page.$eval('#BatchMessage', (e) => e.textContent), message);
+    assert.ok(await page.$eval('#BatchDownload', (e) => !e.hidden && e.href.startsWith('blob:')));
+  }
+  assert.deepEqual(seen, []);
+});
