@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -22,6 +23,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 #include <QTimer>
 #include <QUrl>
@@ -669,6 +671,70 @@ class WindowEventsTest : public QObject {
     QCOMPARE(memo->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
   }
 
+  // A long run with no place where a line may break is never laid out with
+  // word breaks: Qt's search for a word break through the rest of such a
+  // line, for each screen line, made every keystroke and report take
+  // seconds. Runs joined by no-break spaces are such runs too; Chinese and
+  // spaced words break anywhere between words and keep word breaks. A
+  // report replaces the text without laying the old one out again.
+  void long_runs_are_never_laid_out_by_word_breaks_data() {
+    QTest::addColumn<QString>("joint");  // between runs of 1,000 digits
+    QTest::addColumn<bool>("unbreakable");
+    QTest::newRow("digits only") << QString(u'7') << true;
+    QTest::newRow("no-break spaces") << QStringLiteral("\u00A0") << true;
+    QTest::newRow("figure spaces") << QStringLiteral("\u2007") << true;
+    QTest::newRow("narrow no-break spaces") << QStringLiteral("\u202F") << true;
+    QTest::newRow("spaces") << QStringLiteral(" ") << false;
+    QTest::newRow("Chinese") << QStringLiteral("米") << false;
+  }
+  void long_runs_are_never_laid_out_by_word_breaks() {
+    QFETCH(QString, joint);
+    QFETCH(bool, unbreakable);
+    orifice::ui::PlainTextMemo* const memo = window_->Memo1;
+    QString text;
+    for (int run = 0; run < 100; ++run) text += QString(1000, u'7') + joint;
+
+    // Every block that the output text lays out, with the wrapping it had then.
+    QStringList wordBrokenLongRuns;
+    auto* const layout = qobject_cast<QPlainTextDocumentLayout*>(memo->document()->documentLayout());
+    QVERIFY(layout != nullptr);
+    const QString kind = QTest::currentDataTag();
+    connect(layout, &QPlainTextDocumentLayout::updateBlock, memo, [&](const QTextBlock& block) {
+      const bool longRun = block.length() > orifice::ui::PlainTextMemo::kLongestWrappedRun && unbreakable &&
+                           block.text().contains(QString(1000, u'7'));
+      if (longRun && memo->wordWrapMode() != QTextOption::WrapAnywhere) wordBrokenLongRuns << kind;
+    });
+
+    QApplication::clipboard()->setText(text);
+    memo->setFocus();
+    press(memo, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    QCOMPARE(memo->document()->toRawText(), text);
+    QCOMPARE(memo->wordWrapMode(),
+             unbreakable ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    press(memo, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+    QTest::mouseClick(window_->BitBtn1, Qt::LeftButton);
+    QCOMPARE(memo->toPlainText(), kBoreReport);
+    QCOMPARE(memo->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    disconnect(layout, &QPlainTextDocumentLayout::updateBlock, memo, nullptr);
+    QVERIFY2(wordBrokenLongRuns.isEmpty(), "a long run was laid out with word breaks");
+  }
+
+  // A run grown by typing, one character at a time, switches the wrapping as
+  // soon as it passes the limit, in whichever line it grows.
+  void typed_run_switches_the_wrapping() {
+    orifice::ui::PlainTextMemo* const memo = window_->Memo1;
+    memo->setPlainText(QStringLiteral("first line\n") +
+                       QString(orifice::ui::PlainTextMemo::kLongestWrappedRun, u'7') +
+                       QStringLiteral("\nlast line"));
+    QCOMPARE(memo->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    memo->setFocus();
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(20);  // inside the run
+    memo->setTextCursor(cursor);
+    press(memo, Qt::Key_A, Qt::NoModifier, QStringLiteral("\u00A0"));
+    QCOMPARE(memo->wordWrapMode(), QTextOption::WrapAnywhere);
+  }
+
   // --- The site link ---------------------------------------------------------
 
   void status_bar_link_data() {
@@ -747,6 +813,63 @@ class WindowEventsTest : public QObject {
     QCOMPARE(separator, ',');
     QVERIFY2(report.contains(QStringLiteral("d=18,20")), qPrintable(report));
     QCOMPARE(orifice::DecimalSeparator(), '.');
+  }
+
+  // Under a locale that writes numbers with a comma, the fields take and
+  // show the comma where the point would be: typed decimals read as typed,
+  // and the start values calculate. Nothing changes where it is a point.
+  void comma_locale_data() {
+    QTest::addColumn<QString>("typed");  // into the velocity field, emptied first; "" keeps the start text
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("start values") << ""
+                                  << "1,0"
+                                  << "d=18,20";
+    QTest::newRow("typed comma") << "1,5"
+                                 << "1,5"
+                                 << "d=22,00";
+    QTest::newRow("typed point is dropped") << "1.5"
+                                            << "15"
+                                            << "d=52,29";
+  }
+  void comma_locale() {
+    QFETCH(QString, typed);
+    QFETCH(QString, field);
+    QFETCH(QString, result);
+    if (orifice::DecimalSeparatorOfLocale("de_DE.UTF-8") != ',') {
+      QSKIP("the de_DE.UTF-8 locale is not installed");
+    }
+    const QByteArray saved = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    orifice::ReadDecimalSeparator();
+    window_.reset();
+    window_ = ShowMainWindow();
+    QLineEdit* const velocity = window_->Edit3;
+    const QString startText = velocity->text();
+    const QString edit4Start = window_->Edit4->text();
+    if (!typed.isEmpty()) {
+      velocity->setFocus();
+      velocity->clear();
+      for (QChar c : typed)
+        press(velocity,
+              c == u'.'   ? Qt::Key_Period
+              : c == u',' ? Qt::Key_Comma
+                          : Qt::Key_1 + (c.unicode() - u'1'),
+              Qt::NoModifier, QString(c));
+    }
+    BoxWatcher watcher(CloserFor(QStringLiteral("Esc")));
+    QTest::mouseClick(window_->BitBtn1, Qt::LeftButton);
+    const QString fieldText = velocity->text();
+    const QString report = window_->Memo1->toPlainText();
+    qputenv("LC_ALL", saved);
+    orifice::ReadDecimalSeparator();
+    QCOMPARE(startText, QStringLiteral("1,0"));
+    QCOMPARE(edit4Start, QStringLiteral("1,0"));
+    QCOMPARE(fieldText, field);
+    QVERIFY2(!watcher.box().seen, qPrintable(watcher.box().text));
+    QVERIFY2(report.contains(result), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("(3)流速：") + field + QStringLiteral("(米/秒)")),
+             qPrintable(report));
   }
 
   void escaping_fault_is_shown_and_the_program_goes_on_data() {
