@@ -26,6 +26,7 @@
 #include "calc/number_text.hpp"
 #include "ui/fault_report.hpp"
 #include "ui/input_error_box.hpp"
+#include "ui/number_field.hpp"
 #include "ui/plain_text_memo.hpp"
 #include "ui/site_settings.hpp"
 #include "ui/status_bar.hpp"
@@ -106,7 +107,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, const QS
 }
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, const QString& text) {
-  auto* edit = Make<QLineEdit>(parent, name);
+  auto* edit = Make<orifice::ui::NumberField>(parent, name);
   edit->setText(text);
   edit->setFrame(true);
   // One line, as high as the font's characters plus 8 pixels, and no limit

@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QInputMethodEvent>
@@ -19,6 +20,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -35,6 +37,7 @@
 #include "calc/number_text.hpp"
 #include "ui/fault_report.hpp"
 #include "ui/input_error_box.hpp"
+#include "ui/number_field.hpp"
 #include "ui/site_settings.hpp"
 #include "ui/status_bar.hpp"
 #include "window_fixture.hpp"
@@ -553,6 +556,89 @@ class WindowEventsTest : public QObject {
     QVERIFY(window_->Memo1->toPlainText().contains(QStringLiteral("(2)要减的水压：") + head +
                                                    QStringLiteral("(米)")));
     QVERIFY(window_->Memo1->toPlainText().contains(QStringLiteral("d=18.20(毫米)")));
+  }
+
+  // A paste far larger than anything typed goes in whole by every path, in
+  // place of the selection or at the caret (a drop: at the drop point, here
+  // the field's left edge), but as a new text: Qt's undo
+  // history would keep 16 bytes a character of it, round after round. A
+  // small paste stays undoable.
+  void large_paste_into_a_number_field_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("caret");  // -1: the whole text selected
+    QTest::addColumn<int>("characters");
+    for (const char* path : {"Shift+Insert", "menu", "drop"}) {
+      QTest::addRow("%s over the whole text", path) << path << -1 << 1000000;
+      QTest::addRow("%s at the caret", path) << path << 1 << 1000000;
+      QTest::addRow("%s, small", path) << path << 1 << 3;
+    }
+  }
+  void large_paste_into_a_number_field() {
+    QFETCH(QString, path);
+    QFETCH(int, caret);
+    QFETCH(int, characters);
+    const QString pasted(characters, u'7');
+    QLineEdit* const field = window_->Edit2;
+    QApplication::clipboard()->setText(pasted);
+    field->setFocus();
+    field->setText(QStringLiteral("20"));
+    if (caret < 0) {
+      field->selectAll();
+    } else {
+      field->setCursorPosition(caret);
+    }
+    if (path == QLatin1String("Shift+Insert")) {
+      press(field, Qt::Key_Insert, Qt::ShiftModifier, QString());
+    } else if (path == QLatin1String("menu")) {
+      QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                  field->mapToGlobal(QPoint(5, 5)));
+      QCoreApplication::sendEvent(field, &menuEvent);
+      QMenu* menu = nullptr;
+      QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+      QAction* paste = nullptr;
+      for (QAction* action : menu->actions()) {
+        if (action->text().section(u'\t', 0, 0).remove(u'&') == QLatin1String("Paste")) paste = action;
+      }
+      QVERIFY(paste != nullptr);
+      paste->trigger();
+      menu->close();
+    } else {
+      QMimeData dragged;
+      dragged.setText(pasted);
+      const QPoint at(1, field->height() / 2);
+      QDragEnterEvent enter(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(field, &enter);
+      QDragMoveEvent move(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(field, &move);
+      QDropEvent drop(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(field, &drop);
+    }
+    const bool drop = path == QLatin1String("drop");
+    const int at = drop ? 0 : caret < 0 ? 0 : caret;
+    const QString expected = QStringLiteral("20").replace(at, caret < 0 && !drop ? 2 : 0, pasted);
+    QCOMPARE(field->text().size(), expected.size());
+    QVERIFY(field->text() == expected);
+    QCOMPARE(field->cursorPosition(), at + characters);
+    QCOMPARE(field->isUndoAvailable(), characters <= orifice::ui::NumberField::kLargestUndoableEdit);
+  }
+
+  // While the focused field holds a long text, the caret does not blink:
+  // each blink laid the whole text out again and kept the window busy.
+  void long_text_stops_the_caret_blinking() {
+    QStyleHints* const hints = QGuiApplication::styleHints();
+    const int flashTime = hints->cursorFlashTime();
+    QVERIFY(flashTime > 0);
+    window_->Edit2->setFocus();
+    window_->Edit2->setText(QString(orifice::ui::NumberField::kLongestBlinkingText + 1, u'7'));
+    QCOMPARE(hints->cursorFlashTime(), 0);
+    window_->Edit3->setFocus();
+    QCOMPARE(hints->cursorFlashTime(), flashTime);
+    window_->Edit2->setFocus();
+    QCOMPARE(hints->cursorFlashTime(), 0);
+    press(window_->Edit2, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    press(window_->Edit2, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+    QCOMPARE(window_->Edit2->text(), QStringLiteral("5"));
+    QCOMPARE(hints->cursorFlashTime(), flashTime);
   }
 
   void pasted_letters_give_the_input_error() {
