@@ -112,6 +112,20 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "long_paste: the window was not shown\n");
     return 1;
   }
+  // First, in a fresh window: rounds of a paste of CHARACTERS digits over
+  // the whole head field.
+  QApplication::clipboard()->setText(PasteText(QStringLiteral("digits"), characters));
+  window.Edit2->setFocus();
+  const double before = ResidentMegabytes();
+  for (int i = 0; i < rounds; ++i) {
+    window.Edit2->selectAll();
+    QTest::keyClick(window.Edit2, Qt::Key_Insert, Qt::ShiftModifier);
+    QApplication::processEvents();
+  }
+  const double after = ResidentMegabytes();
+  std::printf("resident memory: %.1f MB before %d pastes over the head field, %.1f MB after\n", before,
+              rounds, after);
+
   double worst = 0;
   for (const QString kind : {"digits", "chinese", "marks", "nbsp"}) {
     const QString text = PasteText(kind, characters);
@@ -151,19 +165,6 @@ int main(int argc, char* argv[]) {
       window.Memo1->clear();
     }
   }
-
-  // Rounds of a paste of CHARACTERS digits over the whole head field.
-  QApplication::clipboard()->setText(PasteText(QStringLiteral("digits"), characters));
-  window.Edit2->setFocus();
-  const double before = ResidentMegabytes();
-  for (int i = 0; i < rounds; ++i) {
-    window.Edit2->selectAll();
-    QTest::keyClick(window.Edit2, Qt::Key_Insert, Qt::ShiftModifier);
-    QApplication::processEvents();
-  }
-  const double after = ResidentMegabytes();
-  std::printf("resident memory: %.1f MB before %d pastes over the head field, %.1f MB after\n", before,
-              rounds, after);
 
   const bool met = worst <= limitMs && after < 120;
   std::printf("slowest event after a paste: %.1f ms (limit %.0f ms); memory %.1f MB (limit 120 MB): %s\n",
