@@ -72,11 +72,10 @@ bool NumberField::replaceSelectionIfLarge(const QString& text) {
 
 void NumberField::pasteFrom(QClipboard::Mode mode) {
   if (isReadOnly()) return;
+  // Read once: each read asks the clipboard's owner again, and one that
+  // never answers costs Qt's whole time-out each time.
   const QString pasted = QGuiApplication::clipboard()->text(mode);
-  if (replaceSelectionIfLarge(pasted)) return;
-  if (mode == QClipboard::Clipboard) {
-    paste();
-  } else if (!pasted.isEmpty()) {
+  if (!replaceSelectionIfLarge(pasted) && (!pasted.isEmpty() || hasSelectedText())) {
     insert(pasted);
   }
 }
@@ -91,14 +90,14 @@ void NumberField::keyPressEvent(QKeyEvent* event) {
 }
 
 void NumberField::mouseReleaseEvent(QMouseEvent* event) {
-  // The middle button pastes the selection, as Qt's line editor does.
+  // The middle button pastes the selection at the caret, as Qt's line
+  // editor does.
   if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() &&
-      rect().contains(event->position().toPoint())) {
-    const QString pasted = QGuiApplication::clipboard()->text(QClipboard::Selection);
-    if (!isReadOnly() && replaceSelectionIfLarge(pasted)) {
-      event->accept();
-      return;
-    }
+      !isReadOnly() && rect().contains(event->position().toPoint())) {
+    deselect();
+    pasteFrom(QClipboard::Selection);
+    event->accept();
+    return;
   }
   QLineEdit::mouseReleaseEvent(event);
 }
