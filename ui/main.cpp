@@ -5,35 +5,28 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <cstdio>
+#include <string>
 
 #include "ui/app_title.hpp"
+#include "ui/display_check.hpp"
 #include "ui/fault_report.hpp"
 #include "ui/morvaneUnit.hpp"
 #include "ui/termination.hpp"
 
-namespace {
-
-// The window opens at its designed place and centres its error box on the
-// screen; X11 allows that, while a Wayland program cannot choose where its
-// windows go. So when the user has chosen no platform and an X display is named (on a
-// Wayland desktop that is XWayland), Qt is asked for X11 first, with its
-// usual Wayland as the fallback should that display not answer. A platform
-// the user chose, with QT_QPA_PLATFORM or with -platform on the command line
-// (which Qt reads after the environment), always wins. Returns whether the
-// choice was made here.
-bool PreferX11() {
-  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY")) {
-    return false;
-  }
-  return qputenv("QT_QPA_PLATFORM", "xcb;wayland");
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
-  const bool choseX11 = PreferX11();
+  // The window opens at its designed place and centres its error box on the
+  // screen; X11 allows that, while a Wayland program cannot choose where its
+  // windows go. A display that cannot be used ends the program here, with a
+  // message, before Qt would wait on it for ever or abort.
+  bool setPlatform = false;
+  if (const std::string problem = orifice::ui::ChooseWindowSystem(argc, argv, setPlatform);
+      !problem.empty()) {
+    std::fprintf(stderr, "orifice: %s\n", problem.c_str());
+    return 1;
+  }
   orifice::ui::OrificeApplication application(argc, argv);
-  if (choseX11) {
+  if (setPlatform) {
     // Qt has read it; programs started from the window (the browser for the
     // site link) choose their own platform.
     qunsetenv("QT_QPA_PLATFORM");

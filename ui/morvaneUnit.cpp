@@ -26,6 +26,7 @@
 #include "calc/number_text.hpp"
 #include "ui/fault_report.hpp"
 #include "ui/input_error_box.hpp"
+#include "ui/number_field.hpp"
 #include "ui/plain_text_memo.hpp"
 #include "ui/site_settings.hpp"
 #include "ui/status_bar.hpp"
@@ -51,6 +52,17 @@ using orifice::ui::PanelStatusBar;
 const QStringList kNominalSizes = {"DN15", "DN20", "DN25",  "DN32",  "DN40", "DN50",
                                    "DN65", "DN80", "DN100", "DN125", "DN150"};
 constexpr int kStartSizeIndex = 6;  // DN65
+
+// The decimal separator that numbers are read and written with, as typed.
+char16_t DecimalSeparatorCharacter() {
+  return static_cast<unsigned char>(orifice::DecimalSeparator());
+}
+
+// The velocity fields' start text, one and a tenth digit: "1.0", or "1,0"
+// where numbers are written with a comma, so that it reads as it shows.
+QString StartVelocityText() {
+  return QStringLiteral("1") + QChar(DecimalSeparatorCharacter()) + QStringLiteral("0");
+}
 
 // A drop-down list whose opened list shows a fixed number of entries and
 // scrolls for the rest; several styles otherwise open a list of every entry.
@@ -95,7 +107,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, const QS
 }
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, const QString& text) {
-  auto* edit = Make<QLineEdit>(parent, name);
+  auto* edit = Make<orifice::ui::NumberField>(parent, name);
   edit->setText(text);
   edit->setFrame(true);
   // One line, as high as the font's characters plus 8 pixels, and no limit
@@ -227,7 +239,7 @@ void Tmorvane::buildControls() {
   Label4 = MakeLabel(TabSheet1, "Label4", 367, 16, QStringLiteral("(米)"));
   Label5 = MakeLabel(TabSheet1, "Label5", 408, 16, QStringLiteral("流速："));
   Edit2 = MakeEdit(TabSheet1, "Edit2", 255, 12, QStringLiteral("20"));
-  Edit3 = MakeEdit(TabSheet1, "Edit3", 442, 12, QStringLiteral("1.0"));
+  Edit3 = MakeEdit(TabSheet1, "Edit3", 442, 12, StartVelocityText());
   GroupBox1 = MakeGroupBox(TabSheet1, "GroupBox1");
   Memo1 = MakeMemo(GroupBox1, "Memo1");
 
@@ -246,7 +258,7 @@ void Tmorvane::buildControls() {
   Edit1 = MakeEdit(TabSheet2, "Edit1", 255, 12, QStringLiteral("10"));
   Label8 = MakeLabel(TabSheet2, "Label8", 364, 16, QStringLiteral("(毫米)"));
   Label9 = MakeLabel(TabSheet2, "Label9", 408, 16, QStringLiteral("流速："));
-  Edit4 = MakeEdit(TabSheet2, "Edit4", 442, 12, QStringLiteral("1.0"));
+  Edit4 = MakeEdit(TabSheet2, "Edit4", 442, 12, StartVelocityText());
   Label11 = MakeLabel(TabSheet2, "Label11", 551, 17, QStringLiteral("(米/秒)"));
 
   MyPage->setCurrentIndex(0);
@@ -535,7 +547,7 @@ QString Tmorvane::keptByKeyFilter(QLineEdit* field, const QString& typed) {
 
 void Tmorvane::Edit1KeyPress(QObject*, QChar& Key) {
   const char16_t c = Key.unicode();
-  if ((c >= u'0' && c <= u'9') || c == u'.' || c == u'\b') {
+  if ((c >= u'0' && c <= u'9') || c == DecimalSeparatorCharacter() || c == u'\b') {
     return;
   }
   Key = QChar(0);

@@ -92,7 +92,8 @@ class Tmorvane : public QWidget {
   // Exit: closes the main window, which ends the program.
   void BitBtn2Click(QObject* Sender);
   // The key filter of the four number fields: a character outside the
-  // digits, "." and backspace is set to 0, which drops it.
+  // digits, the decimal separator (".", or the locale's, such as ",") and
+  // backspace is set to 0, which drops it.
   void Edit1KeyPress(QObject* Sender, QChar& Key);
 
  signals:

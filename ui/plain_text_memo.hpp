@@ -32,12 +32,13 @@ class PlainTextMemo : public QPlainTextEdit {
   // Replaces the whole text (and the undo history), as a report does.
   void showText(const QString& text);
 
-  // Qt's word-break-else-anywhere wrapping looks for a word break through
-  // the whole rest of a line that has none, for each of its screen lines: a
-  // paste of 100,000 digits took half a second per keystroke. Once the text
-  // holds a run without white space longer than this, far more than a
-  // screen line shows, lines break anywhere instead, which costs the same
-  // for every line, until the whole text is replaced.
+  // Qt's word-break-else-anywhere wrapping looks for a line-break
+  // opportunity through the whole rest of a line that has none, for each of
+  // its screen lines: a paste of 100,000 digits took half a second per
+  // keystroke. Once the text holds a run with no place where a line may
+  // break (no space; a no-break space is no such place) longer than this,
+  // far more than a screen line shows, lines break anywhere instead, which
+  // costs the same for every line, until the whole text is replaced.
   static constexpr qsizetype kLongestWrappedRun = 2000;
 };
 

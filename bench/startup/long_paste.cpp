@@ -1,16 +1,30 @@
 // SPDX-License-Identifier: MIT
-// How long the window stays busy after a long paste into an output text: the
-// paste itself, then each keystroke typed after it, until the window has
-// painted. Prints milliseconds. Usage: long_paste [CHARACTERS] [KEYS].
+// How long the window stays busy after a long paste: into an output text and
+// into a number field, of digits, Chinese, combining marks, and runs of
+// digits joined by no-break spaces. For each, the paste itself, then each
+// later event until the window has painted: keys typed after it, repaints
+// with the control focused (the caret's blink), and a Calculate. Then the
+// resident memory over rounds of a paste over the whole field.
+//
+// Usage: long_paste [CHARACTERS [KEYS [LIMIT_MS [ROUNDS]]]]
+// (defaults 1000000, 5, 250, 8). Prints milliseconds per case and exits 1
+// when an event took longer than LIMIT_MS or the memory after the rounds
+// reached 120 MB, so that scripts can use it as a check.
 
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "ui/fault_report.hpp"
@@ -18,22 +32,78 @@
 
 namespace {
 
-// Milliseconds until the window has handled the key and painted.
-double Busy(Tmorvane& window, QWidget* target, Qt::Key key, Qt::KeyboardModifiers mods) {
+// Milliseconds until the window has handled the work and painted.
+double Busy(Tmorvane& window, const std::function<void()>& work) {
   QElapsedTimer timer;
   timer.start();
-  QTest::keyClick(target, key, mods);
+  work();
   window.repaint();
   QApplication::processEvents();
   return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+QString PasteText(const QString& kind, int characters) {
+  QString text;
+  text.reserve(characters);
+  if (kind == QLatin1String("digits")) {
+    text.fill(u'7', characters);
+  } else if (kind == QLatin1String("chinese")) {
+    for (int i = 0; i < characters; ++i) text += QChar(char16_t(0x4E00 + i % 0x5000));
+  } else if (kind == QLatin1String("marks")) {
+    // One base letter, then combining marks only.
+    text += u'a';
+    for (int i = 1; i < characters; ++i) text += QChar(char16_t(0x0300 + i % 0x70));
+  } else {
+    // Runs of 1,000 digits joined by no-break spaces of three kinds.
+    const char16_t joins[] = {u'\u00A0', u'\u2007', u'\u202F'};
+    for (int i = 0; i < characters; ++i)
+      text += (i % 1001 == 1000) ? QChar(joins[(i / 1001) % 3]) : QChar(u'7');
+  }
+  return text;
+}
+
+double ResidentMegabytes() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+  }
+  return 0;
+}
+
+struct Timings {
+  double paste = 0;
+  std::vector<double> later;  // every event after the paste
+};
+
+void Print(const char* control, const QString& kind, int characters, const Timings& t) {
+  std::vector<double> later = t.later;
+  std::sort(later.begin(), later.end());
+  std::printf("%-6s %-7s %8d chars: paste %9.1f ms; %2zu later events: median %8.1f ms, max %8.1f ms\n",
+              control, qPrintable(kind), characters, t.paste, later.size(), later[later.size() / 2],
+              later.back());
+  std::fflush(stdout);
+}
+
+// Calculate, with the input-error box (a field too long for a number) closed
+// as soon as it shows.
+void Calculate(Tmorvane& window) {
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+  closer.start(0);
+  window.BitBtn1->click();
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
   orifice::ui::OrificeApplication application(argc, argv);
-  const int characters = argc > 1 ? std::atoi(argv[1]) : 100000;
-  const int keys = argc > 2 ? std::atoi(argv[2]) : 20;
+  const int characters = argc > 1 ? std::atoi(argv[1]) : 1000000;
+  const int keys = argc > 2 ? std::atoi(argv[2]) : 5;
+  const double limitMs = argc > 3 ? std::atof(argv[3]) : 250;
+  const int rounds = argc > 4 ? std::atoi(argv[4]) : 8;
 
   Tmorvane window;
   morvane = &window;
@@ -42,16 +112,62 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "long_paste: the window was not shown\n");
     return 1;
   }
-  QApplication::clipboard()->setText(QString(characters, u'7'));
-  window.Memo1->setFocus();
-  const double paste = Busy(window, window.Memo1, Qt::Key_V, Qt::ControlModifier);
-
-  std::vector<double> typed;
-  for (int i = 0; i < keys; ++i) {
-    typed.push_back(Busy(window, window.Memo1, Qt::Key_1, Qt::NoModifier));
+  // First, in a fresh window: rounds of a paste of CHARACTERS digits over
+  // the whole head field.
+  QApplication::clipboard()->setText(PasteText(QStringLiteral("digits"), characters));
+  window.Edit2->setFocus();
+  const double before = ResidentMegabytes();
+  for (int i = 0; i < rounds; ++i) {
+    window.Edit2->selectAll();
+    QTest::keyClick(window.Edit2, Qt::Key_Insert, Qt::ShiftModifier);
+    QApplication::processEvents();
   }
-  std::sort(typed.begin(), typed.end());
-  std::printf("paste of %d digits: %.1f ms; each of %d keys after it: median %.1f ms, max %.1f ms\n",
-              characters, paste, keys, typed[typed.size() / 2], typed.back());
-  return 0;
+  const double after = ResidentMegabytes();
+  std::printf("resident memory: %.1f MB before %d pastes over the head field, %.1f MB after\n", before,
+              rounds, after);
+
+  double worst = 0;
+  for (const QString kind : {"digits", "chinese", "marks", "nbsp"}) {
+    const QString text = PasteText(kind, characters);
+    // Into the bore page's output text, then Calculate, which replaces it.
+    {
+      window.MyPage->setCurrentIndex(0);
+      window.Memo1->clear();
+      QApplication::clipboard()->setText(text);
+      window.Memo1->setFocus();
+      Timings t;
+      t.paste = Busy(window, [&] { QTest::keyClick(window.Memo1, Qt::Key_V, Qt::ControlModifier); });
+      for (int i = 0; i < keys; ++i) {
+        t.later.push_back(Busy(window, [&] { QTest::keyClick(window.Memo1, Qt::Key_1); }));
+      }
+      t.later.push_back(Busy(window, [&] { Calculate(window); }));
+      Print("Memo1", kind, characters, t);
+      worst = std::max(worst, *std::max_element(t.later.begin(), t.later.end()));
+    }
+    // Into the head field over its whole text, with the focus kept there.
+    {
+      QApplication::clipboard()->setText(text);
+      window.Edit2->setFocus();
+      window.Edit2->selectAll();
+      Timings t;
+      t.paste = Busy(window, [&] { QTest::keyClick(window.Edit2, Qt::Key_Insert, Qt::ShiftModifier); });
+      for (int i = 0; i < keys; ++i) {
+        t.later.push_back(Busy(window, [&] { QTest::keyClick(window.Edit2, Qt::Key_1); }));
+        // The caret's blink repaints the focused field.
+        t.later.push_back(Busy(window, [&] { window.Edit2->update(); }));
+      }
+      t.later.push_back(Busy(window, [&] { QTest::keyClick(window.Edit2, Qt::Key_End); }));
+      t.later.push_back(Busy(window, [&] { QTest::keyClick(window.Edit2, Qt::Key_Home); }));
+      t.later.push_back(Busy(window, [&] { Calculate(window); }));
+      Print("Edit2", kind, characters, t);
+      worst = std::max(worst, *std::max_element(t.later.begin(), t.later.end()));
+      window.Edit2->setText(QStringLiteral("20"));
+      window.Memo1->clear();
+    }
+  }
+
+  const bool met = worst <= limitMs && after < 120;
+  std::printf("slowest event after a paste: %.1f ms (limit %.0f ms); memory %.1f MB (limit 120 MB): %s\n",
+              worst, limitMs, after, met ? "met" : "MISSED");
+  return met ? 0 : 1;
 }

@@ -3,20 +3,24 @@
 """Random input against the window program on a real X display.
 
 Sends random keys, clicks, drags, resizes and pastes (the clipboard and the
-primary selection hold nothing, have no owner at all, or hold long digit
-strings, Chinese, control characters or bytes that are not UTF-8), and opens
+primary selection hold nothing, have no owner at all, or hold digit strings,
+Chinese, combining marks or runs of digits joined by no-break spaces of up
+to --longest-paste characters, control characters or bytes that are not
+UTF-8), and opens
 and closes the input-error box, for a bounded time from a fixed seed. Every
 event is written to a log, one JSON object a line, from which a run replays
 exactly (--replay LOG).
 
 Fails on a sanitizer report or any other text of the sanitizers on standard
 error, on an exit status other than 0, and on a window that does not answer
-a _NET_WM_PING within the answer limit. Esc, Alt+F4 and Enter on a focused
+a _NET_WM_PING within --answer-limit seconds (pinged every ten events
+and after each paste). Esc, Alt+F4 and Enter on a focused
 Exit button end the program normally; it is then started again.
 
 Needs python3-xlib, xclip and a running X server with a window manager
 (DISPLAY). Usage:
   monkey.py PROGRAM [--seed N] [--seconds S] [--log FILE] [--replay FILE]
+            [--longest-paste N] [--answer-limit S]
 """
 
 import argparse
@@ -35,7 +39,6 @@ from Xlib.error import XError
 from Xlib.ext import xtest
 
 TITLE = "减压孔板的计算"
-ANSWER_LIMIT = 5.0  # seconds a window may take to answer a ping
 SANITIZER_MARKS = ("AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer",
                    "runtime error:", "ERROR: ")
 
@@ -51,7 +54,24 @@ KEYS = [(k, ()) for k in "0123456789"] * 3 + [
     ("Insert", ("Shift_L",)), ("Insert", ("Control_L",)), ("F4", ()), ("Menu", ()),
     ("Escape", ()), ("F4", ("Alt_L",)),
 ]
-CLIPBOARDS = ["empty", "no owner", "digits", "long digits", "chinese", "control", "invalid utf-8"]
+CLIPBOARDS = ["empty", "no owner", "digits", "long digits", "chinese", "long chinese", "combining marks",
+              "no-break runs", "control", "invalid utf-8"]
+
+
+# Long texts are made from their kind and length alone, so that the log
+# names them in a few bytes and a replay makes them again.
+LONG_KINDS = ("long digits", "long chinese", "combining marks", "no-break runs")
+
+
+def long_text(kind, length):
+    if kind == "long digits":
+        return b"7" * length
+    if kind == "long chinese":
+        return "".join(chr(0x4E00 + i % 0x5000) for i in range(length)).encode()
+    if kind == "combining marks":
+        return ("a" + "".join(chr(0x300 + i % 0x70) for i in range(length - 1))).encode()
+    joins = "\u00a0\u2007\u202f"  # no-break runs: 1,000 digits, then a no-break space
+    return "".join(joins[(i // 1001) % 3] if i % 1001 == 1000 else "7" for i in range(length)).encode()
 
 
 def clipboard_bytes(kind, rng):
@@ -59,8 +79,6 @@ def clipboard_bytes(kind, rng):
         return b""
     if kind == "digits":
         return "".join(rng.choice("0123456789.") for _ in range(rng.randint(1, 30))).encode()
-    if kind == "long digits":
-        return b"7" * rng.randint(10000, 100000)
     if kind == "chinese":
         return "".join(chr(rng.randint(0x4E00, 0x9FA5)) for _ in range(rng.randint(1, 3000))).encode()
     if kind == "control":
@@ -70,10 +88,11 @@ def clipboard_bytes(kind, rng):
     return None  # no owner
 
 
-def make_events(rng, count):
-    """The event list: plain data, so that it can be logged and replayed."""
-    events = []
-    for _ in range(count):
+def make_events(rng, longest):
+    """The events, one after another: plain data, so that they can be logged
+    and replayed."""
+    while True:
+        events = []
         roll = rng.random()
         if roll < 0.50:
             name, mods = rng.choice(KEYS)
@@ -88,10 +107,14 @@ def make_events(rng, count):
             events.append({"kind": "resize", "width": rng.randint(150, 900), "height": rng.randint(100, 700)})
         elif roll < 0.92:
             kind = rng.choice(CLIPBOARDS)
-            data = clipboard_bytes(kind, rng)
-            events.append({"kind": "clipboard", "what": kind,
-                           "hex": None if data is None else data.hex(),
-                           "selection": rng.choice(["CLIPBOARD", "PRIMARY", "both"])})
+            selection = rng.choice(["CLIPBOARD", "PRIMARY", "both"])
+            if kind in LONG_KINDS:
+                length = rng.randint(min(10000, longest), longest)
+                events.append({"kind": "clipboard", "what": kind, "length": length, "selection": selection})
+            else:
+                data = clipboard_bytes(kind, rng)
+                events.append({"kind": "clipboard", "what": kind,
+                               "hex": None if data is None else data.hex(), "selection": selection})
             events.append({"kind": "paste", "how": rng.choice(["ctrl+v", "shift+insert", "middle"]),
                            "x": rng.random(), "y": rng.random()})
         elif roll < 0.97:
@@ -99,12 +122,13 @@ def make_events(rng, count):
             events.append({"kind": "error box", "field": [rng.random(), 0.12]})
         else:
             events.append({"kind": "close box", "key": rng.choice(["Return", "Escape", "space"])})
-    return events
+        yield from events
 
 
 class Monkey:
-    def __init__(self, program, log, env):
+    def __init__(self, program, log, env, answer_limit):
         self.program = program
+        self.answer_limit = answer_limit
         self.log = log
         self.env = env
         self.d = xdisplay.Display()
@@ -188,7 +212,7 @@ class Monkey:
             self.d.flush()
         except XError:
             return True  # the window is gone; the exit check decides
-        deadline = time.monotonic() + ANSWER_LIMIT
+        deadline = time.monotonic() + self.answer_limit
         while time.monotonic() < deadline:
             while self.d.pending_events():
                 e = self.d.next_event()
@@ -280,7 +304,10 @@ class Monkey:
             except XError:
                 pass
         elif kind == "clipboard":
-            data = None if event["hex"] is None else bytes.fromhex(event["hex"])
+            if event["what"] in LONG_KINDS:
+                data = long_text(event["what"], event["length"])
+            else:
+                data = None if event["hex"] is None else bytes.fromhex(event["hex"])
             self.own_selection(event["selection"], data)
         elif kind == "paste":
             x, y = self.point(event["x"], event["y"])
@@ -321,8 +348,8 @@ class Monkey:
             time.sleep(0.02)
             if self.check_ended(f"event {index} ({event['kind']})"):
                 continue
-            if index % 10 == 9 and not self.answers():
-                raise Failure(f"the window did not answer within {ANSWER_LIMIT} s after event {index}")
+            if (index % 10 == 9 or event["kind"] == "paste") and not self.answers():
+                raise Failure(f"the window did not answer within {self.answer_limit} s after event {index}")
         self.finish()
         return done
 
@@ -370,6 +397,10 @@ def main():
     parser.add_argument("--seconds", type=float, default=150)
     parser.add_argument("--log", default="monkey-events.jsonl")
     parser.add_argument("--replay", help="a log of an earlier run: its events, in order, without the time bound")
+    parser.add_argument("--longest-paste", type=int, default=1_000_000,
+                        help="characters in the longest text put on the clipboard")
+    parser.add_argument("--answer-limit", type=float, default=2.0,
+                        help="seconds the window may take to answer a ping")
     args = parser.parse_args()
 
     if args.replay:
@@ -379,7 +410,7 @@ def main():
             del e["i"]
         seconds = None
     else:
-        events = make_events(random.Random(args.seed), 1_000_000)
+        events = make_events(random.Random(args.seed), max(args.longest_paste, 1))
         seconds = args.seconds
 
     env = dict(os.environ, LC_ALL="C.UTF-8")
@@ -393,7 +424,7 @@ def main():
     env.setdefault("XDG_RUNTIME_DIR", stand_in)
 
     with open(args.log, "w", encoding="utf-8") as log:
-        monkey = Monkey(args.program, log, env)
+        monkey = Monkey(args.program, log, env, args.answer_limit)
         signal.signal(signal.SIGTERM, lambda *_: sys.exit(3))
         try:
             done = monkey.run(events, seconds)

@@ -6,6 +6,7 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QInputMethodEvent>
@@ -13,15 +14,18 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 #include <QTimer>
 #include <QUrl>
@@ -33,6 +37,7 @@
 #include "calc/number_text.hpp"
 #include "ui/fault_report.hpp"
 #include "ui/input_error_box.hpp"
+#include "ui/number_field.hpp"
 #include "ui/site_settings.hpp"
 #include "ui/status_bar.hpp"
 #include "window_fixture.hpp"
@@ -553,6 +558,89 @@ class WindowEventsTest : public QObject {
     QVERIFY(window_->Memo1->toPlainText().contains(QStringLiteral("d=18.20(毫米)")));
   }
 
+  // A paste far larger than anything typed goes in whole by every path, in
+  // place of the selection or at the caret (a drop: at the drop point, here
+  // the field's left edge), but as a new text: Qt's undo
+  // history would keep 16 bytes a character of it, round after round. A
+  // small paste stays undoable.
+  void large_paste_into_a_number_field_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("caret");  // -1: the whole text selected
+    QTest::addColumn<int>("characters");
+    for (const char* path : {"Shift+Insert", "menu", "drop"}) {
+      QTest::addRow("%s over the whole text", path) << path << -1 << 1000000;
+      QTest::addRow("%s at the caret", path) << path << 1 << 1000000;
+      QTest::addRow("%s, small", path) << path << 1 << 3;
+    }
+  }
+  void large_paste_into_a_number_field() {
+    QFETCH(QString, path);
+    QFETCH(int, caret);
+    QFETCH(int, characters);
+    const QString pasted(characters, u'7');
+    QLineEdit* const field = window_->Edit2;
+    QApplication::clipboard()->setText(pasted);
+    field->setFocus();
+    field->setText(QStringLiteral("20"));
+    if (caret < 0) {
+      field->selectAll();
+    } else {
+      field->setCursorPosition(caret);
+    }
+    if (path == QLatin1String("Shift+Insert")) {
+      press(field, Qt::Key_Insert, Qt::ShiftModifier, QString());
+    } else if (path == QLatin1String("menu")) {
+      QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                  field->mapToGlobal(QPoint(5, 5)));
+      QCoreApplication::sendEvent(field, &menuEvent);
+      QMenu* menu = nullptr;
+      QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+      QAction* paste = nullptr;
+      for (QAction* action : menu->actions()) {
+        if (action->text().section(u'\t', 0, 0).remove(u'&') == QLatin1String("Paste")) paste = action;
+      }
+      QVERIFY(paste != nullptr);
+      paste->trigger();
+      menu->close();
+    } else {
+      QMimeData dragged;
+      dragged.setText(pasted);
+      const QPoint at(1, field->height() / 2);
+      QDragEnterEvent enter(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(field, &enter);
+      QDragMoveEvent move(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(field, &move);
+      QDropEvent drop(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(field, &drop);
+    }
+    const bool drop = path == QLatin1String("drop");
+    const int at = drop ? 0 : caret < 0 ? 0 : caret;
+    const QString expected = QStringLiteral("20").replace(at, caret < 0 && !drop ? 2 : 0, pasted);
+    QCOMPARE(field->text().size(), expected.size());
+    QVERIFY(field->text() == expected);
+    QCOMPARE(field->cursorPosition(), at + characters);
+    QCOMPARE(field->isUndoAvailable(), characters <= orifice::ui::NumberField::kLargestUndoableEdit);
+  }
+
+  // While the focused field holds a long text, the caret does not blink:
+  // each blink laid the whole text out again and kept the window busy.
+  void long_text_stops_the_caret_blinking() {
+    QStyleHints* const hints = QGuiApplication::styleHints();
+    const int flashTime = hints->cursorFlashTime();
+    QVERIFY(flashTime > 0);
+    window_->Edit2->setFocus();
+    window_->Edit2->setText(QString(orifice::ui::NumberField::kLongestBlinkingText + 1, u'7'));
+    QCOMPARE(hints->cursorFlashTime(), 0);
+    window_->Edit3->setFocus();
+    QCOMPARE(hints->cursorFlashTime(), flashTime);
+    window_->Edit2->setFocus();
+    QCOMPARE(hints->cursorFlashTime(), 0);
+    press(window_->Edit2, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    press(window_->Edit2, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+    QCOMPARE(window_->Edit2->text(), QStringLiteral("5"));
+    QCOMPARE(hints->cursorFlashTime(), flashTime);
+  }
+
   void pasted_letters_give_the_input_error() {
     QApplication::clipboard()->setText(QStringLiteral("abc"));
     window_->Edit2->setFocus();
@@ -669,6 +757,70 @@ class WindowEventsTest : public QObject {
     QCOMPARE(memo->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
   }
 
+  // A long run with no place where a line may break is never laid out with
+  // word breaks: Qt's search for a word break through the rest of such a
+  // line, for each screen line, made every keystroke and report take
+  // seconds. Runs joined by no-break spaces are such runs too; Chinese and
+  // spaced words break anywhere between words and keep word breaks. A
+  // report replaces the text without laying the old one out again.
+  void long_runs_are_never_laid_out_by_word_breaks_data() {
+    QTest::addColumn<QString>("joint");  // between runs of 1,000 digits
+    QTest::addColumn<bool>("unbreakable");
+    QTest::newRow("digits only") << QString(u'7') << true;
+    QTest::newRow("no-break spaces") << QStringLiteral("\u00A0") << true;
+    QTest::newRow("figure spaces") << QStringLiteral("\u2007") << true;
+    QTest::newRow("narrow no-break spaces") << QStringLiteral("\u202F") << true;
+    QTest::newRow("spaces") << QStringLiteral(" ") << false;
+    QTest::newRow("Chinese") << QStringLiteral("米") << false;
+  }
+  void long_runs_are_never_laid_out_by_word_breaks() {
+    QFETCH(QString, joint);
+    QFETCH(bool, unbreakable);
+    orifice::ui::PlainTextMemo* const memo = window_->Memo1;
+    QString text;
+    for (int run = 0; run < 100; ++run) text += QString(1000, u'7') + joint;
+
+    // Every block that the output text lays out, with the wrapping it had then.
+    QStringList wordBrokenLongRuns;
+    auto* const layout = qobject_cast<QPlainTextDocumentLayout*>(memo->document()->documentLayout());
+    QVERIFY(layout != nullptr);
+    const QString kind = QTest::currentDataTag();
+    connect(layout, &QPlainTextDocumentLayout::updateBlock, memo, [&](const QTextBlock& block) {
+      const bool longRun = block.length() > orifice::ui::PlainTextMemo::kLongestWrappedRun && unbreakable &&
+                           block.text().contains(QString(1000, u'7'));
+      if (longRun && memo->wordWrapMode() != QTextOption::WrapAnywhere) wordBrokenLongRuns << kind;
+    });
+
+    QApplication::clipboard()->setText(text);
+    memo->setFocus();
+    press(memo, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    QCOMPARE(memo->document()->toRawText(), text);
+    QCOMPARE(memo->wordWrapMode(),
+             unbreakable ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    press(memo, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+    QTest::mouseClick(window_->BitBtn1, Qt::LeftButton);
+    QCOMPARE(memo->toPlainText(), kBoreReport);
+    QCOMPARE(memo->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    disconnect(layout, &QPlainTextDocumentLayout::updateBlock, memo, nullptr);
+    QVERIFY2(wordBrokenLongRuns.isEmpty(), "a long run was laid out with word breaks");
+  }
+
+  // A run grown by typing, one character at a time, switches the wrapping as
+  // soon as it passes the limit, in whichever line it grows.
+  void typed_run_switches_the_wrapping() {
+    orifice::ui::PlainTextMemo* const memo = window_->Memo1;
+    memo->setPlainText(QStringLiteral("first line\n") +
+                       QString(orifice::ui::PlainTextMemo::kLongestWrappedRun, u'7') +
+                       QStringLiteral("\nlast line"));
+    QCOMPARE(memo->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    memo->setFocus();
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(20);  // inside the run
+    memo->setTextCursor(cursor);
+    press(memo, Qt::Key_A, Qt::NoModifier, QStringLiteral("\u00A0"));
+    QCOMPARE(memo->wordWrapMode(), QTextOption::WrapAnywhere);
+  }
+
   // --- The site link ---------------------------------------------------------
 
   void status_bar_link_data() {
@@ -747,6 +899,63 @@ class WindowEventsTest : public QObject {
     QCOMPARE(separator, ',');
     QVERIFY2(report.contains(QStringLiteral("d=18,20")), qPrintable(report));
     QCOMPARE(orifice::DecimalSeparator(), '.');
+  }
+
+  // Under a locale that writes numbers with a comma, the fields take and
+  // show the comma where the point would be: typed decimals read as typed,
+  // and the start values calculate. Nothing changes where it is a point.
+  void comma_locale_data() {
+    QTest::addColumn<QString>("typed");  // into the velocity field, emptied first; "" keeps the start text
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("start values") << ""
+                                  << "1,0"
+                                  << "d=18,20";
+    QTest::newRow("typed comma") << "1,5"
+                                 << "1,5"
+                                 << "d=22,00";
+    QTest::newRow("typed point is dropped") << "1.5"
+                                            << "15"
+                                            << "d=52,29";
+  }
+  void comma_locale() {
+    QFETCH(QString, typed);
+    QFETCH(QString, field);
+    QFETCH(QString, result);
+    if (orifice::DecimalSeparatorOfLocale("de_DE.UTF-8") != ',') {
+      QSKIP("the de_DE.UTF-8 locale is not installed");
+    }
+    const QByteArray saved = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    orifice::ReadDecimalSeparator();
+    window_.reset();
+    window_ = ShowMainWindow();
+    QLineEdit* const velocity = window_->Edit3;
+    const QString startText = velocity->text();
+    const QString edit4Start = window_->Edit4->text();
+    if (!typed.isEmpty()) {
+      velocity->setFocus();
+      velocity->clear();
+      for (QChar c : typed)
+        press(velocity,
+              c == u'.'   ? Qt::Key_Period
+              : c == u',' ? Qt::Key_Comma
+                          : Qt::Key_1 + (c.unicode() - u'1'),
+              Qt::NoModifier, QString(c));
+    }
+    BoxWatcher watcher(CloserFor(QStringLiteral("Esc")));
+    QTest::mouseClick(window_->BitBtn1, Qt::LeftButton);
+    const QString fieldText = velocity->text();
+    const QString report = window_->Memo1->toPlainText();
+    qputenv("LC_ALL", saved);
+    orifice::ReadDecimalSeparator();
+    QCOMPARE(startText, QStringLiteral("1,0"));
+    QCOMPARE(edit4Start, QStringLiteral("1,0"));
+    QCOMPARE(fieldText, field);
+    QVERIFY2(!watcher.box().seen, qPrintable(watcher.box().text));
+    QVERIFY2(report.contains(result), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("(3)流速：") + field + QStringLiteral("(米/秒)")),
+             qPrintable(report));
   }
 
   void escaping_fault_is_shown_and_the_program_goes_on_data() {

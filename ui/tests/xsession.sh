@@ -36,29 +36,42 @@ xsession_start() {
     >"$xsession_dir/xvfb.log" 2>&1 &
   local xvfb=$!
   xsession_pids+=("$xvfb")
-  for _ in $(seq 200); do
-    [ -s "$xsession_dir/display" ] && break
-    kill -0 "$xvfb" 2>/dev/null || break
+  # On a loaded machine start-up can take long: wait as long as the server
+  # is alive and has not written its number, up to 60 s.
+  local started=$SECONDS
+  while [ ! -s "$xsession_dir/display" ] && kill -0 "$xvfb" 2>/dev/null && [ $((SECONDS - started)) -lt 60 ]; do
     sleep 0.1
   done
   local n
   n=$(head -n 1 "$xsession_dir/display" 2>/dev/null)
-  if [ -z "$n" ] || ! xdpyinfo -display ":$n" >/dev/null 2>&1; then
-    echo "xsession: could not start Xvfb" >&2
+  if [ -z "$n" ] || ! timeout 30 xdpyinfo -display ":$n" >/dev/null 2>&1; then
+    echo "xsession: could not start Xvfb:" >&2
+    tail -n 5 "$xsession_dir/xvfb.log" >&2
     return 1
   fi
   export DISPLAY=":$n"
   [ "$wm" = 1 ] || return 0
   openbox --sm-disable >"$xsession_dir/openbox.log" 2>&1 &
-  xsession_pids+=("$!")
-  # openbox announces itself through _NET_SUPPORTING_WM_CHECK on the root window.
-  for _ in $(seq 200); do
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+  local openbox=$!
+  xsession_pids+=("$openbox")
+  # The display says when the window manager is up: openbox names its check
+  # window in _NET_SUPPORTING_WM_CHECK on the root window, and that window
+  # names the manager. Asked for as long as openbox is alive, up to 60 s.
+  local check
+  started=$SECONDS
+  while kill -0 "$openbox" 2>/dev/null && [ $((SECONDS - started)) -lt 60 ]; do
+    check=$(timeout 10 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*' | head -n 1)
+    if [ -n "$check" ] && timeout 10 xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -q '"'; then
       return 0
     fi
     sleep 0.1
   done
-  echo "xsession: openbox did not start" >&2
+  if kill -0 "$openbox" 2>/dev/null; then
+    echo "xsession: openbox did not announce itself within 60 s:" >&2
+  else
+    echo "xsession: openbox ended at start:" >&2
+  fi
+  tail -n 5 "$xsession_dir/openbox.log" >&2
   return 1
 }
 
