@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "cli/batch.hpp"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <new>
@@ -17,30 +22,66 @@ namespace {
 
 constexpr std::size_t kFlushAt = 1 << 16;
 
-// Rows gather in one buffer and go out in blocks of about 64 KiB, each
-// written with one fwrite and flushed.
+// The signal that asked the batch to stop, 0 while none has.
+std::atomic<int> stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the stop request is set from a signal handler");
+
+// Writes all of `text` to the descriptor, resuming after short and
+// interrupted writes, so that a block of whole rows never ends mid-row.
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t wrote = ::write(fd, text.data(), text.size());
+    if (wrote >= 0) {
+      text.remove_prefix(static_cast<std::size_t>(wrote));
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {  // a non-blocking descriptor: wait for room
+      pollfd ready{fd, POLLOUT, 0};
+      ::poll(&ready, 1, -1);
+    } else if (errno != EINTR) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Rows gather in one buffer and go out in blocks of about 64 KiB of whole
+// rows. Once a write has failed (a full disk, a closed pipe) nothing more is
+// written and failed() says so, so that lost rows are never reported as
+// success.
 class Output {
  public:
-  explicit Output(std::FILE* out) : out_(out) { buffer_.reserve(kFlushAt + 4096); }
+  explicit Output(std::FILE* out) : out_(out), fd_(fileno(out)) {
+    buffer_.reserve(kFlushAt + 4096);
+    if (fd_ >= 0 && std::fflush(out_) != 0) failed_ = true;  // the stream's own buffer goes first
+  }
   std::string& buffer() { return buffer_; }
   // Marks the buffer's text so far as whole rows.
   void EndRow() { rowsEnd_ = buffer_.size(); }
   // Drops a row left half-written (by an allocation that failed).
   void DropPartialRow() { buffer_.resize(rowsEnd_); }
   bool MaybeFlush() { return buffer_.size() < kFlushAt || Flush(); }
-  // Writes what is buffered; false once any write has failed (a full disk,
-  // a closed pipe), so that lost rows are never reported as success.
+  // Writes the whole rows buffered; false once any write has failed.
   bool Flush() {
-    std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
-    buffer_.clear();
+    const std::string_view rows(buffer_.data(), rowsEnd_);
+    if (!failed_ && !rows.empty()) {
+      if (fd_ >= 0) {
+        failed_ = !WriteAll(fd_, rows);
+      } else {  // a stream with no descriptor (in memory)
+        std::fwrite(rows.data(), 1, rows.size(), out_);
+        failed_ = std::fflush(out_) != 0 || std::ferror(out_);
+      }
+    }
+    buffer_.erase(0, rowsEnd_);
     rowsEnd_ = 0;
-    return std::fflush(out_) == 0 && !std::ferror(out_);
+    return !failed_;
   }
+  bool failed() const { return failed_; }
 
  private:
   std::FILE* out_;
+  int fd_;
   std::string buffer_;
   std::size_t rowsEnd_ = 0;
+  bool failed_ = false;
 };
 
 // The report texts of each page, escaped once for JSON.
@@ -107,11 +148,43 @@ void AppendRowJson(std::string& out, std::size_t row, bool isBorePage, const std
   out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
+// Writes the rows held; a failed write, now or before, is reported first.
+// Returns false when it failed.
+bool FlushReportingFailure(Output& output, std::FILE* err) {
+  if (output.Flush()) return true;
+  std::fputs("orifice-calc: the results could not be written\n", err);
+  return false;
+}
+
 int Malformed(Output& output, std::FILE* err, std::string_view inputName, const std::string& what) {
-  output.Flush();
+  FlushReportingFailure(output, err);
   std::fprintf(err, "orifice-calc: %.*s: %s\n", static_cast<int>(inputName.size()), inputName.data(),
                what.c_str());
   return kExitUsage;
+}
+
+std::string SignalName(int signalNumber) {
+  switch (signalNumber) {  // the numbers POSIX fixes for these three
+    case 1:
+      return "SIGHUP";
+    case 2:
+      return "SIGINT";
+    case 15:
+      return "SIGTERM";
+    default:
+      return "signal " + std::to_string(signalNumber);
+  }
+}
+
+// The end of a run that a signal stopped: the rows held go out, and the
+// message names the line that reading had reached and the rows done.
+int Stopped(Output& output, std::FILE* err, std::string_view inputName, const CsvReader& reader,
+            std::size_t rows, int signalNumber) {
+  FlushReportingFailure(output, err);
+  std::fprintf(err, "orifice-calc: %.*s: line %zu: stopped by %s after %zu rows\n",
+               static_cast<int>(inputName.size()), inputName.data(), reader.line(),
+               SignalName(signalNumber).c_str(), rows);
+  return 128 + signalNumber;
 }
 
 // The reader's error as this command words it: the row's shape is its own.
@@ -128,8 +201,16 @@ int RunRows(CsvReader& reader, Output& output, std::FILE* err, std::string_view 
             char separator) {
   std::vector<std::string> fields;
   ReportPieces reportPieces;
+  std::size_t row = 0;
+  // A read that a signal interrupted fails; the stop is what is reported.
+  const auto stopped = [&] {
+    const int signalNumber = stopSignal.load();
+    return signalNumber == 0 ? 0 : Stopped(output, err, inputName, reader, row, signalNumber);
+  };
+  if (const int status = stopped()) return status;
   switch (reader.Next(fields)) {
     case CsvReader::Status::Error:
+      if (const int status = stopped()) return status;
       return Malformed(output, err, inputName, ReadError(reader, true));
     case CsvReader::Status::End:
       return Malformed(output, err, inputName, "line 1: the header row page,size,first,velocity is missing");
@@ -144,12 +225,14 @@ int RunRows(CsvReader& reader, Output& output, std::FILE* err, std::string_view 
   if (!json) output.buffer() += "page,size,first,velocity,outcome,bore_mm,loss_kpa,loss_m,message\r\n";
   output.EndRow();
 
-  std::size_t row = 0;
   for (;;) {
+    if (const int status = stopped()) return status;
     const CsvReader::Status status = reader.Next(fields);
     if (status == CsvReader::Status::End) break;
-    if (status == CsvReader::Status::Error)
+    if (status == CsvReader::Status::Error) {
+      if (const int stopStatus = stopped()) return stopStatus;
       return Malformed(output, err, inputName, ReadError(reader, false));
+    }
     const auto line = [&reader] { return "line " + std::to_string(reader.recordLine()) + ": "; };
     if (fields.size() != 4) {
       return Malformed(
@@ -181,11 +264,10 @@ int RunRows(CsvReader& reader, Output& output, std::FILE* err, std::string_view 
     output.EndRow();
     if (!output.MaybeFlush()) break;
   }
-  if (!output.Flush()) {
-    std::fprintf(err, "orifice-calc: the results could not be written\n");
-    return kExitUsage;
+  if (!output.failed()) {
+    if (const int status = stopped()) return status;
   }
-  return 0;
+  return FlushReportingFailure(output, err) ? 0 : kExitUsage;
 }
 
 }  // namespace
@@ -197,20 +279,28 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
                  inputName.data(), line);
     return kExitUsage;
   };
+  int status = kExitUsage;
   try {
     CsvReader reader(in, {4, kMaxBatchFieldBytes});
     Output output(out);
     try {
-      return RunRows(reader, output, err, inputName, json, separator);
+      status = RunRows(reader, output, err, inputName, json, separator);
     } catch (const std::bad_alloc&) {
-      // The rows finished so far are in the buffer, whose memory is already there.
+      // The rows finished so far are in the buffer, whose memory is already
+      // there; the failure message is a literal.
       output.DropPartialRow();
-      output.Flush();
-      return outOfMemory(reader.recordLine());
+      FlushReportingFailure(output, err);
+      status = outOfMemory(reader.recordLine());
     }
   } catch (const std::bad_alloc&) {
-    return outOfMemory(1);
+    status = outOfMemory(1);
   }
+  stopSignal.store(0);
+  return status;
+}
+
+void RequestBatchStop(int signalNumber) noexcept {
+  stopSignal.store(signalNumber);
 }
 
 }  // namespace orifice::cli

@@ -50,6 +50,9 @@ class CsvReader {
 
   // The line (from 1) on which the last record read (or refused) began.
   std::size_t recordLine() const { return recordLine_; }
+  // The line (from 1) that reading has reached: after a record, the line the
+  // next one would begin on (blank lines aside).
+  std::size_t line() const { return line_; }
   // What was wrong, with its line: "line 7: a quoted field is never closed".
   // Field texts in it are quoted by QuotedPrefix.
   const std::string& error() const { return error_; }

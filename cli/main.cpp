@@ -2,21 +2,22 @@
 // orifice-calc: the Calculate command of the two pages from the command line,
 // for one plate or, from CSV, for many.
 
-#include <CLI/CLI.hpp>
+#include <signal.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <iostream>
 #include <new>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "calc/calculate.hpp"
 #include "cli/batch.hpp"
+#include "cli/command_line.hpp"
 #include "cli/csv.hpp"
 #include "cli/outcome_output.hpp"
 
@@ -33,41 +34,24 @@ void Write(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }
 
-int Usage(const std::string& what) {
+int UsageError(const std::string& what) {
   std::fprintf(stderr, "orifice-calc: %s\nRun 'orifice-calc --help' for the usage.\n", what.c_str());
   return kExitUsage;
 }
 
-// Where "bore --" or "loss --" hands over its texts: the index of the first
-// argument after that "--", or argc when the command line has no such form.
-// CLI11 is given the command line only up to the subcommand, so that it sees
-// none of the texts: "-h" or "--help" there is a text like any other.
-int TextsAfterSeparator(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "bore" || arg == "loss") {
-      return i + 1 < argc && std::string_view(argv[i + 1]) == "--" ? i + 2 : argc;
-    }
-    if (arg.empty() || arg.front() != '-' || arg == "--") break;  // no subcommand comes first
+// Writes a help or version text; exit status 2 when it could not be written.
+int WriteText(std::string_view text) {
+  Write(stdout, text);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fputs("orifice-calc: the text could not be written\n", stderr);
+    return kExitUsage;
   }
-  return argc;
-}
-
-// The three texts after "bore" or "loss". The subcommand takes every argument
-// after it literally, so "-5", "-.5" or "-h" arrive as texts, not as options;
-// "SUB -- TEXT..." hands its texts over before CLI11 parses. Anything left
-// over in the main app is misuse.
-std::optional<std::vector<std::string>> SubcommandTexts(const CLI::App& app, const CLI::App& sub,
-                                                        int textsFrom, int argc, char** argv) {
-  if (!app.remaining().empty()) return std::nullopt;
-  if (textsFrom == argc) return sub.remaining();
-  if (!sub.remaining().empty()) return std::nullopt;
-  return std::vector<std::string>(argv + textsFrom, argv + argc);
+  return 0;
 }
 
 int RunSingle(bool isBorePage, const std::vector<std::string>& texts, bool json) {
   for (const std::string& text : texts) {
-    if (!IsValidUtf8(text)) return Usage("the texts must be UTF-8");
+    if (!IsValidUtf8(text)) return UsageError("the texts must be UTF-8");
   }
   const CalcOutcome outcome = isBorePage ? CalculateBorePage(texts[0], texts[1], texts[2])
                                          : CalculateHeadLossPage(texts[0], texts[1], texts[2]);
@@ -86,90 +70,73 @@ int RunSingle(bool isBorePage, const std::vector<std::string>& texts, bool json)
         break;
     }
   }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fputs("orifice-calc: the result could not be written\n", stderr);
+    return kExitUsage;
+  }
   return ExitStatusOf(outcome.kind);
 }
 
+extern "C" void OnStopSignal(int signalNumber) {
+  RequestBatchStop(signalNumber);
+}
+
+// SIGINT, SIGTERM and SIGHUP ask a batch to stop after whole rows instead of
+// killing it in the middle of one. A signal that was ignored when the program
+// started (nohup, a background job) stays ignored. No SA_RESTART: a read that
+// waits on a terminal or a pipe returns, so that the stop is not held up.
+void CatchStopSignals() {
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old {};
+    if (sigaction(signalNumber, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    sigaction(signalNumber, &action, nullptr);
+  }
+}
+
 int RunBatchFrom(const std::string& file, bool json) {
+  CatchStopSignals();
   if (file.empty() || file == "-")
     return RunBatch(stdin, "<stdin>", stdout, stderr, json, DecimalSeparator());
   std::FILE* in = std::fopen(file.c_str(), "rb");
-  if (in == nullptr) return Usage("cannot open " + file + ": " + std::strerror(errno));
+  if (in == nullptr) return UsageError("cannot open " + file + ": " + std::strerror(errno));
   const int status = RunBatch(in, file, stdout, stderr, json, DecimalSeparator());
   std::fclose(in);
   return status;
 }
 
 int Main(int argc, char** argv) {
-  CLI::App app{
-      "orifice-calc: the orifice plate calculator's Calculate command from the command line.\n"
-      "Texts are taken exactly as given (untrimmed); the decimal separator follows the locale\n"
-      "(LC_ALL, LC_NUMERIC, LANG). Exit status: 0 report, 1 input error, 3 no result,\n"
-      "2 wrong usage or malformed CSV.",
-      "orifice-calc"};
-  app.footer(
-      "Usage:\n"
-      "  orifice-calc [--json] bore SIZE HEAD VELOCITY   e.g. bore DN65 20 1.0\n"
-      "  orifice-calc [--json] loss SIZE BORE VELOCITY   e.g. loss DN65 10 1.0\n"
-      "  orifice-calc [--json] batch [FILE]\n"
-      "Every argument after bore or loss is a text, taken literally (\"-5\" too).");
-  app.set_version_flag("--version", "orifice-calc " ORIFICE_VERSION);
-  bool json = false;
-  app.add_flag("--json", json, "one JSON object per result on standard output");
-  app.require_subcommand(1, 1);
-  app.allow_extras();  // only for "SUB -- TEXTS"; checked in SubcommandTexts
+  const CommandLine command = ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
+  switch (command.action) {
+    case CommandLine::Action::Usage:
+      return UsageError(command.problem);
+    case CommandLine::Action::Help:
+      return WriteText(HelpText(command.helpFor));
+    case CommandLine::Action::Version:
+      return WriteText("orifice-calc " ORIFICE_VERSION "\n");
+    case CommandLine::Action::Bore:
+    case CommandLine::Action::Loss:
+      return RunSingle(command.action == CommandLine::Action::Bore, command.texts, command.json);
+    case CommandLine::Action::Batch:
+      return RunBatchFrom(command.file, command.json);
+  }
+  return kExitUsage;
+}
 
-  CLI::App* bore = app.add_subcommand("bore", "the bore page: bore of the plate (mm) for a head to remove")
-                       ->prefix_command();
-  CLI::App* loss = app.add_subcommand("loss", "the head-loss page: head lost through a plate of given bore")
-                       ->prefix_command();
-  // Every argument after bore or loss is a text, "-h" and "--help" too.
-  bore->set_help_flag();
-  loss->set_help_flag();
-  bore->footer(
-      "Texts: orifice-calc [--json] bore SIZE HEAD VELOCITY, taken literally; e.g. bore DN65 20 1.0");
-  loss->footer(
-      "Texts: orifice-calc [--json] loss SIZE BORE VELOCITY, taken literally; e.g. loss DN65 10 1.0");
-  CLI::App* batch = app.add_subcommand(
-      "batch", "many rows from CSV (header page,size,first,velocity); FILE or - for stdin");
-  std::string file;
-  batch->add_option("FILE", file, "CSV file; standard input when absent or -");
-  batch->allow_extras(false);  // subcommands inherit the main app's setting; CLI11 rejects extras
-
-  const int textsFrom = TextsAfterSeparator(argc, argv);
-  try {
-    app.parse(textsFrom == argc ? argc : textsFrom - 1, argv);
-  } catch (const CLI::Success& e) {
-    app.exit(e);  // --help, --version: written to std::cout
-    std::cout.flush();
-    if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
-      std::fprintf(stderr, "orifice-calc: the text could not be written\n");
-      return kExitUsage;
-    }
-    return 0;
-  } catch (const CLI::ParseError& e) {
-    app.exit(e);
-    return kExitUsage;
+// Memory can run out where no exception can be made for it: the run-time's
+// reserve for exceptions is allocated at start-up, and under a tight limit it
+// is missing, so a failed allocation ends in std::terminate with no exception
+// active. That ends as every other shortage does, with one line and status 2.
+[[noreturn]] void OnTerminate() noexcept {
+  if (!std::current_exception()) {
+    static constexpr char kLine[] = "orifice-calc: out of memory\n";
+    [[maybe_unused]] const ssize_t wrote = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+    ::_exit(kExitUsage);
   }
-
-  if (*batch) {
-    if (app.remaining_size() != 0) return Usage("unexpected argument " + app.remaining().front());
-    return RunBatchFrom(file, json);
-  }
-  CLI::App* page = *bore ? bore : loss;
-  if (!app.remaining().empty() && !page->remaining().empty()) {
-    return Usage("unexpected argument " + app.remaining().front());
-  }
-  const auto texts = SubcommandTexts(app, *page, textsFrom, argc, argv);
-  if (!texts || texts->size() != 3) {
-    return Usage(page->get_name() +
-                 (page == bore ? " takes SIZE HEAD VELOCITY" : " takes SIZE BORE VELOCITY"));
-  }
-  const int status = RunSingle(page == bore, *texts, json);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fprintf(stderr, "orifice-calc: the result could not be written\n");
-    return kExitUsage;
-  }
-  return status;
+  std::abort();
 }
 
 }  // namespace
@@ -177,6 +144,7 @@ int Main(int argc, char** argv) {
 // No failure ends in an abort: what was written is flushed, and the exit
 // status says it went wrong.
 int main(int argc, char** argv) {
+  std::set_terminate(OnTerminate);
   try {
     return Main(argc, argv);
   } catch (const std::bad_alloc&) {

@@ -5,7 +5,7 @@
 #
 # calc/ and cli/ need nothing of the target architecture beyond the cross
 # compiler's own C and C++ libraries: GoogleTest is built from Debian's source
-# package, and the JSON, CLI11 and Boost headers of the build machine serve.
+# package, and the JSON and Boost headers of the build machine serve.
 # The window needs Debian's arm64 Qt (scripts/package-arm64 installs it); its
 # moc, rcc and uic are the build machine's.
 set(CMAKE_SYSTEM_NAME Linux)

@@ -168,5 +168,78 @@ TEST(Batch, ReadErrorStopsWhereItHappened) {
   }
 }
 
+// A stream that serves `text` a line per read and, on the first read after
+// `stopAfter` bytes, asks the batch to stop as a SIGTERM handler does; that
+// read is then interrupted (EINTR) or goes through.
+struct StoppingStream {
+  std::string text;
+  std::size_t stopAfter;
+  bool interrupted;
+  std::size_t next = 0;
+
+  static ssize_t Read(void* cookie, char* buffer, std::size_t size) {
+    auto* self = static_cast<StoppingStream*>(cookie);
+    if (self->next >= self->stopAfter && self->stopAfter != 0) {
+      self->stopAfter = 0;
+      RequestBatchStop(15);
+      if (self->interrupted) {
+        errno = EINTR;
+        return -1;
+      }
+    }
+    const std::size_t lineEnd = self->text.find('\n', self->next);
+    const std::size_t n = std::min(size, std::min(lineEnd, self->text.size() - 1) + 1 - self->next);
+    std::memcpy(buffer, self->text.data() + self->next, n);
+    self->next += n;
+    return static_cast<ssize_t>(n);
+  }
+};
+
+// A stop finishes or drops the row in hand, writes exactly the rows done,
+// names the line reading had reached, and returns 128 + 15; the request is
+// then spent. The input is longer than one read-ahead block of the reader,
+// so that the stop comes after rows were done, in the middle of a row.
+TEST(Batch, StopRequestEndsAfterWholeRows) {
+  std::string rows;
+  for (int i = 0; i < 3000; ++i) rows += kGood;
+  for (const bool json : {false, true}) {
+    for (const bool interrupted : {true, false}) {
+      SCOPED_TRACE(std::string(json ? "JSON" : "CSV") + (interrupted ? ", read interrupted" : ", read done"));
+      StoppingStream stream{kHeader + rows, 100'000, interrupted};
+      std::FILE* in = fopencookie(&stream, "rb", {StoppingStream::Read, nullptr, nullptr, nullptr});
+      ASSERT_NE(in, nullptr);
+      const BatchRun run = RunOn(in, json);
+      std::fclose(in);
+      EXPECT_EQ(run.status, 128 + 15);
+      std::size_t line = 0, done = 0;
+      ASSERT_EQ(
+          std::sscanf(run.err.c_str(), "orifice-calc: in.csv: line %zu: stopped by SIGTERM after %zu rows",
+                      &line, &done),
+          2)
+          << run.err;
+      EXPECT_EQ(line, done + 2);
+      EXPECT_GT(done, 0u);
+      EXPECT_LT(done, 9000u);
+      // The first `done` rows, as a batch that nothing stops writes them.
+      std::string firstRows;
+      for (std::size_t from = 0, i = 0; i < done; ++i) {
+        const std::size_t end = rows.find('\n', from) + 1;
+        firstRows += rows.substr(from, end - from);
+        from = end;
+      }
+      const BatchRun whole = RunText(kHeader + firstRows, json);
+      EXPECT_EQ(whole.status, 0);
+      EXPECT_TRUE(run.out == whole.out) << "not the first " << done << " rows";
+    }
+  }
+  // Asked for before the batch starts: nothing is read or written.
+  RequestBatchStop(15);
+  const BatchRun early = RunText(kHeader + kGood, false);
+  EXPECT_EQ(early.status, 128 + 15);
+  EXPECT_EQ(early.out, "");
+  EXPECT_EQ(early.err, "orifice-calc: in.csv: line 1: stopped by SIGTERM after 0 rows\n");
+  EXPECT_EQ(RunText(kHeader + kGood, true).status, 0) << "the request is spent";
+}
+
 }  // namespace
 }  // namespace orifice::cli

@@ -131,8 +131,8 @@ struct SingleCase {
   const char* what;
   std::vector<std::string> args;
   int status;
-  std::string out;  // stdout, exactly; "*" for anything non-empty
-  std::string err;  // stderr, exactly; "*" for anything non-empty
+  std::string out;  // stdout, as ExpectText matches it
+  std::string err;  // stderr, as ExpectText matches it
   std::string locale = "C.UTF-8";
 };
 
@@ -162,7 +162,23 @@ const SingleCase kSingleCases[] = {
     {"--help as size after --", {"loss", "--", "--help", "10", "1.0"}, 3, "", kNoChangeLine},
     {"-h as head", {"bore", "DN65", "-h", "1.0"}, 1, "", kHeadMessage + "\n"},
     {"-h as size, JSON", {"--json", "bore", "-h", "20", "1.0"}, 3, "{\"kind\":\"NoChange\"}\n", ""},
-    {"-h alone is too few texts", {"bore", "-h"}, 2, "", "*"},
+    // One leading "--" is dropped; every other argument after bore or loss is
+    // a text, "--", "-h" and "-x" included; help only for "-h" alone.
+    {"-h -- -h are three texts", {"bore", "-h", "--", "-h"}, 1, "", kHeadMessage + "\n"},
+    {"-h -- -h are three texts, JSON",
+     {"--json", "bore", "-h", "--", "-h"},
+     1,
+     "{\"kind\":\"InputError\",\"message\":\"" + kHeadMessage + "\",\"focusField\":\"HeadField\"}\n",
+     ""},
+    {"-x -- 1.0 are three texts", {"bore", "-x", "--", "1.0"}, 1, "", kHeadMessage + "\n"},
+    {"-h -h -- are three texts", {"bore", "-h", "-h", "--"}, 1, "", kHeadMessage + "\n"},
+    {"-- -- is a text after the leading --", {"loss", "--", "--", "10", "1"}, 3, "", kNoChangeLine},
+    {"-- then too few texts", {"bore", "--", "-h"}, 2, "", "orifice-calc: bore takes SIZE HEAD VELOCITY\n*"},
+    {"-- alone", {"loss", "--"}, 2, "", "orifice-calc: loss takes SIZE BORE VELOCITY\n*"},
+    {"-h alone is the page's help", {"bore", "-h"}, 0, "Usage: orifice-calc [--json] bore*", ""},
+    {"--help alone is the page's help", {"loss", "--help"}, 0, "Usage: orifice-calc [--json] loss*", ""},
+    {"no help where JSON was asked for", {"--json", "bore", "-h"}, 2, "", "orifice-calc: bore takes*"},
+    {"-h and one more are too few texts", {"bore", "-h", "20"}, 2, "", "orifice-calc: bore takes*"},
     // Untrimmed texts, Chinese size text.
     {"spaces kept", {"bore", "DN65", " 20 ", "1.0"}, 0, "*", ""},
     {"tab is no space", {"bore", "DN65", "\t20", "1.0"}, 1, "", kHeadMessage + "\n"},
@@ -191,29 +207,48 @@ const SingleCase kSingleCases[] = {
     {"no arguments", {}, 2, "", "*"},
     {"too few texts", {"bore", "DN65", "20"}, 2, "", "*"},
     {"too many texts", {"loss", "DN65", "10", "1", "2"}, 2, "", "*"},
-    {"unknown subcommand", {"size", "DN65"}, 2, "", "*"},
-    {"unknown option", {"--frobnicate", "bore", "DN65", "20", "1"}, 2, "", "*"},
+    {"unknown subcommand",
+     {"size", "DN65"},
+     2,
+     "",
+     "orifice-calc: unknown command size (bore, loss or batch)\n*"},
+    {"unknown option",
+     {"--frobnicate", "bore", "DN65", "20", "1"},
+     2,
+     "",
+     "orifice-calc: unknown option --frobnicate\n*"},
+    {"an option after the page is a text", {"bore", "--json", "20", "1"}, 3, "", kNoChangeLine},
     {"junk before subcommand and --", {"junk", "bore", "--", "DN65", "20"}, 2, "", "*"},
     {"--json after batch", {"batch", "--json", "rows.csv"}, 2, "", "*"},
     {"two batch files", {"batch", "a.csv", "b.csv"}, 2, "", "*"},
     {"texts not UTF-8", {"bore", "\xB9\xDC", "20", "1"}, 2, "", "*"},
     {"version", {"--version"}, 0, "orifice-calc " ORIFICE_VERSION "\n", ""},
-    {"help", {"--help"}, 0, "*", ""},
+    {"help", {"--help"}, 0, "orifice-calc: the orifice plate calculator's*", ""},
+    {"-h", {"-h"}, 0, "orifice-calc: the orifice plate calculator's*", ""},
+    {"batch help", {"batch", "--help"}, 0, "Usage: orifice-calc [--json] batch*", ""},
+    {"batch -- -h is a file", {"batch", "--", "-h"}, 2, "", "orifice-calc: cannot open -h: *"},
 };
+
+// "*" at the end of an expected text stands for any text (none included);
+// "*" alone, for any text but none.
+void ExpectText(const std::string& actual, const std::string& expected) {
+  if (expected == "*") {
+    EXPECT_FALSE(actual.empty());
+  } else if (!expected.empty() && expected.back() == '*') {
+    const std::string prefix = expected.substr(0, expected.size() - 1);
+    EXPECT_EQ(actual.substr(0, prefix.size()), prefix);
+  } else {
+    EXPECT_EQ(actual, expected);
+  }
+}
 
 TEST(OrificeCalc, SingleFormsOutputAndExitStatus) {
   for (const SingleCase& c : kSingleCases) {
     SCOPED_TRACE(c.what);
     const RunResult run = RunCalc(c.args, "", c.locale);
     EXPECT_EQ(run.status, c.status);
-    if (c.out == "*")
-      EXPECT_FALSE(run.out.empty());
-    else
-      EXPECT_EQ(run.out, c.out);
-    if (c.err == "*")
-      EXPECT_FALSE(run.err.empty());
-    else
-      EXPECT_EQ(run.err, c.err);
+    ExpectText(run.out, c.out);
+    ExpectText(run.err, c.err);
   }
 }
 
@@ -226,6 +261,14 @@ TEST(OrificeCalc, UnwritableOutputIsAFailure) {
       RunCalc({"batch"}, "page,size,first,velocity\nbore,DN65,20,1.0\n", "C.UTF-8", "/dev/full");
   EXPECT_EQ(batch.status, 2);
   EXPECT_EQ(batch.err, "orifice-calc: the results could not be written\n");
+  // A malformed line after rows that could not be written: both are said,
+  // the lost rows first.
+  const RunResult both =
+      RunCalc({"batch"}, "page,size,first,velocity\nbore,DN65,20,1.0\nxx,1,2,3\n", "C.UTF-8", "/dev/full");
+  EXPECT_EQ(both.status, 2);
+  EXPECT_EQ(both.err,
+            "orifice-calc: the results could not be written\n"
+            "orifice-calc: <stdin>: line 3: unknown page \"xx\" (bore or loss)\n");
 }
 
 TEST(OrificeCalc, ResultsFollowTheLocaleSeparator) {
@@ -524,6 +567,43 @@ TEST(OrificeCalcBatch, OversizedLineUnderAMemoryLimit) {
     EXPECT_EQ(run.err, "orifice-calc: <stdin>: " + c.message + "\n");
     EXPECT_EQ(ParseCsv(run.out).size(), 101u);
   }
+}
+
+// However tight the address space, the program ends with a report, or with
+// one line and status 2, or (below what the dynamic loader needs to map the
+// C library, before any of the program runs) with the loader's status 127;
+// never in an abort.
+TEST(OrificeCalc, TightMemoryEndsInOneLineNotAnAbort) {
+  if (kSanitized || kEmulatorCommand[0] != nullptr) {
+    GTEST_SKIP() << "the limit would apply to the sanitizer's shadow memory or to the emulator";
+  }
+  struct FormCase {
+    std::vector<std::string> args;
+    std::string input;
+  };
+  const FormCase forms[] = {
+      {{"bore", "DN65", "20", "1.0"}, ""},
+      {{"--json", "loss", "DN65", "10", "1.0"}, ""},
+      {{"batch"}, "page,size,first,velocity\nbore,DN65,20,1.0\n"},
+  };
+  int completed = 0;
+  for (const FormCase& form : forms) {
+    for (rlim_t kib = 3072; kib <= 12288; kib += 64) {
+      SCOPED_TRACE(form.args.front() + " under " + std::to_string(kib) + " KiB");
+      RunOptions options;
+      options.addressSpaceBytes = kib * 1024;
+      const RunResult run = RunCalcWith(form.args, form.input, options);
+      if (run.status == 127) continue;  // the loader could not map the C library
+      if (run.status == 0) {
+        ++completed;
+        continue;
+      }
+      EXPECT_EQ(run.status, 2) << run.err;
+      EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+      EXPECT_NE(run.err.find("out of memory"), std::string::npos) << run.err;
+    }
+  }
+  EXPECT_GT(completed, 0) << "some limit in the range lets every form finish";
 }
 
 // Endless input ends by itself, in bounded memory.
