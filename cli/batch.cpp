@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "cli/batch.hpp"
 
-#include <poll.h>
 #include <unistd.h>
+#if !defined(__wasi__)
+#include <poll.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -36,8 +38,10 @@ bool WriteAll(int fd, std::string_view text) {
     if (wrote >= 0) {
       text.remove_prefix(static_cast<std::size_t>(wrote));
     } else if (errno == EAGAIN || errno == EWOULDBLOCK) {  // a non-blocking descriptor: wait for room
+#if !defined(__wasi__)  // (the web page's module writes to the page's own stream, which never blocks)
       pollfd ready{fd, POLLOUT, 0};
       ::poll(&ready, 1, -1);
+#endif
     } else if (errno != EINTR) {
       return false;
     }
