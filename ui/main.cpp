@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QIcon>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <system_error>
 
 #include "ui/app_title.hpp"
 #include "ui/display_check.hpp"
@@ -43,12 +45,19 @@ int main(int argc, char* argv[]) {
   morvane = window.get();
   // Closing the main window ends the program, whatever other window is open.
   QObject::connect(morvane, &Tmorvane::closed, &application, &QCoreApplication::quit, Qt::QueuedConnection);
-  // SIGTERM closes the main window as its close box does.
-  const orifice::ui::TerminationRequests termination([] {
-    if (morvane != nullptr) {
-      morvane->close();
-    }
-  });
+  // SIGTERM closes the main window as its close box does. Should the signal
+  // not be catchable (no socket pair to be had), the window still starts and
+  // SIGTERM keeps its default: it ends the program.
+  std::unique_ptr<orifice::ui::TerminationRequests> termination;
+  try {
+    termination = std::make_unique<orifice::ui::TerminationRequests>([] {
+      if (morvane != nullptr) {
+        morvane->close();
+      }
+    });
+  } catch (const std::system_error& e) {
+    std::fprintf(stderr, "orifice: SIGTERM will end the program at once (%s)\n", e.what());
+  }
   morvane->show();
   const int status = QApplication::exec();
   window.reset();
