@@ -66,7 +66,7 @@ inline Extended Abs(Extended x) {
 }
 inline Extended Sqrt(Extended x) {
   return std::sqrt(x);
-}  // sqrtl
+}
 inline ExtendedBits BitsOf(Extended x) {
   ExtendedBits bits;
   std::memcpy(&bits.significand, &x, 8);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli/batch.hpp"
+#include "cli/tests/scripted_stream.hpp"
 
 namespace {
 
@@ -29,10 +30,12 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
+// Out of line, so that the compiler does not pair an inlined free() with a
+// new-expression and warn of a mismatch.
+[[gnu::noinline]] void operator delete(void* p) noexcept {
   std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
   std::free(p);
 }
 
@@ -112,30 +115,6 @@ TEST(Batch, AllocationFailureKeepsTheFinishedRows) {
   }
 }
 
-// A stream that hands out `lines` one per read and fails the reads listed in
-// `failingReads` (counted from 1) with EIO; later reads would succeed.
-struct FailingStream {
-  std::vector<std::string> lines;
-  std::vector<int> failingReads;
-  int reads = 0;
-  std::size_t next = 0;
-
-  static ssize_t Read(void* cookie, char* buffer, std::size_t size) {
-    auto* self = static_cast<FailingStream*>(cookie);
-    ++self->reads;
-    if (std::find(self->failingReads.begin(), self->failingReads.end(), self->reads) !=
-        self->failingReads.end()) {
-      errno = EIO;
-      return -1;
-    }
-    if (self->next == self->lines.size()) return 0;
-    const std::string& line = self->lines[self->next++];
-    const std::size_t n = std::min(size, line.size());
-    std::memcpy(buffer, line.data(), n);
-    return static_cast<ssize_t>(n);
-  }
-};
-
 // One failed read stops the batch there: the rows before it are written, the
 // message names the line where the input stopped, and nothing is read after.
 TEST(Batch, ReadErrorStopsWhereItHappened) {
@@ -155,9 +134,9 @@ TEST(Batch, ReadErrorStopsWhereItHappened) {
   };
   for (const ReadErrorCase& c : cases) {
     SCOPED_TRACE(c.what);
-    FailingStream stream{{kHeader, "bore,DN65,20,1.0\n", "bore,DN65,20,1.0\n", "bore,DN65,20,1.0\n"},
-                         {c.failingRead}};
-    std::FILE* in = fopencookie(&stream, "rb", {FailingStream::Read, nullptr, nullptr, nullptr});
+    testing::ScriptedStream stream{{kHeader, "bore,DN65,20,1.0\n", "bore,DN65,20,1.0\n", "bore,DN65,20,1.0\n"},
+                                   testing::FailingReads({c.failingRead})};
+    std::FILE* in = stream.Open();
     ASSERT_NE(in, nullptr);
     const BatchRun run = RunOn(in, false);
     EXPECT_EQ(run.status, 2);
@@ -167,33 +146,6 @@ TEST(Batch, ReadErrorStopsWhereItHappened) {
     std::fclose(in);
   }
 }
-
-// A stream that serves `text` a line per read and, on the first read after
-// `stopAfter` bytes, asks the batch to stop as a SIGTERM handler does; that
-// read is then interrupted (EINTR) or goes through.
-struct StoppingStream {
-  std::string text;
-  std::size_t stopAfter;
-  bool interrupted;
-  std::size_t next = 0;
-
-  static ssize_t Read(void* cookie, char* buffer, std::size_t size) {
-    auto* self = static_cast<StoppingStream*>(cookie);
-    if (self->next >= self->stopAfter && self->stopAfter != 0) {
-      self->stopAfter = 0;
-      RequestBatchStop(15);
-      if (self->interrupted) {
-        errno = EINTR;
-        return -1;
-      }
-    }
-    const std::size_t lineEnd = self->text.find('\n', self->next);
-    const std::size_t n = std::min(size, std::min(lineEnd, self->text.size() - 1) + 1 - self->next);
-    std::memcpy(buffer, self->text.data() + self->next, n);
-    self->next += n;
-    return static_cast<ssize_t>(n);
-  }
-};
 
 // A stop finishes or drops the row in hand, writes exactly the rows done,
 // names the line reading had reached, and returns 128 + 15; the request is
@@ -205,8 +157,18 @@ TEST(Batch, StopRequestEndsAfterWholeRows) {
   for (const bool json : {false, true}) {
     for (const bool interrupted : {true, false}) {
       SCOPED_TRACE(std::string(json ? "JSON" : "CSV") + (interrupted ? ", read interrupted" : ", read done"));
-      StoppingStream stream{kHeader + rows, 100'000, interrupted};
-      std::FILE* in = fopencookie(&stream, "rb", {StoppingStream::Read, nullptr, nullptr, nullptr});
+      // On the first read after 100,000 bytes the batch is asked to stop, as a
+      // SIGTERM handler asks it; that read is then interrupted or goes through.
+      testing::ScriptedStream stream{testing::Lines(kHeader + rows)};
+      bool asked = false;
+      stream.fails = [&](int) {
+        if (asked || stream.served < 100'000) return false;
+        asked = true;
+        RequestBatchStop(15);
+        return interrupted;
+      };
+      stream.error = EINTR;
+      std::FILE* in = stream.Open();
       ASSERT_NE(in, nullptr);
       const BatchRun run = RunOn(in, json);
       std::fclose(in);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "cli/csv.hpp"
+#include "cli/tests/scripted_stream.hpp"
 
 #include <gtest/gtest.h>
 
@@ -244,31 +245,6 @@ TEST(CsvReader, FieldsUpToTheLimitAreRead) {
   std::fclose(in);
 }
 
-// A stream that hands out `lines` one per read and fails the reads listed in
-// `failingReads` (counted from 1) with EIO.
-struct FailingStream {
-  std::vector<std::string> lines;
-  std::vector<int> failingReads;
-  int reads = 0;
-  std::size_t next = 0;
-
-  static ssize_t Read(void* cookie, char* buffer, std::size_t size) {
-    auto* self = static_cast<FailingStream*>(cookie);
-    ++self->reads;
-    for (int failing : self->failingReads) {
-      if (failing == self->reads || (failing == -1 && self->reads >= 1)) {
-        errno = EIO;
-        return -1;
-      }
-    }
-    if (self->next == self->lines.size()) return 0;
-    const std::string& line = self->lines[self->next++];
-    const std::size_t n = std::min(size, line.size());
-    std::memcpy(buffer, line.data(), n);
-    return static_cast<ssize_t>(n);
-  }
-  std::FILE* Open() { return fopencookie(this, "rb", {Read, nullptr, nullptr, nullptr}); }
-};
 
 // A read error stops the reading where it happened; it is not retried.
 TEST(CsvReader, StopsAtTheFirstReadError) {
@@ -288,7 +264,7 @@ TEST(CsvReader, StopsAtTheFirstReadError) {
   };
   for (const ReadErrorCase& c : cases) {
     SCOPED_TRACE(c.what);
-    FailingStream stream{lines, c.failingReads};
+    testing::ScriptedStream stream{lines, testing::FailingReads(c.failingReads)};
     std::FILE* in = stream.Open();
     ASSERT_NE(in, nullptr);
     CsvReader reader(in);

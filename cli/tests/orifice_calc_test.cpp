@@ -590,7 +590,15 @@ TEST(OrificeCalc, UnwritableHelpIsAFailure) {
   }
 }
 
+// GCC says it by __SANITIZE_ADDRESS__, clang by __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define ORIFICE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORIFICE_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(ORIFICE_ADDRESS_SANITIZER)
 constexpr bool kSanitized = true;  // the shadow memory needs a vast address space and resident set
 #else
 constexpr bool kSanitized = false;
