@@ -134,8 +134,9 @@ TEST(Batch, ReadErrorStopsWhereItHappened) {
   };
   for (const ReadErrorCase& c : cases) {
     SCOPED_TRACE(c.what);
-    testing::ScriptedStream stream{{kHeader, "bore,DN65,20,1.0\n", "bore,DN65,20,1.0\n", "bore,DN65,20,1.0\n"},
-                                   testing::FailingReads({c.failingRead})};
+    testing::ScriptedStream stream{
+        {kHeader, "bore,DN65,20,1.0\n", "bore,DN65,20,1.0\n", "bore,DN65,20,1.0\n"},
+        testing::FailingReads({c.failingRead})};
     std::FILE* in = stream.Open();
     ASSERT_NE(in, nullptr);
     const BatchRun run = RunOn(in, false);

@@ -245,7 +245,6 @@ TEST(CsvReader, FieldsUpToTheLimitAreRead) {
   std::fclose(in);
 }
 
-
 // A read error stops the reading where it happened; it is not retried.
 TEST(CsvReader, StopsAtTheFirstReadError) {
   struct ReadErrorCase {

@@ -22,9 +22,9 @@ struct ScriptedStream {
   std::vector<std::string> lines;
   std::function<bool(int read)> fails = [](int) { return false; };
   int error = EIO;
-  int reads = 0;            // the reads asked for so far
-  std::size_t next = 0;     // the lines handed out so far
-  std::size_t served = 0;   // their bytes
+  int reads = 0;           // the reads asked for so far
+  std::size_t next = 0;    // the lines handed out so far
+  std::size_t served = 0;  // their bytes
 
   static ssize_t Read(void* cookie, char* buffer, std::size_t size) {
     auto* self = static_cast<ScriptedStream*>(cookie);
