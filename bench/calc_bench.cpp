@@ -2,10 +2,14 @@
 // Nanoseconds per Calculate command (texts to report) and per conversion.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "calc/calculate.hpp"
 #include "calc/number_text.hpp"
+#include "extended/decimal18.hpp"
 
 namespace {
 
@@ -44,7 +48,9 @@ void BM_ReadNumber(benchmark::State& state) {
 BENCHMARK(BM_ReadNumber);
 
 void BM_FormatResult(benchmark::State& state) {
-  const long double values[] = {18.198173837975265L, 2367.5915898353837L, 0.005L, 1.5e20L};
+  const orifice::Extended values[] = {orifice::Extended(18.198173837975265),
+                                      orifice::Extended(2367.5915898353837), orifice::Extended(0.005),
+                                      orifice::Extended(1.5e20)};
   std::size_t i = 0;
   for (auto _ : state) {
     auto text = orifice::FormatResult(values[i++ & 3], '.');
@@ -52,6 +58,26 @@ void BM_FormatResult(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FormatResult);
+
+// The 18 significant digits of doubles from 2^lowest to 2^(lowest + 2): the
+// ranges [2^59, 2^61) and [2^126, 2^127) (argument 126: up to 2^127 only).
+void BM_SignificantDigits(benchmark::State& state) {
+  const auto lowest = static_cast<int>(state.range(0));
+  const int width = lowest == 126 ? 1 : 2;
+  std::vector<orifice::FiniteNonzero> values;
+  std::mt19937_64 random(20261216);
+  for (int i = 0; i < 1024; ++i) {
+    const double value = std::ldexp(1.0 + static_cast<double>(random() >> 12) * 0x1p-52,
+                                    lowest + static_cast<int>(random() % static_cast<unsigned>(width)));
+    values.push_back(orifice::FiniteNonzero::Of(orifice::BitsOf(orifice::Extended(value))).value());
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    auto digits = orifice::SignificantDecimal18(values[i++ & 1023]);
+    benchmark::DoNotOptimize(digits);
+  }
+}
+BENCHMARK(BM_SignificantDigits)->Arg(59)->Arg(126);
 
 }  // namespace
 

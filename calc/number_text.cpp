@@ -120,7 +120,12 @@ char ReadDecimalSeparator() noexcept {
   return separator;
 }
 
-std::optional<NumberText> ParseNumberText(std::string_view text, char separator) noexcept {
+namespace {
+
+// The grammar, inlined into ReadNumber: its short path is measured in
+// nanoseconds.
+[[gnu::always_inline]] inline std::optional<NumberText> ParseNumberTextInline(std::string_view text,
+                                                                              char separator) noexcept {
   const std::size_t n = text.size();
   std::size_t i = 0;
   while (i < n && text[i] == ' ') ++i;
@@ -157,8 +162,14 @@ std::optional<NumberText> ParseNumberText(std::string_view text, char separator)
   return parts;
 }
 
+}  // namespace
+
+std::optional<NumberText> ParseNumberText(std::string_view text, char separator) noexcept {
+  return ParseNumberTextInline(text, separator);
+}
+
 std::optional<Extended> ReadNumber(std::string_view text, char separator) {
-  const std::optional<NumberText> parts = ParseNumberText(text, separator);
+  const std::optional<NumberText> parts = ParseNumberTextInline(text, separator);
   if (!parts) return std::nullopt;
 
   // The scan took digits only.

@@ -7,11 +7,12 @@
 #include <cstdint>
 
 namespace orifice {
-namespace {
+
+namespace detail {
 
 // 10^0 to 10^27: every one is exact in the double-extended format (5^27 is
 // below 2^64).
-const auto kExactPowersOfTen = [] {
+const std::array<Extended, 28> kExactPowersOfTen = [] {
   std::array<Extended, 28> powers{};
   Extended power = 1;
   for (Extended& p : powers) {
@@ -21,29 +22,9 @@ const auto kExactPowersOfTen = [] {
   return powers;
 }();
 
-// The value of a mantissa's digits times 10^exponent when it can be had with
-// one correctly rounded operation: at most 19 significant digits make an
-// integer that the format holds exactly, and with a power of ten up to 27 a
-// single multiplication or division rounds the exact value to nearest, as
-// the library's conversion does. Nothing otherwise. The sign is the caller's.
-std::optional<Extended> ExactSmallDecimal(std::string_view integerDigits, std::string_view fractionDigits,
-                                          int exponent) {
-  std::uint64_t mantissa = 0;
-  int significant = 0;
-  for (const std::string_view part : {integerDigits, fractionDigits}) {
-    for (const char c : part) {
-      if (significant == 0 && c == '0') continue;
-      if (++significant > 19) return std::nullopt;
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-  }
-  if (mantissa == 0) return Extended{0};
-  const int power = exponent - static_cast<int>(fractionDigits.size());
-  if (power < -27 || power > 27) return std::nullopt;
-  const Extended scale = kExactPowersOfTen[static_cast<std::size_t>(power < 0 ? -power : power)];
-  const auto value = static_cast<Extended>(mantissa);
-  return power < 0 ? value / scale : value * scale;
-}
+}  // namespace detail
+
+namespace {
 
 // Big integers: Boost.Multiprecision's cpp_int, which keeps small values
 // inline and allocates for larger ones. (Its fixed-size variant would not
@@ -72,11 +53,10 @@ class MantissaDigits {
   std::string_view fraction_;
 };
 
-// The digits' value times 10^exponent, correctly rounded to nearest with ties
-// to even, by exact big-integer arithmetic. Infinity beyond the range.
-// Out of line: its big integers would otherwise weigh on the short path.
-[[gnu::noinline]] ExtendedBits ExactDecimal(bool negative, std::string_view integerDigits,
-                                            std::string_view fractionDigits, int exponent) {
+}  // namespace
+
+ExtendedBits detail::ExactDecimalBits(bool negative, std::string_view integerDigits,
+                                      std::string_view fractionDigits, int exponent) {
   const MantissaDigits all(integerDigits, fractionDigits);
   std::size_t first = 0;
   std::size_t end = all.size();
@@ -146,16 +126,6 @@ class MantissaDigits {
   boost::multiprecision::divide_qr(n, divisor, quotient, remainder);
   const auto m = static_cast<Uint128>(quotient) | (remainder != 0 ? 1 : 0);
   return soft::Round(negative, static_cast<int>(q - s), m);
-}
-
-}  // namespace
-
-Extended ExtendedFromDecimal(bool negative, DecimalDigits digits, int exponent) {
-  if (const std::optional<Extended> quick =
-          ExactSmallDecimal(digits.integerPart(), digits.fractionPart(), exponent)) {
-    return negative ? -*quick : *quick;
-  }
-  return FromBits(ExactDecimal(negative, digits.integerPart(), digits.fractionPart(), exponent));
 }
 
 }  // namespace orifice

@@ -4,6 +4,8 @@
 // Exact conversion of a decimal number, given by its digits and a power of
 // ten, to the double-extended format.
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -44,6 +46,45 @@ class DecimalDigits {
 //     allocation, and nothing can fail.
 //   - Anything else: exact big-integer arithmetic (Boost cpp_int), which
 //     allocates; std::bad_alloc is the only failure.
-Extended ExtendedFromDecimal(bool negative, DecimalDigits digits, int exponent);
+inline Extended ExtendedFromDecimal(bool negative, DecimalDigits digits, int exponent);
+
+namespace detail {
+extern const std::array<Extended, 28> kExactPowersOfTen;  // 10^0 to 10^27, each exact
+// The exact big-integer path: the digits' value times 10^exponent, rounded to
+// nearest with ties to even; an infinity beyond the range.
+ExtendedBits ExactDecimalBits(bool negative, std::string_view integerDigits, std::string_view fractionDigits,
+                              int exponent);
+}  // namespace detail
+
+// Inline, so that the short path costs no call: at most 19 significant
+// digits make an integer that the format holds exactly, and a power of ten up
+// to 27 is exact too, so one multiplication or division rounds the exact
+// value once, to nearest.
+inline Extended ExtendedFromDecimal(bool negative, DecimalDigits digits, int exponent) {
+  std::uint64_t mantissa = 0;
+  int significant = 0;
+  for (const std::string_view part : {digits.integerPart(), digits.fractionPart()}) {
+    for (const char c : part) {
+      if (significant == 0 && c == '0') continue;
+      if (++significant > 19) {
+        return FromBits(
+            detail::ExactDecimalBits(negative, digits.integerPart(), digits.fractionPart(), exponent));
+      }
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+  }
+  const Extended zero = 0;
+  if (mantissa == 0) return negative ? -zero : zero;
+  const long long power =
+      static_cast<long long>(exponent) - static_cast<long long>(digits.fractionPart().size());
+  if (power < -27 || power > 27) {
+    return FromBits(
+        detail::ExactDecimalBits(negative, digits.integerPart(), digits.fractionPart(), exponent));
+  }
+  const Extended scale = detail::kExactPowersOfTen[static_cast<std::size_t>(power < 0 ? -power : power)];
+  const auto value = static_cast<Extended>(mantissa);
+  const Extended magnitude = power < 0 ? value / scale : value * scale;
+  return negative ? -magnitude : magnitude;
+}
 
 }  // namespace orifice
