@@ -86,19 +86,12 @@ char* WriteJsonLineBreaksEscaped(char* at, std::string_view text) {
 }
 
 char* JsonReportPieces::WriteUnremembered(char* at, std::size_t index, std::string_view text) {
-  if (index < pieces_.size()) {
-    if (pieces_[index].text == text) {
-      const std::string& escaped = pieces_[index].escaped;
-      std::memcpy(at, escaped.data(), escaped.size());
-      return at + escaped.size();
-    }
-  } else if (index == pieces_.size() && index < kMaxPieces) {
+  if (index == pieces_.size() && index < kMaxPieces) {
     std::string escaped(2 * text.size(), '\0');
     escaped.resize(
         static_cast<std::size_t>(WriteJsonLineBreaksEscaped(escaped.data(), text) - escaped.data()));
-    pieces_.push_back({text.data(), std::string(text), escaped});
-    std::memcpy(at, escaped.data(), escaped.size());
-    return at + escaped.size();
+    pieces_.push_back({std::string(text), escaped});
+    return std::copy(escaped.begin(), escaped.end(), at);
   }
   return WriteJsonLineBreaksEscaped(at, text);
 }

@@ -5,6 +5,7 @@
 // the same bytes as nlohmann-json's dump() (ensure_ascii off) gives, without
 // building a JSON value first.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -41,10 +42,9 @@ struct JsonReportRoom {
 
 // The report's own texts as JSON, escaped once: a page's report writes the
 // same texts in the same order for every row, so each is escaped the first
-// time and then copied. The own texts are string literals, which neither move
-// nor change: one at the address and length remembered for its place is that
-// text. Any other is compared by content, and one that differs is escaped
-// afresh, so the output never depends on that order.
+// time and then copied while the text at its place is the same, compared by
+// content (never by where it lies). One that differs is escaped afresh, so
+// the output never depends on that order.
 class JsonReportPieces {
  public:
   JsonReportPieces() { pieces_.reserve(kMaxPieces); }
@@ -52,18 +52,15 @@ class JsonReportPieces {
   // Writes `text`, the `index`-th own text of a report, escaped at `at`
   // (room for 2 * text.size() bytes); returns the end.
   char* Write(char* at, std::size_t index, std::string_view text) {
-    if (index < pieces_.size() && pieces_[index].source == text.data() &&
-        pieces_[index].text.size() == text.size()) {
+    if (index < pieces_.size() && pieces_[index].text == text) {
       const std::string& escaped = pieces_[index].escaped;
-      std::memcpy(at, escaped.data(), escaped.size());
-      return at + escaped.size();
+      return std::copy(escaped.begin(), escaped.end(), at);
     }
     return WriteUnremembered(at, index, text);
   }
 
  private:
   struct Piece {
-    const char* source;
     std::string text, escaped;
   };
   char* WriteUnremembered(char* at, std::size_t index, std::string_view text);

@@ -112,6 +112,14 @@ TEST(JsonReportPieces, EscapesLineEndsOnce) {
   write(0, copy);
   write(1, "(1)\n");
   EXPECT_EQ(out, "已知：\\r\\n(1)\\n");
+  // A buffer used again with another text of the same length, at the same
+  // place: the text is what counts, not where it lies.
+  out.clear();
+  std::string reused = "ab\r";
+  write(2, reused);
+  reused = "cd\n";
+  write(2, reused);
+  EXPECT_EQ(out, "ab\\rcd\\n");
 }
 
 }  // namespace
