@@ -25,8 +25,24 @@ xsession_stop() {
 
 # xsession_start [--no-wm]: sets DISPLAY to a new Xvfb display with openbox
 # running (or, with --no-wm, nothing but the X server: no window manager and
-# no program that could own a selection).
+# no program that could own a selection). A start that fails (an X server of
+# an earlier test still going away, a loaded machine) is tried again with a
+# new server, three times in all.
 xsession_start() {
+  local attempt
+  for attempt in 1 2 3; do
+    if xsession_try_start "$@"; then
+      return 0
+    fi
+    echo "xsession: start $attempt of 3 failed" >&2
+    xsession_stop
+    unset DISPLAY
+    sleep 1
+  done
+  return 1
+}
+
+xsession_try_start() {
   local wm=1
   [ "${1:-}" = "--no-wm" ] && wm=0
   xsession_dir=$(mktemp -d)
