@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calc/calculate.hpp"
+#include "calc/fire_codes.hpp"
 #include "calc/number_text.hpp"
 #include "cli/batch.hpp"
 #include "cli/csv.hpp"
@@ -97,6 +99,34 @@ int OrificeCalculate(int page, int separator, const char* size, std::size_t size
     answer += '"';
   }
   answer += '}';
+  return 0;
+}
+
+// The fire-code check of page 0 or 1 for these texts (the page's Calculate
+// command, then the limits its report's bore breaks): the answer is a JSON
+// array of the sentences, empty when the outcome is not a report, as
+// `orifice-calc --json --fire-codes` gives them. Returns 0; 1 (and no answer)
+// when a text is not UTF-8 or the page is neither.
+ORIFICE_EXPORT("orifice_fire_codes")
+int OrificeFireCodes(int page, int separator, const char* size, std::size_t sizeBytes, const char* first,
+                     std::size_t firstBytes, const char* velocity, std::size_t velocityBytes) {
+  Answer().clear();
+  const std::string_view sizeText(size, sizeBytes), firstText(first, firstBytes),
+      velocityText(velocity, velocityBytes);
+  for (const std::string_view text : {sizeText, firstText, velocityText}) {
+    if (!orifice::cli::IsValidUtf8(text)) return 1;
+  }
+  if (page != 0 && page != 1) return 1;
+  const std::vector<std::string> sentences =
+      orifice::FireCodeSentences(page == 0 ? orifice::CalcPage::Bore : orifice::CalcPage::HeadLoss, sizeText,
+                                 firstText, velocityText, static_cast<char>(separator));
+  std::string& answer = Answer();
+  answer = "[";
+  for (const std::string& sentence : sentences) {
+    if (answer.size() > 1) answer += ',';
+    orifice::cli::AppendJsonString(answer, sentence);
+  }
+  answer += ']';
   return 0;
 }
 

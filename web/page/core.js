@@ -163,6 +163,17 @@
       });
     }
 
+    // The fire-code check's sentences for a page's texts: an array, empty
+    // unless the page's Calculate gives a report.
+    fireCodes(page, separator, sizeText, firstText, velocityText) {
+      return this.Guarded((exports) => {
+        const status = this.WithTexts(exports, [sizeText, firstText, velocityText], (p) =>
+          exports.orifice_fire_codes(page, separator.charCodeAt(0), p[0], p[1], p[2], p[3], p[4], p[5]));
+        if (status !== 0) throw new Error('the module refused the texts');
+        return JSON.parse(this.Answer(exports));
+      });
+    }
+
     // `orifice-calc [--json] batch NAME`: reads the CSV through `input`,
     // hands the rows to `output` and a message to `error`, as bytes; returns
     // the command's exit status.

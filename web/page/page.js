@@ -19,6 +19,8 @@
     {size: $('ComboBox2'), first: $('Edit1'), velocity: $('Edit4'), memo: $('Memo2')},
   ];
   const calculateButton = $('BitBtn1');
+  const fireCodesCheck = $('FireCodesCheck');
+  const fireCodesShown = $('FireCodes');
   const errorBox = $('ErrorBox');
   const moduleMessage = $('ModuleMessage');
 
@@ -66,6 +68,7 @@
       tab.tabIndex = i === index ? 0 : -1;
       sheets[i].hidden = i !== index;
     });
+    ShowFireCodes();
     if (focusTab) tabs[index].focus();
   }
   function ShowingPage() {
@@ -108,6 +111,16 @@
     switch (outcome.kind) {
       case 'Report':
         page.showReport(outcome.reportText + '\r\n');
+        page.fireCodes = [];
+        if (fireCodesCheck.checked) {
+          try {
+            page.fireCodes = core.fireCodes(index, separator, page.size.value, page.first.value, page.velocity.value);
+          } catch (fault) {
+            if (!(fault instanceof OrificeCore.ModuleFault)) throw fault;
+            moduleMessage.textContent = '计算模块出错，已重新载入；输入保持不变，请再按“计算”。';
+          }
+        }
+        ShowFireCodes();
         break;
       case 'InputError': {
         const field = outcome.focusField === 'VelocityField' ? page.velocity : page.first;
@@ -131,6 +144,34 @@
       event.preventDefault();
       if (!event.shiftKey && !event.ctrlKey && !event.altKey && !event.metaKey) Calculate();
     });
+  }
+
+  // --- The fire codes' check (GB 50084, GB 50974): asked for by the check
+  // box, which the browser remembers; its sentences, from the module, stand
+  // under the showing page's report, apart from it, as a warning.
+  const kFireCodesKey = 'orifice.fireCodes';
+  try {
+    fireCodesCheck.checked = localStorage.getItem(kFireCodesKey) === 'on';
+  } catch (e) {
+    // storage refused (a private window): the box starts off
+  }
+  fireCodesCheck.addEventListener('change', () => {
+    try {
+      localStorage.setItem(kFireCodesKey, fireCodesCheck.checked ? 'on' : 'off');
+    } catch (e) {
+      // not remembered, but still in force for this page
+    }
+    ShowFireCodes();
+  });
+  function ShowFireCodes() {
+    const page = pages[ShowingPage()];
+    const sentences = fireCodesCheck.checked && page && page.fireCodes ? page.fireCodes : [];
+    fireCodesShown.replaceChildren(...sentences.map((sentence) => {
+      const line = document.createElement('p');
+      line.textContent = sentence;
+      return line;
+    }));
+    fireCodesShown.hidden = sentences.length === 0;
   }
 
   // --- Key filter: only digits, the separator and deletion can be typed; a

@@ -25,6 +25,7 @@ import unittest
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.select import Select
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import browser  # noqa: E402
@@ -180,6 +181,65 @@ class StartAndCalculate(PageTest):
             self.assertFalse(error_box_open())
             self.assertEqual(focused(), "BitBtn1")
             self.assertEqual(element("ModuleMessage").text, "")
+
+
+class FireCodes(PageTest):
+    """The fire codes' check: off at start, remembered by the browser, its
+    sentences (the module's, as `orifice-calc --fire-codes` gives them) under
+    the report as a warning, and nothing of it when it is off."""
+
+    def setUp(self):
+        browser.open_page(driver, PAGE)
+        driver.execute_script("localStorage.removeItem('orifice.fireCodes')")
+        browser.open_page(driver, PAGE)
+
+    def tearDown(self):
+        driver.execute_script("localStorage.removeItem('orifice.fireCodes')")
+
+    def sentences(self):
+        shown = element("FireCodes")
+        if not shown.is_displayed():
+            return []
+        return [p.text for p in shown.find_elements(By.TAG_NAME, "p")]
+
+    def test_off_at_start_on_when_asked_and_remembered(self):
+        import json
+        self.assertFalse(element("FireCodesCheck").is_selected())
+        element("BitBtn1").click()
+        self.assertEqual(self.sentences(), [], "off: no check")
+
+        element("FireCodesCheck").click()
+        element("BitBtn1").click()
+        out, _, _ = native("--json", "--fire-codes", "bore", "DN65", "20", "1.0")
+        expected = json.loads(out)["fireCodes"]
+        self.assertEqual(len(expected), 3)  # the 20 mm floor, the 30 % rule, the reminder
+        self.assertEqual(self.sentences(), expected)
+        report, _, _ = native("bore", "DN65", "20", "1.0")
+        self.assertEqual(value("Memo1"), report.decode(), "the report itself is unchanged")
+
+        # An input error changes nothing; a plate that breaks no limit keeps
+        # only the reminder.
+        set_value("Edit2", "x")
+        element("BitBtn1").click()
+        element("ErrorBoxOK").click()
+        self.assertEqual(self.sentences(), expected)
+        set_value("Edit2", "5")
+        Select(element("ComboBox1")).select_by_value("DN100")
+        element("BitBtn1").click()
+        out, _, _ = native("--json", "--fire-codes", "bore", "DN100", "5", "1.0")
+        self.assertEqual(self.sentences(), json.loads(out)["fireCodes"])
+        self.assertEqual(len(self.sentences()), 1)
+
+        # The other page has its own; the box is remembered after a reload.
+        element("TabSheet2Tab").click()
+        self.assertEqual(self.sentences(), [])
+        browser.open_page(driver, PAGE)
+        self.assertTrue(element("FireCodesCheck").is_selected())
+        element("FireCodesCheck").click()
+        element("BitBtn1").click()
+        self.assertEqual(self.sentences(), [], "off again")
+        browser.open_page(driver, PAGE)
+        self.assertFalse(element("FireCodesCheck").is_selected())
 
 
 class InputErrorBox(PageTest):
