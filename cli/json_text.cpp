@@ -51,6 +51,15 @@ char* WriteEscape(char* at, unsigned char c) {
 
 }  // namespace
 
+void AppendJsonStringArray(std::string& out, const std::vector<std::string>& texts) {
+  out += '[';
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) out += ',';
+    AppendJsonString(out, texts[i]);
+  }
+  out += ']';
+}
+
 char* WriteJsonStringBody(char* at, std::string_view text) {
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);

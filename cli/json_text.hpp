@@ -20,6 +20,9 @@ namespace orifice::cli {
 // UTF-8; that is not checked (the batch's reader refuses anything else).
 void AppendJsonString(std::string& out, std::string_view text);
 
+// The texts as a JSON array of strings, each as AppendJsonString writes it.
+void AppendJsonStringArray(std::string& out, const std::vector<std::string>& texts);
+
 // The inside of a JSON string (no quotes), escaped as AppendJsonString does,
 // written at `at`, which must have room for 6 * text.size() bytes; returns
 // the end of what was written.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/outcome_output.hpp"
 
-#include <nlohmann/json.hpp>
+#include "cli/json_text.hpp"
 
 namespace orifice::cli {
 
@@ -30,22 +30,36 @@ std::string ReportForTerminal(std::string_view reportText) {
 
 std::string OutcomeJson(const CalcOutcome& outcome, std::optional<std::size_t> row,
                         const std::vector<std::string>* fireCodes) {
-  nlohmann::ordered_json object = nlohmann::ordered_json::object();
-  if (row) object["row"] = *row;
-  object["kind"] = OutcomeKindName(outcome.kind);
+  std::string out = "{";
+  if (row) {
+    out += "\"row\":";
+    out += std::to_string(*row);
+    out += ',';
+  }
+  out += "\"kind\":\"";
+  out += OutcomeKindName(outcome.kind);
+  out += '"';
   switch (outcome.kind) {
     case CalcOutcome::Report:
-      object["reportText"] = outcome.reportText;
+      out += ",\"reportText\":";
+      AppendJsonString(out, outcome.reportText);
       break;
     case CalcOutcome::InputError:
-      object["message"] = outcome.message;
-      object["focusField"] = InputFieldName(outcome.focusField);
+      out += ",\"message\":";
+      AppendJsonString(out, outcome.message);
+      out += ",\"focusField\":\"";
+      out += InputFieldName(outcome.focusField);
+      out += '"';
       break;
     case CalcOutcome::NoChange:
       break;
   }
-  if (fireCodes != nullptr) object["fireCodes"] = *fireCodes;
-  return object.dump();
+  if (fireCodes != nullptr) {
+    out += ",\"fireCodes\":";
+    AppendJsonStringArray(out, *fireCodes);
+  }
+  out += '}';
+  return out;
 }
 
 std::string FireCodesForTerminal(const std::vector<std::string>& sentences) {

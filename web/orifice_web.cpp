@@ -17,6 +17,7 @@
 #include "cli/batch.hpp"
 #include "cli/csv.hpp"
 #include "cli/json_text.hpp"
+#include "cli/outcome_output.hpp"
 
 #define ORIFICE_EXPORT(name) __attribute__((export_name(name)))
 
@@ -84,21 +85,7 @@ int OrificeCalculate(int page, int separator, const char* size, std::size_t size
     default:
       return 1;
   }
-  std::string& answer = Answer();
-  answer = "{\"kind\":\"";
-  answer += orifice::OutcomeKindName(outcome.kind);
-  answer += '"';
-  if (outcome.kind == orifice::CalcOutcome::Report) {
-    answer += ",\"reportText\":";
-    orifice::cli::AppendJsonString(answer, outcome.reportText);
-  } else if (outcome.kind == orifice::CalcOutcome::InputError) {
-    answer += ",\"message\":";
-    orifice::cli::AppendJsonString(answer, outcome.message);
-    answer += ",\"focusField\":\"";
-    answer += orifice::InputFieldName(outcome.focusField);
-    answer += '"';
-  }
-  answer += '}';
+  Answer() = orifice::cli::OutcomeJson(outcome);
   return 0;
 }
 
@@ -120,13 +107,7 @@ int OrificeFireCodes(int page, int separator, const char* size, std::size_t size
   const std::vector<std::string> sentences =
       orifice::FireCodeSentences(page == 0 ? orifice::CalcPage::Bore : orifice::CalcPage::HeadLoss, sizeText,
                                  firstText, velocityText, static_cast<char>(separator));
-  std::string& answer = Answer();
-  answer = "[";
-  for (const std::string& sentence : sentences) {
-    if (answer.size() > 1) answer += ',';
-    orifice::cli::AppendJsonString(answer, sentence);
-  }
-  answer += ']';
+  orifice::cli::AppendJsonStringArray(Answer(), sentences);
   return 0;
 }
 

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -111,6 +112,28 @@ RunResult RunCalc(const std::vector<std::string>& args, const std::string& input
   options.locale = locale;
   options.stdoutPath = stdoutPath;
   return RunCalcWith(args, input, options);
+}
+
+// The reference for every JSON object orifice-calc writes: the outcome as
+// nlohmann-json dumps it, members in orifice-calc's order.
+std::string NlohmannOutcome(const CalcOutcome& outcome, std::optional<std::size_t> row = std::nullopt,
+                            const std::vector<std::string>* fireCodes = nullptr) {
+  nlohmann::ordered_json object = nlohmann::ordered_json::object();
+  if (row) object["row"] = *row;
+  object["kind"] = OutcomeKindName(outcome.kind);
+  switch (outcome.kind) {
+    case CalcOutcome::Report:
+      object["reportText"] = outcome.reportText;
+      break;
+    case CalcOutcome::InputError:
+      object["message"] = outcome.message;
+      object["focusField"] = InputFieldName(outcome.focusField);
+      break;
+    case CalcOutcome::NoChange:
+      break;
+  }
+  if (fireCodes != nullptr) object["fireCodes"] = *fireCodes;
+  return object.dump();
 }
 
 const std::string kBoreReportLines =
@@ -741,7 +764,9 @@ TEST(OrificeCalcBatch, JsonRowsAreNlohmannsBytes) {
     SCOPED_TRACE(row + 1);
     const CalcOutcome expected = r[0] == "bore" ? CalculateBorePage(r[1], r[2], r[3], '.')
                                                 : CalculateHeadLossPage(r[1], r[2], r[3], '.');
-    EXPECT_EQ(line, OutcomeJson(expected, row + 1));
+    EXPECT_EQ(line, NlohmannOutcome(expected, row + 1));
+    EXPECT_EQ(OutcomeJson(expected, row + 1), NlohmannOutcome(expected, row + 1))
+        << "the single form's writer";
     EXPECT_TRUE(nlohmann::json::accept(line));
     reports += expected.kind == CalcOutcome::Report;
   }
@@ -875,7 +900,9 @@ TEST(OrificeCalcFireCodes, BatchGainsTheCheck) {
       const auto& r = c.rows[row];
       const CalcOutcome expected = r[0] == "bore" ? CalculateBorePage(r[1], r[2], r[3], c.separator)
                                                   : CalculateHeadLossPage(r[1], r[2], r[3], c.separator);
-      EXPECT_EQ(line, OutcomeJson(expected, row + 1, &sentences[row]));  // nlohmann's bytes
+      EXPECT_EQ(line, NlohmannOutcome(expected, row + 1, &sentences[row]));
+      EXPECT_EQ(OutcomeJson(expected, row + 1, &sentences[row]),
+                NlohmannOutcome(expected, row + 1, &sentences[row]));
       EXPECT_EQ(nlohmann::json::parse(line).at("fireCodes").get<std::vector<std::string>>(), sentences[row]);
     }
     EXPECT_EQ(row, c.rows.size());
