@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,27 @@ namespace {
 std::string& Answer() {
   static std::string answer;
   return answer;
+}
+
+// A page's three texts from the module's memory: the page (0 bore, 1 head
+// loss) and the texts, or nothing when the page is neither or a text is not
+// UTF-8.
+struct PageTexts {
+  orifice::CalcPage page;
+  std::string_view size, first, velocity;
+};
+std::optional<PageTexts> ReadPageTexts(int page, const char* size, std::size_t sizeBytes, const char* first,
+                                       std::size_t firstBytes, const char* velocity,
+                                       std::size_t velocityBytes) {
+  if (page != 0 && page != 1) return std::nullopt;
+  const PageTexts texts{page == 0 ? orifice::CalcPage::Bore : orifice::CalcPage::HeadLoss,
+                        {size, sizeBytes},
+                        {first, firstBytes},
+                        {velocity, velocityBytes}};
+  for (const std::string_view text : {texts.size, texts.first, texts.velocity}) {
+    if (!orifice::cli::IsValidUtf8(text)) return std::nullopt;
+  }
+  return texts;
 }
 
 }  // namespace
@@ -68,23 +90,13 @@ ORIFICE_EXPORT("orifice_calculate")
 int OrificeCalculate(int page, int separator, const char* size, std::size_t sizeBytes, const char* first,
                      std::size_t firstBytes, const char* velocity, std::size_t velocityBytes) {
   Answer().clear();
-  const std::string_view sizeText(size, sizeBytes), firstText(first, firstBytes),
-      velocityText(velocity, velocityBytes);
-  for (const std::string_view text : {sizeText, firstText, velocityText}) {
-    if (!orifice::cli::IsValidUtf8(text)) return 1;
-  }
+  const auto texts = ReadPageTexts(page, size, sizeBytes, first, firstBytes, velocity, velocityBytes);
+  if (!texts) return 1;
   const char sep = static_cast<char>(separator);
-  orifice::CalcOutcome outcome;
-  switch (page) {
-    case 0:
-      outcome = orifice::CalculateBorePage(sizeText, firstText, velocityText, sep);
-      break;
-    case 1:
-      outcome = orifice::CalculateHeadLossPage(sizeText, firstText, velocityText, sep);
-      break;
-    default:
-      return 1;
-  }
+  const orifice::CalcOutcome outcome =
+      texts->page == orifice::CalcPage::Bore
+          ? orifice::CalculateBorePage(texts->size, texts->first, texts->velocity, sep)
+          : orifice::CalculateHeadLossPage(texts->size, texts->first, texts->velocity, sep);
   Answer() = orifice::cli::OutcomeJson(outcome);
   return 0;
 }
@@ -98,15 +110,10 @@ ORIFICE_EXPORT("orifice_fire_codes")
 int OrificeFireCodes(int page, int separator, const char* size, std::size_t sizeBytes, const char* first,
                      std::size_t firstBytes, const char* velocity, std::size_t velocityBytes) {
   Answer().clear();
-  const std::string_view sizeText(size, sizeBytes), firstText(first, firstBytes),
-      velocityText(velocity, velocityBytes);
-  for (const std::string_view text : {sizeText, firstText, velocityText}) {
-    if (!orifice::cli::IsValidUtf8(text)) return 1;
-  }
-  if (page != 0 && page != 1) return 1;
-  const std::vector<std::string> sentences =
-      orifice::FireCodeSentences(page == 0 ? orifice::CalcPage::Bore : orifice::CalcPage::HeadLoss, sizeText,
-                                 firstText, velocityText, static_cast<char>(separator));
+  const auto texts = ReadPageTexts(page, size, sizeBytes, first, firstBytes, velocity, velocityBytes);
+  if (!texts) return 1;
+  const std::vector<std::string> sentences = orifice::FireCodeSentences(
+      texts->page, texts->size, texts->first, texts->velocity, static_cast<char>(separator));
   orifice::cli::AppendJsonStringArray(Answer(), sentences);
   return 0;
 }

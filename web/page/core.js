@@ -155,20 +155,21 @@
     // the command line's JSON gives it: {kind, reportText} for a Report,
     // {kind, message, focusField} for an InputError, {kind} for NoChange.
     calculate(page, separator, sizeText, firstText, velocityText) {
-      return this.Guarded((exports) => {
-        const status = this.WithTexts(exports, [sizeText, firstText, velocityText], (p) =>
-          exports.orifice_calculate(page, separator.charCodeAt(0), p[0], p[1], p[2], p[3], p[4], p[5]));
-        if (status !== 0) throw new Error('the module refused the texts');
-        return JSON.parse(this.Answer(exports));
-      });
+      return this.PageCall('orifice_calculate', page, separator, [sizeText, firstText, velocityText]);
     }
 
     // The fire-code check's sentences for a page's texts: an array, empty
     // unless the page's Calculate gives a report.
     fireCodes(page, separator, sizeText, firstText, velocityText) {
+      return this.PageCall('orifice_fire_codes', page, separator, [sizeText, firstText, velocityText]);
+    }
+
+    // Calls the export `name` with a page, a separator and the page's three
+    // texts; its answer, parsed.
+    PageCall(name, page, separator, texts) {
       return this.Guarded((exports) => {
-        const status = this.WithTexts(exports, [sizeText, firstText, velocityText], (p) =>
-          exports.orifice_fire_codes(page, separator.charCodeAt(0), p[0], p[1], p[2], p[3], p[4], p[5]));
+        const status = this.WithTexts(exports, texts, (p) =>
+          exports[name](page, separator.charCodeAt(0), p[0], p[1], p[2], p[3], p[4], p[5]));
         if (status !== 0) throw new Error('the module refused the texts');
         return JSON.parse(this.Answer(exports));
       });
