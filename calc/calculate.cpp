@@ -14,7 +14,7 @@ namespace {
 std::optional<double> ReadDouble(std::string_view text, char separator, Extended scale = 1) {
   const std::optional<Extended> value = ReadNumber(text, separator);
   if (!value) return std::nullopt;
-  const double rounded = static_cast<double>(*value * scale);
+  const double rounded = ToDouble(*value * scale);
   if (!std::isfinite(rounded)) return std::nullopt;
   return rounded;
 }
@@ -22,7 +22,7 @@ std::optional<double> ReadDouble(std::string_view text, char separator, Extended
 std::optional<double> ReadDiameter(std::string_view sizeText, char separator) {
   const std::optional<Extended> value = ReadPipeDiameter(sizeText, separator);
   if (!value) return std::nullopt;
-  const double rounded = static_cast<double>(*value);
+  const double rounded = ToDouble(*value);
   if (!std::isfinite(rounded)) return std::nullopt;  // the rounding overflowed
   return rounded;
 }

@@ -35,7 +35,7 @@ class Steps {
   // number is never a result, even when a non-finite input, which raises no
   // flag, led to it.
   double Store(Extended a) {
-    const double r = static_cast<double>(a);
+    const double r = ToDouble(a);
     if (std::isnan(r)) Raise(ArithmeticFault::InvalidOperation);
     if (std::isinf(r)) Raise(ArithmeticFault::Overflow);
     return r;

@@ -15,33 +15,45 @@ namespace orifice {
 // build (ORIFICE_EXTENDED): `x87`, the processor's `long double` on x86 with
 // GCC or Clang, and `soft`, the same format computed with integers
 // (extended/soft_extended.hpp) on every other processor.
+//
+// Besides the arithmetic operators and comparisons, each back end gives the
+// functions below; none allocates or throws, and none has a precondition.
+//   IsNaN, IsInf, IsFinite, SignBit, Abs  exact
+//   Sqrt                   correctly rounded (to nearest, ties to even)
+//   BitsOf, FromBits       the value's bits, and a value from bits, exactly
+//   ToDouble               the value rounded to double: to nearest, ties to
+//                          even, with subnormal results, beyond the largest
+//                          double to infinity, a NaN to a NaN
 #if defined(ORIFICE_EXTENDED_SOFT)
 using Extended = SoftExtended;
 
-inline bool IsNaN(Extended x) {
+inline bool IsNaN(Extended x) noexcept {
   return !(x == x);
 }
-inline bool IsInf(Extended x) {
+inline bool IsInf(Extended x) noexcept {
   const ExtendedBits b = x.bits();
   return b.biasedExponent() == 0x7fff && b.significand == (1ULL << 63);
 }
-inline bool IsFinite(Extended x) {
+inline bool IsFinite(Extended x) noexcept {
   return x.bits().biasedExponent() != 0x7fff && !IsNaN(x);
 }
-inline bool SignBit(Extended x) {
+inline bool SignBit(Extended x) noexcept {
   return x.bits().negative();
 }
-inline Extended Abs(Extended x) {
+inline Extended Abs(Extended x) noexcept {
   return x.bits().negative() ? -x : x;
 }
-inline Extended Sqrt(Extended x) {
+inline Extended Sqrt(Extended x) noexcept {
   return Extended::FromBits(soft::Sqrt(x.bits()));
 }
-constexpr ExtendedBits BitsOf(Extended x) {
+constexpr ExtendedBits BitsOf(Extended x) noexcept {
   return x.bits();
 }
-constexpr Extended FromBits(ExtendedBits bits) {
+constexpr Extended FromBits(ExtendedBits bits) noexcept {
   return Extended::FromBits(bits);
+}
+inline double ToDouble(Extended x) noexcept {
+  return soft::ToDouble(x.bits());
 }
 #else
 static_assert(std::numeric_limits<long double>::digits == 64 &&
@@ -49,35 +61,40 @@ static_assert(std::numeric_limits<long double>::digits == 64 &&
               "ORIFICE_EXTENDED=x87 needs long double in the x87 format: build with ORIFICE_EXTENDED=soft");
 using Extended = long double;
 
-inline bool IsNaN(Extended x) {
+inline bool IsNaN(Extended x) noexcept {
   return std::isnan(x);
 }
-inline bool IsInf(Extended x) {
+inline bool IsInf(Extended x) noexcept {
   return std::isinf(x);
 }
-inline bool IsFinite(Extended x) {
+inline bool IsFinite(Extended x) noexcept {
   return std::isfinite(x);
 }
-inline bool SignBit(Extended x) {
+inline bool SignBit(Extended x) noexcept {
   return std::signbit(x);
 }
-inline Extended Abs(Extended x) {
+inline Extended Abs(Extended x) noexcept {
   return std::fabs(x);
 }
-inline Extended Sqrt(Extended x) {
+inline Extended Sqrt(Extended x) noexcept {
   return std::sqrt(x);
 }
-inline ExtendedBits BitsOf(Extended x) {
+inline ExtendedBits BitsOf(Extended x) noexcept {
   ExtendedBits bits;
   std::memcpy(&bits.significand, &x, 8);
   std::memcpy(&bits.signExponent, reinterpret_cast<const char*>(&x) + 8, 2);
   return bits;
 }
-inline Extended FromBits(ExtendedBits bits) {
+inline Extended FromBits(ExtendedBits bits) noexcept {
   Extended x = 0;
   std::memcpy(&x, &bits.significand, 8);
   std::memcpy(reinterpret_cast<char*>(&x) + 8, &bits.signExponent, 2);
   return x;
+}
+// The x87 unit's store to double rounds as its control word says, which is
+// to nearest, ties to even, unless something changed it; nothing here does.
+inline double ToDouble(Extended x) noexcept {
+  return static_cast<double>(x);
 }
 #endif
 
