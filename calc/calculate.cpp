@@ -27,13 +27,9 @@ std::optional<double> ReadDiameter(std::string_view sizeText, char separator) {
   return rounded;
 }
 
-// Collects a report's pieces into its text.
-struct ReportText {
-  std::string text;
-  ReportText() { text.reserve(400); }
-  void Fixed(std::string_view piece) { text += piece; }
-  void Echo(std::string_view piece) { text += piece; }
-};
+CalcResults InputError(std::string_view message, InputField field) {
+  return {CalcOutcome::InputError, message, field, {}};
+}
 
 }  // namespace
 
@@ -71,68 +67,87 @@ CalcOutcome CalculateHeadLossPage(std::string_view sizeText, std::string_view bo
   return CalculateHeadLossPageDetailed(sizeText, boreText, velocityText, separator).outcome;
 }
 
-DetailedOutcome CalculateBorePageResults(std::string_view sizeText, std::string_view headText,
-                                         std::string_view velocityText, char separator) {
+CalcResults CalculateBorePageResults(std::string_view sizeText, std::string_view headText,
+                                     std::string_view velocityText, char separator) {
   // The head is typed in metres of water and used in kPa, at 10 kPa to the
   // metre; the tenfold belongs to the read, so its overflow is the head's error.
   const std::optional<double> head = ReadDouble(headText, separator, 10);
-  if (!head) return {CalcOutcome::MakeInputError(std::string(kHeadErrorMessage), InputField::HeadField), {}};
+  if (!head) return InputError(kHeadErrorMessage, InputField::HeadField);
   const std::optional<double> velocity = ReadDouble(velocityText, separator);
-  if (!velocity) {
-    return {CalcOutcome::MakeInputError(std::string(kVelocityErrorMessage), InputField::VelocityField), {}};
-  }
+  if (!velocity) return InputError(kVelocityErrorMessage, InputField::VelocityField);
   const std::optional<double> diameter = ReadDiameter(sizeText, separator);
-  if (!diameter) return {CalcOutcome::MakeNoChange(), {}};
+  if (!diameter) return {};
 
   const FormulaResult<double> bore = BoreFromHead(*diameter, *head, *velocity);
-  if (!bore) return {CalcOutcome::MakeNoChange(), {}};
+  if (!bore) return {};
 
-  ReportResults results;
-  results.boreMm = FormatResult(bore.value(), separator);
-  return {CalcOutcome::MakeReport({}), std::move(results)};
+  CalcResults found;
+  found.kind = CalcOutcome::Report;
+  found.results.boreMm = FormatResult(bore.value(), separator);
+  return found;
 }
 
-DetailedOutcome CalculateHeadLossPageResults(std::string_view sizeText, std::string_view boreText,
-                                             std::string_view velocityText, char separator) {
+CalcResults CalculateHeadLossPageResults(std::string_view sizeText, std::string_view boreText,
+                                         std::string_view velocityText, char separator) {
   const std::optional<double> bore = ReadDouble(boreText, separator);
-  if (!bore) return {CalcOutcome::MakeInputError(std::string(kBoreErrorMessage), InputField::BoreField), {}};
+  if (!bore) return InputError(kBoreErrorMessage, InputField::BoreField);
   const std::optional<double> velocity = ReadDouble(velocityText, separator);
-  if (!velocity) {
-    return {CalcOutcome::MakeInputError(std::string(kVelocityErrorMessage), InputField::VelocityField), {}};
-  }
+  if (!velocity) return InputError(kVelocityErrorMessage, InputField::VelocityField);
   const std::optional<double> diameter = ReadDiameter(sizeText, separator);
-  if (!diameter) return {CalcOutcome::MakeNoChange(), {}};
+  if (!diameter) return {};
 
   const FormulaResult<double> loss = HeadLossKPa(*diameter, *bore, *velocity);
-  if (!loss) return {CalcOutcome::MakeNoChange(), {}};
+  if (!loss) return {};
   const Extended metres = MetresOfWater(loss.value());  // held, never rounded to double
 
-  ReportResults results;
-  results.lossKPa = FormatResult(loss.value(), separator);
-  results.lossMetres = FormatResult(metres, separator);
-  return {CalcOutcome::MakeReport({}), std::move(results)};
+  CalcResults found;
+  found.kind = CalcOutcome::Report;
+  found.results.lossKPa = FormatResult(loss.value(), separator);
+  found.results.lossMetres = FormatResult(metres, separator);
+  return found;
+}
+
+CalcResults CalculatePageResults(CalcPage page, const PageTexts& texts, char separator) {
+  return page == CalcPage::Bore ? CalculateBorePageResults(texts.size, texts.first, texts.velocity, separator)
+                                : CalculateHeadLossPageResults(texts.size, texts.first, texts.velocity, separator);
+}
+
+CalcOutcome OutcomeOf(CalcPage page, const PageTexts& texts, const CalcResults& found) {
+  switch (found.kind) {
+    case CalcOutcome::Report:
+      return CalcOutcome::MakeReport(ReportText(page, ReportEchoes(texts, found.results)));
+    case CalcOutcome::InputError:
+      return CalcOutcome::MakeInputError(std::string(found.message), found.focusField);
+    case CalcOutcome::NoChange:
+      break;
+  }
+  return CalcOutcome::MakeNoChange();
 }
 
 DetailedOutcome CalculateBorePageDetailed(std::string_view sizeText, std::string_view headText,
                                           std::string_view velocityText, char separator) {
-  DetailedOutcome detailed = CalculateBorePageResults(sizeText, headText, velocityText, separator);
-  if (detailed.outcome.kind == CalcOutcome::Report) {
-    ReportText text;
-    WriteBoreReport(text, sizeText, headText, velocityText, detailed.results);
-    detailed.outcome.reportText = std::move(text.text);
-  }
-  return detailed;
+  const PageTexts texts{sizeText, headText, velocityText};
+  CalcResults found = CalculatePageResults(CalcPage::Bore, texts, separator);
+  CalcOutcome outcome = OutcomeOf(CalcPage::Bore, texts, found);
+  return {std::move(outcome), std::move(found.results)};
 }
 
 DetailedOutcome CalculateHeadLossPageDetailed(std::string_view sizeText, std::string_view boreText,
                                               std::string_view velocityText, char separator) {
-  DetailedOutcome detailed = CalculateHeadLossPageResults(sizeText, boreText, velocityText, separator);
-  if (detailed.outcome.kind == CalcOutcome::Report) {
-    ReportText text;
-    WriteHeadLossReport(text, sizeText, boreText, velocityText, detailed.results);
-    detailed.outcome.reportText = std::move(text.text);
+  const PageTexts texts{sizeText, boreText, velocityText};
+  CalcResults found = CalculatePageResults(CalcPage::HeadLoss, texts, separator);
+  CalcOutcome outcome = OutcomeOf(CalcPage::HeadLoss, texts, found);
+  return {std::move(outcome), std::move(found.results)};
+}
+
+std::string ReportText(CalcPage page, const ReportEchoes& echoes) {
+  std::string text;
+  text.reserve(400);
+  for (const ReportPiece& piece : ReportLayout(page)) {
+    text += piece.own;
+    text += echoes[piece.echo];
   }
-  return detailed;
+  return text;
 }
 
 }  // namespace orifice

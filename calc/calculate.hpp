@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "calc/number_text.hpp"
+#include "calc/report_layout.hpp"
 
 namespace orifice {
 
@@ -68,17 +69,6 @@ CalcOutcome CalculateBorePage(std::string_view sizeText, std::string_view headTe
 CalcOutcome CalculateHeadLossPage(std::string_view sizeText, std::string_view boreText,
                                   std::string_view velocityText, char separator = DecimalSeparator());
 
-// The result texts that a report holds, as FormatResult wrote them into it:
-// the bore page fills boreMm, the head-loss page lossKPa and lossMetres. All
-// three are empty unless the outcome is a Report.
-struct ReportResults {
-  std::string boreMm;
-  std::string lossKPa;
-  std::string lossMetres;
-
-  bool operator==(const ReportResults&) const = default;
-};
-
 // A page's outcome together with the result texts of its report, for callers
 // that present the figures on their own (the command-line companion). The
 // outcome is exactly what CalculateBorePage / CalculateHeadLossPage return:
@@ -94,51 +84,29 @@ DetailedOutcome CalculateHeadLossPageDetailed(std::string_view sizeText, std::st
                                               std::string_view velocityText,
                                               char separator = DecimalSeparator());
 
-// The Detailed forms without the report: the same kind, message, focus field
-// and result texts, with reportText left empty. For callers that need only
-// the result texts, or that write the report themselves with WriteBoreReport /
-// WriteHeadLossReport.
-DetailedOutcome CalculateBorePageResults(std::string_view sizeText, std::string_view headText,
+// What a page's Calculate command finds, before any report is written: the
+// outcome's kind, an input error's message and focus field, and a report's
+// result texts. For callers that need only the result texts, or that write
+// the report themselves from ReportLayout (the batch, the JSON writer).
+struct CalcResults {
+  CalcOutcome::Kind kind = CalcOutcome::NoChange;
+  std::string_view message;  // an InputError's: one of the k...ErrorMessage texts; else empty
+  InputField focusField = InputField::HeadField;  // an InputError's
+  ReportResults results;                          // a Report's result texts; else all empty
+
+  bool operator==(const CalcResults&) const = default;
+};
+
+// The same reads, checks and formulas as the page's Calculate command, with
+// the report left unwritten. Allocate only the result texts.
+CalcResults CalculateBorePageResults(std::string_view sizeText, std::string_view headText,
+                                     std::string_view velocityText, char separator = DecimalSeparator());
+CalcResults CalculateHeadLossPageResults(std::string_view sizeText, std::string_view boreText,
                                          std::string_view velocityText, char separator = DecimalSeparator());
-DetailedOutcome CalculateHeadLossPageResults(std::string_view sizeText, std::string_view boreText,
-                                             std::string_view velocityText,
-                                             char separator = DecimalSeparator());
+CalcResults CalculatePageResults(CalcPage page, const PageTexts& texts, char separator = DecimalSeparator());
 
-// A page's report, written in pieces to `out`: out.Fixed(text) for the
-// report's own texts, out.Echo(text) for the texts it repeats (the inputs as
-// typed, the result texts), in order; together they are the report text of a
-// Report outcome for these inputs and results, byte for byte. The report's own
-// texts are string literals, the same ones in the same order every time, in
-// UTF-8 with no control characters but CR and LF, and no '"' or '\'.
-// Nothing is checked or computed here.
-template <class Out>
-void WriteBoreReport(Out& out, std::string_view sizeText, std::string_view headText,
-                     std::string_view velocityText, const ReportResults& results) {
-  out.Fixed("已知：\r\n");
-  out.Fixed("(1)选用管径："), out.Echo(sizeText), out.Fixed("；\r\n");
-  out.Fixed("(2)要减的水压："), out.Echo(headText), out.Fixed("(米)；\r\n");
-  out.Fixed("(3)流速："), out.Echo(velocityText), out.Fixed("(米/秒)；\r\n");
-  out.Fixed("\r\n");
-  out.Fixed("计算结果：\r\n");
-  out.Fixed("调压孔板的孔径：d="), out.Echo(results.boreMm), out.Fixed("(毫米)；\r\n");
-  out.Fixed("\r\n");
-  out.Fixed("计算依据：《建筑给水排水设计手册》；");
-}
-
-template <class Out>
-void WriteHeadLossReport(Out& out, std::string_view sizeText, std::string_view boreText,
-                         std::string_view velocityText, const ReportResults& results) {
-  out.Fixed("已知：\r\n");
-  out.Fixed("(1)选用管径："), out.Echo(sizeText), out.Fixed("；\r\n");
-  out.Fixed("(2)调压孔板的孔径："), out.Echo(boreText), out.Fixed("(毫米)；\r\n");
-  out.Fixed("(3)流速："), out.Echo(velocityText), out.Fixed("(米/秒)\r\n");
-  out.Fixed("\r\n");
-  out.Fixed("计算结果：\r\n");
-  out.Fixed("水头损失：H="), out.Echo(results.lossKPa), out.Fixed("(千帕)="), out.Echo(results.lossMetres),
-      out.Fixed("(米水柱)。\r\n");
-  out.Fixed("\r\n");
-  out.Fixed("计算依据：《建筑给水排水设计手册》；\r\n");
-  out.Fixed("1米水柱约等于9.8千帕。");
-}
+// The outcome that these results of the page's texts make: a Report's text is
+// written from the page's layout.
+CalcOutcome OutcomeOf(CalcPage page, const PageTexts& texts, const CalcResults& found);
 
 }  // namespace orifice

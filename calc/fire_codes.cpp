@@ -142,20 +142,18 @@ std::vector<std::string> CheckFireCodes(std::string_view sizeText, std::string_v
 }
 
 std::vector<std::string> FireCodeSentences(CalcPage page, std::string_view sizeText,
-                                           std::string_view firstText, const DetailedOutcome& detailed,
+                                           std::string_view firstText, const CalcResults& found,
                                            char separator) {
-  if (detailed.outcome.kind != CalcOutcome::Report) return {};
-  return CheckFireCodes(
-      sizeText, page == CalcPage::Bore ? std::string_view(detailed.results.boreMm) : firstText, separator);
+  if (found.kind != CalcOutcome::Report) return {};
+  return CheckFireCodes(sizeText, page == CalcPage::Bore ? std::string_view(found.results.boreMm) : firstText,
+                        separator);
 }
 
 std::vector<std::string> FireCodeSentences(CalcPage page, std::string_view sizeText,
                                            std::string_view firstText, std::string_view velocityText,
                                            char separator) {
-  const DetailedOutcome detailed =
-      page == CalcPage::Bore ? CalculateBorePageResults(sizeText, firstText, velocityText, separator)
-                             : CalculateHeadLossPageResults(sizeText, firstText, velocityText, separator);
-  return FireCodeSentences(page, sizeText, firstText, detailed, separator);
+  const CalcResults found = CalculatePageResults(page, {sizeText, firstText, velocityText}, separator);
+  return FireCodeSentences(page, sizeText, firstText, found, separator);
 }
 
 }  // namespace orifice

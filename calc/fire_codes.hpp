@@ -20,12 +20,6 @@
 
 namespace orifice {
 
-// The page that was calculated.
-enum class CalcPage {
-  Bore,      // the bore page: the bore is the report's result
-  HeadLoss,  // the head-loss page: the bore is the one typed
-};
-
 // The sentences, in UTF-8. Each limit's sentence states the figures (texts in
 // braces) and then the rule with both clauses:
 //   "孔径{bore}毫米小于20毫米：…不应小于20毫米。"
@@ -59,7 +53,7 @@ std::vector<std::string> CheckFireCodes(std::string_view sizeText, std::string_v
 // Calculate command gave for them: CheckFireCodes on the bore the report
 // holds; nothing when the outcome is not a Report (an input error, no result).
 std::vector<std::string> FireCodeSentences(CalcPage page, std::string_view sizeText,
-                                           std::string_view firstText, const DetailedOutcome& detailed,
+                                           std::string_view firstText, const CalcResults& found,
                                            char separator = DecimalSeparator());
 
 // The same from the page's three texts alone: runs the page's Calculate

@@ -90,93 +90,6 @@ class Output {
   bool failed_ = false;
 };
 
-// The report texts of each page, escaped once for JSON.
-struct ReportPieces {
-  JsonReportPieces bore, loss;
-};
-
-// Copies `text` to `at`; returns the end.
-char* Put(char* at, std::string_view text) {
-  std::memcpy(at, text.data(), text.size());
-  return at + text.size();
-}
-
-// Writes `,"fireCodes":[...]` at `at`, which must have FireCodesJsonRoom's
-// bytes; returns the end.
-char* WriteFireCodesJson(char* at, const std::vector<std::string>& sentences) {
-  at = Put(at, ",\"fireCodes\":[");
-  for (std::size_t i = 0; i < sentences.size(); ++i) {
-    if (i > 0) *at++ = ',';
-    *at++ = '"';
-    at = WriteJsonStringBody(at, sentences[i]);
-    *at++ = '"';
-  }
-  *at++ = ']';
-  return at;
-}
-
-std::size_t FireCodesJsonRoom(const std::vector<std::string>& sentences) {
-  std::size_t room = 16;
-  for (const std::string& sentence : sentences) room += 6 * sentence.size() + 3;
-  return room;
-}
-
-// One row's JSON object and its line end, byte for byte what
-// OutcomeJson(outcome, row, fireCodes) gives for the page's full outcome,
-// written straight into `out` with the report from its pieces.
-void AppendRowJson(std::string& out, std::size_t row, bool isBorePage, const std::vector<std::string>& fields,
-                   const DetailedOutcome& detailed, ReportPieces& pieces,
-                   const std::vector<std::string>* fireCodes) {
-  const CalcOutcome& outcome = detailed.outcome;
-  const auto writeReport = [&](auto& writer) {
-    if (isBorePage) {
-      WriteBoreReport(writer, fields[1], fields[2], fields[3], detailed.results);
-    } else {
-      WriteHeadLossReport(writer, fields[1], fields[2], fields[3], detailed.results);
-    }
-  };
-  std::size_t room = 128;  // the row's own texts and its number
-  if (outcome.kind == CalcOutcome::Report) {
-    JsonReportRoom reportRoom;
-    writeReport(reportRoom);
-    room += reportRoom.bytes;
-  } else {
-    room += 6 * outcome.message.size();
-  }
-  if (fireCodes != nullptr) room += FireCodesJsonRoom(*fireCodes);
-  const std::size_t start = out.size();
-  out.resize(start + room);
-  char* at = out.data() + start;
-
-  at = Put(at, "{\"row\":");
-  at = std::to_chars(at, at + 24, row).ptr;
-  at = Put(at, ",\"kind\":\"");
-  at = Put(at, OutcomeKindName(outcome.kind));
-  *at++ = '"';
-  switch (outcome.kind) {
-    case CalcOutcome::Report: {
-      at = Put(at, ",\"reportText\":\"");
-      JsonReportBody body(at, isBorePage ? pieces.bore : pieces.loss);
-      writeReport(body);
-      at = body.end();
-      *at++ = '"';
-      break;
-    }
-    case CalcOutcome::InputError:
-      at = Put(at, ",\"message\":\"");
-      at = WriteJsonStringBody(at, outcome.message);
-      at = Put(at, "\",\"focusField\":\"");
-      at = Put(at, InputFieldName(outcome.focusField));
-      *at++ = '"';
-      break;
-    case CalcOutcome::NoChange:
-      break;
-  }
-  if (fireCodes != nullptr) at = WriteFireCodesJson(at, *fireCodes);
-  at = Put(at, "}\n");
-  out.resize(static_cast<std::size_t>(at - out.data()));
-}
-
 // Writes the rows held; a failed write, now or before, is reported first.
 // Returns false when it failed.
 bool FlushReportingFailure(Output& output, std::FILE* err) {
@@ -187,27 +100,25 @@ bool FlushReportingFailure(Output& output, std::FILE* err) {
 
 // One row's CSV record: its texts, outcome and results, and with
 // --fire-codes the check's sentences joined in a last field.
-void AppendRowCsv(std::string& out, const std::vector<std::string>& fields, const DetailedOutcome& detailed,
+void AppendRowCsv(std::string& out, const std::vector<std::string>& fields, const CalcResults& found,
                   const std::vector<std::string>* fireCodes) {
-  const CalcOutcome& outcome = detailed.outcome;
-  const ReportResults& results = detailed.results;
-  const std::string_view kind = OutcomeKindName(outcome.kind);
+  const ReportResults& results = found.results;
+  const std::string_view kind = OutcomeKindName(found.kind);
   if (fireCodes == nullptr) {
     AppendCsvRecord(out, {fields[0], fields[1], fields[2], fields[3], kind, results.boreMm, results.lossKPa,
-                          results.lossMetres, outcome.message});
+                          results.lossMetres, found.message});
   } else {
     AppendCsvRecord(out, {fields[0], fields[1], fields[2], fields[3], kind, results.boreMm, results.lossKPa,
-                          results.lossMetres, outcome.message, JoinedFireCodes(*fireCodes)});
+                          results.lossMetres, found.message, JoinedFireCodes(*fireCodes)});
   }
 }
 
 // The fire-code check of a row, with --fire-codes.
-std::optional<std::vector<std::string>> RowFireCodes(bool asked, bool isBorePage,
+std::optional<std::vector<std::string>> RowFireCodes(bool asked, CalcPage page,
                                                      const std::vector<std::string>& fields,
-                                                     const DetailedOutcome& detailed, char separator) {
+                                                     const CalcResults& found, char separator) {
   if (!asked) return std::nullopt;
-  return FireCodeSentences(isBorePage ? CalcPage::Bore : CalcPage::HeadLoss, fields[1], fields[2], detailed,
-                           separator);
+  return FireCodeSentences(page, fields[1], fields[2], found, separator);
 }
 
 int Malformed(Output& output, std::FILE* err, std::string_view inputName, const std::string& what) {
@@ -254,7 +165,6 @@ std::string ReadError(const CsvReader& reader, bool header) {
 int RunRows(CsvReader& reader, Output& output, std::FILE* err, std::string_view inputName, bool json,
             char separator, bool fireCodes) {
   std::vector<std::string> fields;
-  ReportPieces reportPieces;
   std::size_t row = 0;
   // A read that a signal interrupted fails; the stop is what is reported.
   const auto stopped = [&] {
@@ -304,19 +214,19 @@ int RunRows(CsvReader& reader, Output& output, std::FILE* err, std::string_view 
                        line() + "unknown page " + QuotedPrefix(page) + " (bore or loss)");
     }
     // Neither form needs the report as one text: CSV has no report, and JSON
-    // writes it from its pieces.
-    const DetailedOutcome detailed =
-        isBorePage ? CalculateBorePageResults(fields[1], fields[2], fields[3], separator)
-                   : CalculateHeadLossPageResults(fields[1], fields[2], fields[3], separator);
+    // writes it from the page's layout.
+    const CalcPage calcPage = isBorePage ? CalcPage::Bore : CalcPage::HeadLoss;
+    const PageTexts texts{fields[1], fields[2], fields[3]};
+    const CalcResults found = CalculatePageResults(calcPage, texts, separator);
     ++row;
-    const auto sentences = RowFireCodes(fireCodes, isBorePage, fields, detailed, separator);
+    const auto sentences = RowFireCodes(fireCodes, calcPage, fields, found, separator);
 
     std::string& buffer = output.buffer();
     if (json) {
-      AppendRowJson(buffer, row, isBorePage, fields, detailed, reportPieces,
-                    sentences ? &*sentences : nullptr);
+      AppendOutcomeJson(buffer, calcPage, texts, found, row, sentences ? &*sentences : nullptr);
+      buffer += '\n';
     } else {
-      AppendRowCsv(buffer, fields, detailed, sentences ? &*sentences : nullptr);
+      AppendRowCsv(buffer, fields, found, sentences ? &*sentences : nullptr);
     }
     output.EndRow();
     if (!output.MaybeFlush()) break;

@@ -1,55 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "cli/json_text.hpp"
 
-#include <array>
-#include <cstring>
+#include <algorithm>
 
 namespace orifice::cli {
-namespace {
-
-// Which bytes JSON escapes: the control characters below U+0020, '"' and '\'.
-constexpr std::array<bool, 256> kEscaped = [] {
-  std::array<bool, 256> escaped{};
-  for (int c = 0; c < 0x20; ++c) escaped[static_cast<std::size_t>(c)] = true;
-  escaped['"'] = true;
-  escaped['\\'] = true;
-  return escaped;
-}();
-
-char* WriteEscape(char* at, unsigned char c) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  *at++ = '\\';
-  switch (c) {
-    case '"':
-      *at++ = '"';
-      return at;
-    case '\\':
-      *at++ = '\\';
-      return at;
-    case '\b':
-      *at++ = 'b';
-      return at;
-    case '\f':
-      *at++ = 'f';
-      return at;
-    case '\n':
-      *at++ = 'n';
-      return at;
-    case '\r':
-      *at++ = 'r';
-      return at;
-    case '\t':
-      *at++ = 't';
-      return at;
-    default:
-      break;
-  }
-  const char escape[] = {'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-  std::memcpy(at, escape, sizeof escape);
-  return at + sizeof escape;
-}
-
-}  // namespace
 
 void AppendJsonStringArray(std::string& out, const std::vector<std::string>& texts) {
   out += '[';
@@ -58,18 +12,6 @@ void AppendJsonStringArray(std::string& out, const std::vector<std::string>& tex
     AppendJsonString(out, texts[i]);
   }
   out += ']';
-}
-
-char* WriteJsonStringBody(char* at, std::string_view text) {
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (kEscaped[byte]) {
-      at = WriteEscape(at, byte);
-    } else {
-      *at++ = c;
-    }
-  }
-  return at;
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {
@@ -82,27 +24,22 @@ void AppendJsonString(std::string& out, std::string_view text) {
   out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
-char* WriteJsonLineBreaksEscaped(char* at, std::string_view text) {
-  for (const char c : text) {
-    if (c == '\r' || c == '\n') {
-      *at++ = '\\';
-      *at++ = c == '\r' ? 'r' : 'n';
-    } else {
-      *at++ = c;
-    }
-  }
-  return at;
+std::size_t JsonReportRoom(CalcPage page, const ReportEchoes& echoes) noexcept {
+  std::size_t bytes = 0;
+  const std::span<const ReportPiece> layout = ReportLayout(page);
+  const std::span<const std::string_view> escaped = JsonEscapedReportLayout(page);
+  for (std::size_t i = 0; i < layout.size(); ++i) bytes += escaped[i].size() + 6 * echoes[layout[i].echo].size();
+  return bytes;
 }
 
-char* JsonReportPieces::WriteUnremembered(char* at, std::size_t index, std::string_view text) {
-  if (index == pieces_.size() && index < kMaxPieces) {
-    std::string escaped(2 * text.size(), '\0');
-    escaped.resize(
-        static_cast<std::size_t>(WriteJsonLineBreaksEscaped(escaped.data(), text) - escaped.data()));
-    pieces_.push_back({std::string(text), escaped});
-    return std::copy(escaped.begin(), escaped.end(), at);
+char* WriteJsonReportBody(char* at, CalcPage page, const ReportEchoes& echoes) noexcept {
+  const std::span<const ReportPiece> layout = ReportLayout(page);
+  const std::span<const std::string_view> escaped = JsonEscapedReportLayout(page);
+  for (std::size_t i = 0; i < layout.size(); ++i) {
+    at = std::copy(escaped[i].begin(), escaped[i].end(), at);
+    at = WriteJsonStringBody(at, echoes[layout[i].echo]);
   }
-  return WriteJsonLineBreaksEscaped(at, text);
+  return at;
 }
 
 }  // namespace orifice::cli

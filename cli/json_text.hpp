@@ -1,92 +1,143 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// JSON strings written straight into an output buffer, for the batch's rows:
-// the same bytes as nlohmann-json's dump() (ensure_ascii off) gives, without
-// building a JSON value first.
+// JSON strings written straight into an output buffer, for the batch's rows
+// and every other JSON that orifice-calc and the web page write: the same
+// bytes as nlohmann-json's dump() (ensure_ascii off) gives, without building a
+// JSON value first.
 
-#include <algorithm>
+#include <array>
 #include <cstddef>
-#include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "calc/report_layout.hpp"
+
 namespace orifice::cli {
 
-// Appends `text` as a JSON string, quotes included: '"' and '\' after a
+// Which bytes JSON escapes: the control characters below U+0020, '"' and '\'.
+inline constexpr std::array<bool, 256> kJsonEscaped = [] {
+  std::array<bool, 256> escaped{};
+  for (std::size_t c = 0; c < 0x20; ++c) escaped[c] = true;
+  escaped['"'] = true;
+  escaped['\\'] = true;
+  return escaped;
+}();
+
+// The inside of a JSON string (no quotes) for `text`: '"' and '\' after a
 // backslash, BS FF LF CR TAB as \b \f \n \r \t, the other characters below
-// U+0020 as \u00xx (lower-case hex), everything else as it is. `text` must be
-// UTF-8; that is not checked (the batch's reader refuses anything else).
+// U+0020 as \u00xx (lower-case hex), everything else as it is; the same bytes
+// as nlohmann-json's dump() (ensure_ascii off). Written at `at`, which must
+// have room for JsonStringBodySize(text) bytes (at most 6 * text.size());
+// returns the end. `text` must be UTF-8; that is not checked (the callers'
+// readers refuse anything else). Usable when the program is compiled.
+constexpr char* WriteJsonStringBody(char* at, std::string_view text) noexcept {
+  constexpr char kHex[] = "0123456789abcdef";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (!kJsonEscaped[byte]) {
+      *at++ = c;
+      continue;
+    }
+    *at++ = '\\';
+    switch (byte) {
+      case '"':
+      case '\\':
+        *at++ = c;
+        break;
+      case '\b':
+        *at++ = 'b';
+        break;
+      case '\f':
+        *at++ = 'f';
+        break;
+      case '\n':
+        *at++ = 'n';
+        break;
+      case '\r':
+        *at++ = 'r';
+        break;
+      case '\t':
+        *at++ = 't';
+        break;
+      default:
+        *at++ = 'u';
+        *at++ = '0';
+        *at++ = '0';
+        *at++ = kHex[byte >> 4];
+        *at++ = kHex[byte & 0xF];
+        break;
+    }
+  }
+  return at;
+}
+
+// The bytes WriteJsonStringBody writes for `text`.
+constexpr std::size_t JsonStringBodySize(std::string_view text) noexcept {
+  std::size_t size = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (!kJsonEscaped[byte]) {
+      size += 1;
+    } else if (byte == '"' || byte == '\\' || byte == '\b' || byte == '\f' || byte == '\n' || byte == '\r' ||
+               byte == '\t') {
+      size += 2;
+    } else {
+      size += 6;
+    }
+  }
+  return size;
+}
+
+// Appends `text` as a JSON string, quotes included, as WriteJsonStringBody
+// escapes it.
 void AppendJsonString(std::string& out, std::string_view text);
 
 // The texts as a JSON array of strings, each as AppendJsonString writes it.
 void AppendJsonStringArray(std::string& out, const std::vector<std::string>& texts);
 
-// The inside of a JSON string (no quotes), escaped as AppendJsonString does,
-// written at `at`, which must have room for 6 * text.size() bytes; returns
-// the end of what was written.
-char* WriteJsonStringBody(char* at, std::string_view text);
-
-// The inside of a JSON string for a text whose only characters that JSON
-// escapes are CR and LF: those become \r and \n, the rest is copied. For the
-// report's own texts (WriteBoreReport / WriteHeadLossReport's Fixed pieces).
-// `at` must have room for 2 * text.size() bytes; returns the end.
-char* WriteJsonLineBreaksEscaped(char* at, std::string_view text);
-
-// The room a report needs as the inside of a JSON string, at most: a report
-// writer (see WriteBoreReport) that counts twice its own texts and six times
-// the texts it echoes.
-struct JsonReportRoom {
-  std::size_t bytes = 0;
-  void Fixed(std::string_view text) { bytes += 2 * text.size(); }
-  void Echo(std::string_view text) { bytes += 6 * text.size(); }
-};
-
-// The report's own texts as JSON, escaped once: a page's report writes the
-// same texts in the same order for every row, so each is escaped the first
-// time and then copied while the text at its place is the same, compared by
-// content (never by where it lies). One that differs is escaped afresh, so
-// the output never depends on that order.
-class JsonReportPieces {
- public:
-  JsonReportPieces() { pieces_.reserve(kMaxPieces); }
-
-  // Writes `text`, the `index`-th own text of a report, escaped at `at`
-  // (room for 2 * text.size() bytes); returns the end.
-  char* Write(char* at, std::size_t index, std::string_view text) {
-    if (index < pieces_.size() && pieces_[index].text == text) {
-      const std::string& escaped = pieces_[index].escaped;
-      return std::copy(escaped.begin(), escaped.end(), at);
+// A report layout's own texts as the insides of JSON strings, escaped when
+// the program is compiled: kPieces[i] is Layout[i].own escaped.
+template <const auto& Layout>
+struct JsonEscapedLayout {
+  static constexpr std::size_t kBytes = [] {
+    std::size_t bytes = 0;
+    for (const ReportPiece& piece : Layout) bytes += JsonStringBodySize(piece.own);
+    return bytes;
+  }();
+  static constexpr std::array<char, kBytes> kChars = [] {
+    std::array<char, kBytes> chars{};
+    char* at = chars.data();
+    for (const ReportPiece& piece : Layout) at = WriteJsonStringBody(at, piece.own);
+    return chars;
+  }();
+  static constexpr std::array<std::string_view, std::size(Layout)> kPieces = [] {
+    std::array<std::string_view, std::size(Layout)> pieces{};
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const std::size_t size = JsonStringBodySize(Layout[i].own);
+      pieces[i] = std::string_view(kChars.data() + start, size);
+      start += size;
     }
-    return WriteUnremembered(at, index, text);
-  }
-
- private:
-  struct Piece {
-    std::string text, escaped;
-  };
-  char* WriteUnremembered(char* at, std::size_t index, std::string_view text);
-
-  static constexpr std::size_t kMaxPieces = 64;
-  std::vector<Piece> pieces_;
+    return pieces;
+  }();
 };
 
-// A report writer (see WriteBoreReport) that writes the report as the inside
-// of a JSON string at `at`, which must have the room JsonReportRoom counts:
-// its own texts with their line ends escaped, the texts it echoes escaped in
-// full. end() is where it stopped.
-class JsonReportBody {
- public:
-  JsonReportBody(char* at, JsonReportPieces& pieces) : at_(at), pieces_(pieces) {}
-  void Fixed(std::string_view text) { at_ = pieces_.Write(at_, next_++, text); }
-  void Echo(std::string_view text) { at_ = WriteJsonStringBody(at_, text); }
-  char* end() const { return at_; }
+// The page's report layout's own texts, escaped (JsonEscapedLayout).
+constexpr std::span<const std::string_view> JsonEscapedReportLayout(CalcPage page) noexcept {
+  if (page == CalcPage::Bore) return JsonEscapedLayout<kBoreReportLayout>::kPieces;
+  return JsonEscapedLayout<kHeadLossReportLayout>::kPieces;
+}
 
- private:
-  char* at_;
-  JsonReportPieces& pieces_;
-  std::size_t next_ = 0;
-};
+// The room a report needs as the inside of a JSON string, at most: its own
+// texts escaped, and six bytes for each byte it repeats.
+std::size_t JsonReportRoom(CalcPage page, const ReportEchoes& echoes) noexcept;
+
+// Writes the report as the inside of a JSON string at `at`, which must have
+// JsonReportRoom's bytes: the own texts escaped when the program was
+// compiled, the echoed texts escaped here. Returns the end.
+char* WriteJsonReportBody(char* at, CalcPage page, const ReportEchoes& echoes) noexcept;
 
 }  // namespace orifice::cli

@@ -51,30 +51,24 @@ int WriteText(std::string_view text) {
   return 0;
 }
 
-// The fire-code check of one page's texts, with --fire-codes.
-std::optional<std::vector<std::string>> FireCodesIfAsked(bool asked, bool isBorePage,
-                                                         const std::vector<std::string>& texts) {
-  if (!asked) return std::nullopt;
-  return FireCodeSentences(isBorePage ? CalcPage::Bore : CalcPage::HeadLoss, texts[0], texts[1], texts[2]);
-}
-
-int RunSingle(bool isBorePage, const std::vector<std::string>& texts, bool json, bool fireCodes) {
-  for (const std::string& text : texts) {
+int RunSingle(CalcPage page, const std::vector<std::string>& args, bool json, bool fireCodes) {
+  for (const std::string& text : args) {
     if (!IsValidUtf8(text)) return UsageError("the texts must be UTF-8");
   }
-  const CalcOutcome outcome = isBorePage ? CalculateBorePage(texts[0], texts[1], texts[2])
-                                         : CalculateHeadLossPage(texts[0], texts[1], texts[2]);
-  const auto sentences = FireCodesIfAsked(fireCodes, isBorePage, texts);
+  const PageTexts texts{args[0], args[1], args[2]};
+  const CalcResults found = CalculatePageResults(page, texts);
+  std::optional<std::vector<std::string>> sentences;
+  if (fireCodes) sentences = FireCodeSentences(page, texts.size, texts.first, found);
   if (json) {
-    Write(stdout, OutcomeJson(outcome, std::nullopt, sentences ? &*sentences : nullptr) + "\n");
+    Write(stdout, OutcomeJson(page, texts, found, std::nullopt, sentences ? &*sentences : nullptr) + "\n");
   } else {
-    switch (outcome.kind) {
+    switch (found.kind) {
       case CalcOutcome::Report:
-        Write(stdout, ReportForTerminal(outcome.reportText));
+        Write(stdout, ReportForTerminal(ReportText(page, ReportEchoes(texts, found.results))));
         if (sentences) Write(stdout, FireCodesForTerminal(*sentences));
         break;
       case CalcOutcome::InputError:
-        Write(stderr, outcome.message + "\n");
+        Write(stderr, std::string(found.message) + "\n");
         break;
       case CalcOutcome::NoChange:
         Write(stderr, std::string(kNoChangeLine) + "\n");
@@ -85,7 +79,7 @@ int RunSingle(bool isBorePage, const std::vector<std::string>& texts, bool json,
     std::fputs("orifice-calc: the result could not be written\n", stderr);
     return kExitUsage;
   }
-  return ExitStatusOf(outcome.kind);
+  return ExitStatusOf(found.kind);
 }
 
 extern "C" void OnStopSignal(int signalNumber) {
@@ -130,8 +124,8 @@ int Main(int argc, char** argv) {
       return WriteText("orifice-calc " ORIFICE_VERSION "\n");
     case CommandLine::Action::Bore:
     case CommandLine::Action::Loss:
-      return RunSingle(command.action == CommandLine::Action::Bore, command.texts, command.json,
-                       command.fireCodes);
+      return RunSingle(command.action == CommandLine::Action::Bore ? CalcPage::Bore : CalcPage::HeadLoss,
+                       command.texts, command.json, command.fireCodes);
     case CommandLine::Action::Batch:
       return RunBatchFrom(command.file, command.json, command.fireCodes);
   }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "cli/outcome_output.hpp"
 
+#include <algorithm>
+#include <charconv>
+
 #include "cli/json_text.hpp"
 
 namespace orifice::cli {
@@ -28,37 +31,83 @@ std::string ReportForTerminal(std::string_view reportText) {
   return text;
 }
 
-std::string OutcomeJson(const CalcOutcome& outcome, std::optional<std::size_t> row,
-                        const std::vector<std::string>* fireCodes) {
-  std::string out = "{";
-  if (row) {
-    out += "\"row\":";
-    out += std::to_string(*row);
-    out += ',';
+namespace {
+
+// Copies `text` to `at`; returns the end.
+char* Put(char* at, std::string_view text) {
+  return std::copy(text.begin(), text.end(), at);
+}
+
+// Writes `,"fireCodes":[...]` at `at`, which must have FireCodesJsonRoom's
+// bytes; returns the end.
+char* WriteFireCodesJson(char* at, const std::vector<std::string>& sentences) {
+  at = Put(at, ",\"fireCodes\":[");
+  for (std::size_t i = 0; i < sentences.size(); ++i) {
+    if (i > 0) *at++ = ',';
+    *at++ = '"';
+    at = WriteJsonStringBody(at, sentences[i]);
+    *at++ = '"';
   }
-  out += "\"kind\":\"";
-  out += OutcomeKindName(outcome.kind);
-  out += '"';
-  switch (outcome.kind) {
+  *at++ = ']';
+  return at;
+}
+
+std::size_t FireCodesJsonRoom(const std::vector<std::string>& sentences) {
+  std::size_t room = 16;
+  for (const std::string& sentence : sentences) room += 6 * sentence.size() + 3;
+  return room;
+}
+
+}  // namespace
+
+void AppendOutcomeJson(std::string& out, CalcPage page, const PageTexts& texts, const CalcResults& found,
+                       std::optional<std::size_t> row, const std::vector<std::string>* fireCodes) {
+  const ReportEchoes echoes(texts, found.results);
+  std::size_t room = 128;  // the object's own texts and the row's number
+  if (found.kind == CalcOutcome::Report) {
+    room += JsonReportRoom(page, echoes);
+  } else {
+    room += 6 * found.message.size();
+  }
+  if (fireCodes != nullptr) room += FireCodesJsonRoom(*fireCodes);
+  const std::size_t start = out.size();
+  out.resize(start + room);
+  char* at = out.data() + start;
+
+  *at++ = '{';
+  if (row) {
+    at = Put(at, "\"row\":");
+    at = std::to_chars(at, at + 24, *row).ptr;
+    *at++ = ',';
+  }
+  at = Put(at, "\"kind\":\"");
+  at = Put(at, OutcomeKindName(found.kind));
+  *at++ = '"';
+  switch (found.kind) {
     case CalcOutcome::Report:
-      out += ",\"reportText\":";
-      AppendJsonString(out, outcome.reportText);
+      at = Put(at, ",\"reportText\":\"");
+      at = WriteJsonReportBody(at, page, echoes);
+      *at++ = '"';
       break;
     case CalcOutcome::InputError:
-      out += ",\"message\":";
-      AppendJsonString(out, outcome.message);
-      out += ",\"focusField\":\"";
-      out += InputFieldName(outcome.focusField);
-      out += '"';
+      at = Put(at, ",\"message\":\"");
+      at = WriteJsonStringBody(at, found.message);
+      at = Put(at, "\",\"focusField\":\"");
+      at = Put(at, InputFieldName(found.focusField));
+      *at++ = '"';
       break;
     case CalcOutcome::NoChange:
       break;
   }
-  if (fireCodes != nullptr) {
-    out += ",\"fireCodes\":";
-    AppendJsonStringArray(out, *fireCodes);
-  }
-  out += '}';
+  if (fireCodes != nullptr) at = WriteFireCodesJson(at, *fireCodes);
+  *at++ = '}';
+  out.resize(static_cast<std::size_t>(at - out.data()));
+}
+
+std::string OutcomeJson(CalcPage page, const PageTexts& texts, const CalcResults& found,
+                        std::optional<std::size_t> row, const std::vector<std::string>* fireCodes) {
+  std::string out;
+  AppendOutcomeJson(out, page, texts, found, row, fireCodes);
   return out;
 }
 

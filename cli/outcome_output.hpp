@@ -30,14 +30,20 @@ inline constexpr std::string_view kNoChangeLine = "orifice-calc: these inputs gi
 // The report for a terminal: every CR LF becomes "\n", and one "\n" ends it.
 std::string ReportForTerminal(std::string_view reportText);
 
-// One JSON object on one line, without a line end:
+// A page's outcome as one JSON object on one line, without a line end:
 // {"kind":"Report","reportText":"..."},
 // {"kind":"InputError","message":"...","focusField":"HeadField"} or
 // {"kind":"NoChange"}; with `row`, {"row":N,...} first; with `fireCodes`
 // (--fire-codes), "fireCodes":[...] last, with the check's sentences (none
-// unless the outcome is a Report). The texts must be valid UTF-8 (the callers
-// check their inputs).
-std::string OutcomeJson(const CalcOutcome& outcome, std::optional<std::size_t> row = std::nullopt,
+// unless the outcome is a Report). A report is written from the page's
+// layout, whose own texts were escaped when the program was compiled, and
+// the texts it repeats. The texts must be valid UTF-8 (the callers check
+// their inputs). Appended to `out`; OutcomeJson returns it alone.
+void AppendOutcomeJson(std::string& out, CalcPage page, const PageTexts& texts, const CalcResults& found,
+                       std::optional<std::size_t> row = std::nullopt,
+                       const std::vector<std::string>* fireCodes = nullptr);
+std::string OutcomeJson(CalcPage page, const PageTexts& texts, const CalcResults& found,
+                        std::optional<std::size_t> row = std::nullopt,
                         const std::vector<std::string>* fireCodes = nullptr);
 
 // The fire-code check's sentences after a report on a terminal: a blank line,

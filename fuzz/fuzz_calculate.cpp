@@ -114,21 +114,19 @@ Side SideOf(long double value, long double limit) {
 
 void CheckFireCodes(bool borePage, const std::string& size, const std::string& first,
                     const std::string& velocity, char separator) {
-  const orifice::DetailedOutcome detailed =
-      borePage ? orifice::CalculateBorePageResults(size, first, velocity, separator)
-               : orifice::CalculateHeadLossPageResults(size, first, velocity, separator);
   const orifice::CalcPage page = borePage ? orifice::CalcPage::Bore : orifice::CalcPage::HeadLoss;
+  const orifice::CalcResults found = orifice::CalculatePageResults(page, {size, first, velocity}, separator);
   const std::vector<std::string> sentences =
       orifice::FireCodeSentences(page, size, first, velocity, separator);
-  if (sentences != orifice::FireCodeSentences(page, size, first, detailed, separator))
+  if (sentences != orifice::FireCodeSentences(page, size, first, found, separator))
     Fail("fire codes: the two forms differ", first);
-  if (detailed.outcome.kind != orifice::CalcOutcome::Report) {
+  if (found.kind != orifice::CalcOutcome::Report) {
     if (!sentences.empty()) Fail("fire codes without a report", first);
     return;
   }
   if (sentences.empty() || sentences.size() > 4 || sentences.back() != orifice::kFireCodesReminder)
     Fail("fire codes: not the broken limits and the reminder", first);
-  const auto bore = orifice::ReadNumber(borePage ? detailed.results.boreMm : first, separator);
+  const auto bore = orifice::ReadNumber(borePage ? found.results.boreMm : first, separator);
   const auto diameter = orifice::ReadPipeDiameter(size, separator);
   if (!bore || !diameter) Fail("fire codes: a report whose figures do not read", first);
   const auto holds = [&sentences](std::string_view piece) {

@@ -33,22 +33,20 @@ std::string& Answer() {
 // A page's three texts from the module's memory: the page (0 bore, 1 head
 // loss) and the texts, or nothing when the page is neither or a text is not
 // UTF-8.
-struct PageTexts {
+struct PageInput {
   orifice::CalcPage page;
-  std::string_view size, first, velocity;
+  orifice::PageTexts texts;
 };
-std::optional<PageTexts> ReadPageTexts(int page, const char* size, std::size_t sizeBytes, const char* first,
+std::optional<PageInput> ReadPageTexts(int page, const char* size, std::size_t sizeBytes, const char* first,
                                        std::size_t firstBytes, const char* velocity,
                                        std::size_t velocityBytes) {
   if (page != 0 && page != 1) return std::nullopt;
-  const PageTexts texts{page == 0 ? orifice::CalcPage::Bore : orifice::CalcPage::HeadLoss,
-                        {size, sizeBytes},
-                        {first, firstBytes},
-                        {velocity, velocityBytes}};
-  for (const std::string_view text : {texts.size, texts.first, texts.velocity}) {
+  const PageInput input{page == 0 ? orifice::CalcPage::Bore : orifice::CalcPage::HeadLoss,
+                        {{size, sizeBytes}, {first, firstBytes}, {velocity, velocityBytes}}};
+  for (const std::string_view text : {input.texts.size, input.texts.first, input.texts.velocity}) {
     if (!orifice::cli::IsValidUtf8(text)) return std::nullopt;
   }
-  return texts;
+  return input;
 }
 
 }  // namespace
@@ -90,14 +88,11 @@ ORIFICE_EXPORT("orifice_calculate")
 int OrificeCalculate(int page, int separator, const char* size, std::size_t sizeBytes, const char* first,
                      std::size_t firstBytes, const char* velocity, std::size_t velocityBytes) {
   Answer().clear();
-  const auto texts = ReadPageTexts(page, size, sizeBytes, first, firstBytes, velocity, velocityBytes);
-  if (!texts) return 1;
-  const char sep = static_cast<char>(separator);
-  const orifice::CalcOutcome outcome =
-      texts->page == orifice::CalcPage::Bore
-          ? orifice::CalculateBorePage(texts->size, texts->first, texts->velocity, sep)
-          : orifice::CalculateHeadLossPage(texts->size, texts->first, texts->velocity, sep);
-  Answer() = orifice::cli::OutcomeJson(outcome);
+  const auto input = ReadPageTexts(page, size, sizeBytes, first, firstBytes, velocity, velocityBytes);
+  if (!input) return 1;
+  const orifice::CalcResults found =
+      orifice::CalculatePageResults(input->page, input->texts, static_cast<char>(separator));
+  Answer() = orifice::cli::OutcomeJson(input->page, input->texts, found);
   return 0;
 }
 
@@ -110,10 +105,11 @@ ORIFICE_EXPORT("orifice_fire_codes")
 int OrificeFireCodes(int page, int separator, const char* size, std::size_t sizeBytes, const char* first,
                      std::size_t firstBytes, const char* velocity, std::size_t velocityBytes) {
   Answer().clear();
-  const auto texts = ReadPageTexts(page, size, sizeBytes, first, firstBytes, velocity, velocityBytes);
-  if (!texts) return 1;
-  const std::vector<std::string> sentences = orifice::FireCodeSentences(
-      texts->page, texts->size, texts->first, texts->velocity, static_cast<char>(separator));
+  const auto input = ReadPageTexts(page, size, sizeBytes, first, firstBytes, velocity, velocityBytes);
+  if (!input) return 1;
+  const std::vector<std::string> sentences =
+      orifice::FireCodeSentences(input->page, input->texts.size, input->texts.first, input->texts.velocity,
+                                 static_cast<char>(separator));
   orifice::cli::AppendJsonStringArray(Answer(), sentences);
   return 0;
 }

@@ -174,54 +174,28 @@ TEST(Calculate, DetailedOutcomeCarriesTheReportsResultTexts) {
   EXPECT_EQ(CalculateBorePageDetailed("DN65", "20", "1,0", ',').results.boreMm, "18,20");
 }
 
-// The results-only forms are the detailed ones without the report text.
-TEST(Calculate, ResultsFormLeavesOnlyTheReportOut) {
+// The results-only form finds what the command finds; the outcome made from
+// it is the command's, and a report always has its text.
+TEST(Calculate, ResultsFormMakesTheCommandsOutcome) {
   for (const CommandCase& c : kCases) {
     SCOPED_TRACE(c.what);
-    DetailedOutcome detailed = c.page == Bore
-                                   ? CalculateBorePageDetailed(c.size, c.first, c.velocity, c.separator)
-                                   : CalculateHeadLossPageDetailed(c.size, c.first, c.velocity, c.separator);
-    const DetailedOutcome results =
-        c.page == Bore ? CalculateBorePageResults(c.size, c.first, c.velocity, c.separator)
-                       : CalculateHeadLossPageResults(c.size, c.first, c.velocity, c.separator);
-    detailed.outcome.reportText.clear();
-    EXPECT_EQ(results.outcome, detailed.outcome);
-    EXPECT_EQ(results.results, detailed.results);
-  }
-}
-
-// Records a report's pieces as they are written.
-struct ReportPieces {
-  std::string text;
-  std::vector<std::string> fixed;
-  void Fixed(std::string_view piece) { text += piece, fixed.emplace_back(piece); }
-  void Echo(std::string_view piece) { text += piece; }
-};
-
-// The pieces make up the report, and the report's own texts hold no control
-// character but CR and LF, and no quote or backslash: only the echoed texts
-// can bring anything else into a report.
-TEST(Calculate, ReportPiecesMakeTheReport) {
-  for (const CommandCase& c : kCases) {
-    if (c.kind != CalcOutcome::Report) continue;
-    SCOPED_TRACE(c.what);
+    const CalcPage page = c.page == Bore ? CalcPage::Bore : CalcPage::HeadLoss;
+    const PageTexts texts{c.size, c.first, c.velocity};
     const DetailedOutcome detailed =
         c.page == Bore ? CalculateBorePageDetailed(c.size, c.first, c.velocity, c.separator)
                        : CalculateHeadLossPageDetailed(c.size, c.first, c.velocity, c.separator);
-    ReportPieces pieces;
-    if (c.page == Bore) {
-      WriteBoreReport(pieces, c.size, c.first, c.velocity, detailed.results);
-    } else {
-      WriteHeadLossReport(pieces, c.size, c.first, c.velocity, detailed.results);
+    const CalcResults found = CalculatePageResults(page, texts, c.separator);
+    EXPECT_EQ(found, c.page == Bore ? CalculateBorePageResults(c.size, c.first, c.velocity, c.separator)
+                                    : CalculateHeadLossPageResults(c.size, c.first, c.velocity, c.separator));
+    EXPECT_EQ(found.kind, detailed.outcome.kind);
+    EXPECT_EQ(found.message, detailed.outcome.message);
+    EXPECT_EQ(found.results, detailed.results);
+    if (found.kind == CalcOutcome::InputError) {
+      EXPECT_EQ(found.focusField, detailed.outcome.focusField);
     }
-    EXPECT_EQ(pieces.text, detailed.outcome.reportText);
-    for (const std::string& piece : pieces.fixed) {
-      for (const char ch : piece) {
-        const auto byte = static_cast<unsigned char>(ch);
-        EXPECT_TRUE((byte >= 0x20 && byte != 0x7F && ch != '"' && ch != '\\') || ch == '\r' || ch == '\n')
-            << piece;
-      }
-    }
+    const CalcOutcome outcome = OutcomeOf(page, texts, found);
+    EXPECT_EQ(outcome, detailed.outcome);
+    EXPECT_EQ(outcome.kind == CalcOutcome::Report, !outcome.reportText.empty());
   }
 }
 

@@ -191,16 +191,14 @@ const PageCase kPageCases[] = {
 TEST(FireCodes, PagesTable) {
   for (const PageCase& c : kPageCases) {
     SCOPED_TRACE(c.what);
-    const DetailedOutcome detailed =
-        c.page == CalcPage::Bore ? CalculateBorePageDetailed(c.size, c.first, c.velocity, c.separator)
-                                 : CalculateHeadLossPageDetailed(c.size, c.first, c.velocity, c.separator);
-    EXPECT_EQ(FireCodeSentences(c.page, c.size, c.first, detailed, c.separator), c.expected);
+    const CalcResults found = CalculatePageResults(c.page, {c.size, c.first, c.velocity}, c.separator);
+    EXPECT_EQ(FireCodeSentences(c.page, c.size, c.first, found, c.separator), c.expected);
     EXPECT_EQ(FireCodeSentences(c.page, c.size, c.first, c.velocity, c.separator), c.expected);
     // The report is the page's, whatever the check says.
     const CalcOutcome plain = c.page == CalcPage::Bore
                                   ? CalculateBorePage(c.size, c.first, c.velocity, c.separator)
                                   : CalculateHeadLossPage(c.size, c.first, c.velocity, c.separator);
-    EXPECT_EQ(detailed.outcome, plain);
+    EXPECT_EQ(OutcomeOf(c.page, {c.size, c.first, c.velocity}, found), plain);
     EXPECT_EQ(c.expected.empty(), plain.kind != CalcOutcome::Report);
   }
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string>
 
 namespace orifice::cli {
@@ -92,34 +93,30 @@ TEST(JsonString, RandomTextsSameBytesAsNlohmann) {
   }
 }
 
-TEST(JsonReportPieces, EscapesLineEndsOnce) {
-  JsonReportPieces pieces;
-  std::string out;
-  const auto write = [&](std::size_t index, std::string_view text) {
-    char room[64];
-    out.append(room, pieces.Write(room, index, text));
-  };
-  write(0, "已知：\r\n");
-  write(1, "(1)\n");
-  EXPECT_EQ(out, "已知：\\r\\n(1)\\n");
-  out.clear();
-  write(0, "已知：\r\n");  // as remembered
-  write(1, "(2)\r");       // differs from what was remembered
-  write(5, "\n");          // beyond what was remembered
-  EXPECT_EQ(out, "已知：\\r\\n(2)\\r\\n");
-  out.clear();
-  const std::string copy = "已知：\r\n";  // the same text at another address
-  write(0, copy);
-  write(1, "(1)\n");
-  EXPECT_EQ(out, "已知：\\r\\n(1)\\n");
-  // A buffer used again with another text of the same length, at the same
-  // place: the text is what counts, not where it lies.
-  out.clear();
-  std::string reused = "ab\r";
-  write(2, reused);
-  reused = "cd\n";
-  write(2, reused);
-  EXPECT_EQ(out, "ab\\rcd\\n");
+// The layouts' own texts, escaped when the program was compiled, are what
+// the reference makes of them at run time.
+TEST(JsonEscapedLayout, OwnTextsAsTheReferenceEscapesThem) {
+  for (const CalcPage page : {CalcPage::Bore, CalcPage::HeadLoss}) {
+    const std::span<const ReportPiece> layout = ReportLayout(page);
+    const std::span<const std::string_view> escaped = JsonEscapedReportLayout(page);
+    ASSERT_EQ(escaped.size(), layout.size());
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+      EXPECT_EQ('"' + std::string(escaped[i]) + '"', Dumped(layout[i].own)) << i;
+    }
+  }
+}
+
+// A report from the layout, with echoes that JSON must escape, is the
+// reference's escaping of the report's text; the room counted is enough.
+TEST(JsonReportBody, SameBytesAsTheReportTextEscaped) {
+  const ReportResults results{"1\"2", "3\r\n4", "\x01\x7f"};
+  const PageTexts texts{"DN65\t", "\\20", "\xE2\x80\xA8" "1.0\""};
+  const ReportEchoes echoes(texts, results);
+  for (const CalcPage page : {CalcPage::Bore, CalcPage::HeadLoss}) {
+    std::string body(JsonReportRoom(page, echoes), '\0');
+    body.resize(static_cast<std::size_t>(WriteJsonReportBody(body.data(), page, echoes) - body.data()));
+    EXPECT_EQ('"' + body + '"', Dumped(ReportText(page, echoes)));
+  }
 }
 
 }  // namespace

@@ -765,8 +765,10 @@ TEST(OrificeCalcBatch, JsonRowsAreNlohmannsBytes) {
     const CalcOutcome expected = r[0] == "bore" ? CalculateBorePage(r[1], r[2], r[3], '.')
                                                 : CalculateHeadLossPage(r[1], r[2], r[3], '.');
     EXPECT_EQ(line, NlohmannOutcome(expected, row + 1));
-    EXPECT_EQ(OutcomeJson(expected, row + 1), NlohmannOutcome(expected, row + 1))
-        << "the single form's writer";
+    const CalcPage page = r[0] == "bore" ? CalcPage::Bore : CalcPage::HeadLoss;
+    EXPECT_EQ(OutcomeJson(page, {r[1], r[2], r[3]}, CalculatePageResults(page, {r[1], r[2], r[3]}, '.'), row + 1),
+              NlohmannOutcome(expected, row + 1))
+        << "the writer on its own";
     EXPECT_TRUE(nlohmann::json::accept(line));
     reports += expected.kind == CalcOutcome::Report;
   }
@@ -901,7 +903,9 @@ TEST(OrificeCalcFireCodes, BatchGainsTheCheck) {
       const CalcOutcome expected = r[0] == "bore" ? CalculateBorePage(r[1], r[2], r[3], c.separator)
                                                   : CalculateHeadLossPage(r[1], r[2], r[3], c.separator);
       EXPECT_EQ(line, NlohmannOutcome(expected, row + 1, &sentences[row]));
-      EXPECT_EQ(OutcomeJson(expected, row + 1, &sentences[row]),
+      const CalcPage page = r[0] == "bore" ? CalcPage::Bore : CalcPage::HeadLoss;
+      const PageTexts texts{r[1], r[2], r[3]};
+      EXPECT_EQ(OutcomeJson(page, texts, CalculatePageResults(page, texts, c.separator), row + 1, &sentences[row]),
                 NlohmannOutcome(expected, row + 1, &sentences[row]));
       EXPECT_EQ(nlohmann::json::parse(line).at("fireCodes").get<std::vector<std::string>>(), sentences[row]);
     }
