@@ -1,0 +1,37 @@
+# Helpers shared by the scripts, sourced once they are in the project's root:
+#   source scripts/lib.sh
+# Each prints its own failure and ends the script with status 1.
+
+# Runs a command as root: itself when root already, else through sudo.
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# What `orifice-calc --json bore DN65 20 1.0` writes: the bore page's report
+# for the window's start values.
+startup_report_json='{"kind":"Report","reportText":"已知：\r\n(1)选用管径：DN65；\r\n(2)要减的水压：20(米)；\r\n(3)流速：1.0(米/秒)；\r\n\r\n计算结果：\r\n调压孔板的孔径：d=18.20(毫米)；\r\n\r\n计算依据：《建筑给水排水设计手册》；"}'
+
+# check_startup_report WHO COMMAND...: COMMAND is an orifice-calc to run, with
+# whatever runs it (qemu, chroot); it must give the start-up report. WHO
+# begins the messages.
+check_startup_report() {
+  local who=$1 got
+  shift
+  got=$(LC_ALL=C.UTF-8 "$@" --json bore DN65 20 1.0)
+  if [ "$got" != "$startup_report_json" ]; then
+    printf '%s: %s gave\n%s\nexpected\n%s\n' "$who" "$*" "$got" "$startup_report_json"
+    exit 1
+  fi
+  echo "$who: $* gives the start-up report"
+}
+
+# configure_cross BUILD TOOLCHAIN CMAKE_ARGS...: configures BUILD with
+# cmake/TOOLCHAIN. CMake reads a toolchain file on the first configure only,
+# so it is named only while BUILD has none.
+configure_cross() {
+  local build=$1 file=$2
+  shift 2
+  local toolchain=(--toolchain "$PWD/cmake/$file")
+  if grep -qs "^CMAKE_TOOLCHAIN_FILE:.*$file" "$build/CMakeCache.txt"; then toolchain=(); fi
+  cmake -S . -B "$build" "${toolchain[@]}" "$@"
+}
