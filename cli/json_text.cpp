@@ -4,6 +4,39 @@
 #include <algorithm>
 
 namespace orifice::cli {
+namespace {
+
+// A report layout's own texts as the insides of JSON strings, escaped when
+// the program is compiled: kPieces[i] is Layout[i].own escaped.
+template <const auto& Layout>
+struct JsonEscapedLayout {
+  static constexpr std::size_t kBytes = [] {
+    std::size_t bytes = 0;
+    for (const ReportPiece& piece : Layout) bytes += JsonStringBodySize(piece.own);
+    return bytes;
+  }();
+  static constexpr std::array<char, kBytes> kChars = [] {
+    std::array<char, kBytes> chars{};
+    char* at = chars.data();
+    for (const ReportPiece& piece : Layout) at = WriteJsonStringBody(at, piece.own);
+    return chars;
+  }();
+  static constexpr std::array<std::string_view, std::size(Layout)> kPieces = [] {
+    std::array<std::string_view, std::size(Layout)> pieces{};
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      const std::size_t size = JsonStringBodySize(Layout[i].own);
+      pieces[i] = std::string_view(kChars.data() + start, size);
+      start += size;
+    }
+    return pieces;
+  }();
+};
+
+// Made when the program is compiled, or it would not compile.
+static_assert(JsonEscapedLayout<kBoreReportLayout>::kPieces[0] == "已知：\\r\\n(1)选用管径：");
+
+}  // namespace
 
 void AppendJsonStringArray(std::string& out, const std::vector<std::string>& texts) {
   out += '[';
@@ -22,6 +55,11 @@ void AppendJsonString(std::string& out, std::string_view text) {
   at = WriteJsonStringBody(at, text);
   *at++ = '"';
   out.resize(static_cast<std::size_t>(at - out.data()));
+}
+
+std::span<const std::string_view> JsonEscapedReportLayout(CalcPage page) noexcept {
+  if (page == CalcPage::Bore) return JsonEscapedLayout<kBoreReportLayout>::kPieces;
+  return JsonEscapedLayout<kHeadLossReportLayout>::kPieces;
 }
 
 std::size_t JsonReportRoom(CalcPage page, const ReportEchoes& echoes) noexcept {

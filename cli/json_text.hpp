@@ -98,38 +98,10 @@ void AppendJsonString(std::string& out, std::string_view text);
 // The texts as a JSON array of strings, each as AppendJsonString writes it.
 void AppendJsonStringArray(std::string& out, const std::vector<std::string>& texts);
 
-// A report layout's own texts as the insides of JSON strings, escaped when
-// the program is compiled: kPieces[i] is Layout[i].own escaped.
-template <const auto& Layout>
-struct JsonEscapedLayout {
-  static constexpr std::size_t kBytes = [] {
-    std::size_t bytes = 0;
-    for (const ReportPiece& piece : Layout) bytes += JsonStringBodySize(piece.own);
-    return bytes;
-  }();
-  static constexpr std::array<char, kBytes> kChars = [] {
-    std::array<char, kBytes> chars{};
-    char* at = chars.data();
-    for (const ReportPiece& piece : Layout) at = WriteJsonStringBody(at, piece.own);
-    return chars;
-  }();
-  static constexpr std::array<std::string_view, std::size(Layout)> kPieces = [] {
-    std::array<std::string_view, std::size(Layout)> pieces{};
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-      const std::size_t size = JsonStringBodySize(Layout[i].own);
-      pieces[i] = std::string_view(kChars.data() + start, size);
-      start += size;
-    }
-    return pieces;
-  }();
-};
-
-// The page's report layout's own texts, escaped (JsonEscapedLayout).
-constexpr std::span<const std::string_view> JsonEscapedReportLayout(CalcPage page) noexcept {
-  if (page == CalcPage::Bore) return JsonEscapedLayout<kBoreReportLayout>::kPieces;
-  return JsonEscapedLayout<kHeadLossReportLayout>::kPieces;
-}
+// The page's report layout's own texts as the insides of JSON strings:
+// element i is ReportLayout(page)[i].own escaped, as WriteJsonStringBody
+// escapes it, when the program was compiled.
+std::span<const std::string_view> JsonEscapedReportLayout(CalcPage page) noexcept;
 
 // The room a report needs as the inside of a JSON string, at most: its own
 // texts escaped, and six bytes for each byte it repeats.

@@ -67,7 +67,7 @@ TEST(FireCodes, EverySizeAroundBothLimits) {
     const int limit = 30 * diameter;
     for (const int bore : {1999, 2000, 2001, limit - 1, limit, limit + 1}) {
       const std::string b = twoDecimals(bore);
-      SCOPED_TRACE(size + " " + b);
+      SCOPED_TRACE(testing::Message() << size << ' ' << b);
       Sentences expected;
       if (bore < 2000) expected.push_back(Below20(b));
       if (bore < limit) expected.push_back(Below30(b, d, twoDecimals(limit)));

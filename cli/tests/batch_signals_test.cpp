@@ -85,6 +85,7 @@ Stopped RunAndStop(int signalNumber, bool slowPipe, bool json, std::chrono::mill
   if (json) args.emplace_back("--json");
   args.emplace_back("batch");
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   char lcAll[] = "LC_ALL=C.UTF-8";

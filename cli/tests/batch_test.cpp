@@ -86,7 +86,7 @@ struct ArmingStream {
     auto* self = static_cast<ArmingStream*>(cookie);
     gFailFrom = 1024;
     const std::size_t n = std::min(size, self->text.size() - self->next);
-    std::memcpy(buffer, self->text.data() + self->next, n);
+    std::copy_n(self->text.data() + self->next, n, buffer);
     self->next += n;
     return static_cast<ssize_t>(n);
   }
@@ -103,7 +103,11 @@ TEST(Batch, AllocationFailureKeepsTheFinishedRows) {
     // A size text of 2000 bytes needs a string of that size; rows before it
     // allocate nothing near 1024 bytes. The limit comes into force once the
     // batch has set up and starts reading.
-    ArmingStream stream{kHeader + kGood + "bore,DN" + std::string(1998, '6') + ",20,1.0\n" + kGood};
+    std::string text = kHeader + kGood + "bore,DN";
+    text.append(1998, '6');
+    text += ",20,1.0\n";
+    text += kGood;
+    ArmingStream stream{text};
     std::FILE* in = fopencookie(&stream, "rb", {ArmingStream::Read, nullptr, nullptr, nullptr});
     ASSERT_NE(in, nullptr);
     const BatchRun run = RunOn(in, json);

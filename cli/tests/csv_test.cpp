@@ -308,7 +308,9 @@ TEST(QuotedPrefix, EscapesAndShortens) {
   for (const QuoteCase& c : kQuoteCases) {
     EXPECT_EQ(QuotedPrefix(c.text), c.quoted) << c.text;
   }
-  EXPECT_EQ(QuotedPrefix(std::string(10000000, '\0')).size(), 2 + 32 * 4 + 3);
+  std::string zeros;
+  zeros.append(10000000, '\0');
+  EXPECT_EQ(QuotedPrefix(zeros).size(), 2 + 32 * 4 + 3);
 }
 
 }  // namespace

@@ -69,6 +69,7 @@ RunResult RunCalcWith(const std::vector<std::string>& args, const std::string& i
   argStrings.emplace_back(ORIFICE_CALC_PATH);
   argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(argStrings.size() + 1);
   for (std::string& a : argStrings) argv.push_back(a.data());
   argv.push_back(nullptr);
   std::string lcAll = "LC_ALL=" + options.locale;
@@ -642,7 +643,8 @@ TEST(OrificeCalcBatch, OversizedLineUnderAMemoryLimit) {
     SCOPED_TRACE(c.fill);
     std::string input = "page,size,first,velocity\n";
     for (int i = 0; i < 100; ++i) input += "bore,DN65,20,1.0\n";
-    input += std::string(10'000'000, c.fill) + "\nbore,DN65,20,1.0\n";
+    input.append(10'000'000, c.fill);
+    input += "\nbore,DN65,20,1.0\n";
     RunOptions options;
     if (!kSanitized) options.addressSpaceBytes = rlim_t{400'000} * 1024;
     const RunResult run = RunCalcWith({"batch"}, input, options);
