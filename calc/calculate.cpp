@@ -108,8 +108,9 @@ CalcResults CalculateHeadLossPageResults(std::string_view sizeText, std::string_
 }
 
 CalcResults CalculatePageResults(CalcPage page, const PageTexts& texts, char separator) {
-  return page == CalcPage::Bore ? CalculateBorePageResults(texts.size, texts.first, texts.velocity, separator)
-                                : CalculateHeadLossPageResults(texts.size, texts.first, texts.velocity, separator);
+  return page == CalcPage::Bore
+             ? CalculateBorePageResults(texts.size, texts.first, texts.velocity, separator)
+             : CalculateHeadLossPageResults(texts.size, texts.first, texts.velocity, separator);
 }
 
 CalcOutcome OutcomeOf(CalcPage page, const PageTexts& texts, const CalcResults& found) {

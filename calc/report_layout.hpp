@@ -76,9 +76,12 @@ constexpr std::span<const ReportPiece> ReportLayout(CalcPage page) noexcept {
 class ReportEchoes {
  public:
   ReportEchoes(const PageTexts& texts, const ReportResults& results) noexcept
-      : texts_{texts.size, texts.first, texts.velocity, results.boreMm, results.lossKPa, results.lossMetres, {}} {}
+      : texts_{texts.size,         texts.first, texts.velocity, results.boreMm, results.lossKPa,
+               results.lossMetres, {}} {}
 
-  std::string_view operator[](ReportEcho echo) const noexcept { return texts_[static_cast<std::size_t>(echo)]; }
+  std::string_view operator[](ReportEcho echo) const noexcept {
+    return texts_[static_cast<std::size_t>(echo)];
+  }
 
  private:
   std::array<std::string_view, 7> texts_;

@@ -66,7 +66,8 @@ std::size_t JsonReportRoom(CalcPage page, const ReportEchoes& echoes) noexcept {
   std::size_t bytes = 0;
   const std::span<const ReportPiece> layout = ReportLayout(page);
   const std::span<const std::string_view> escaped = JsonEscapedReportLayout(page);
-  for (std::size_t i = 0; i < layout.size(); ++i) bytes += escaped[i].size() + 6 * echoes[layout[i].echo].size();
+  for (std::size_t i = 0; i < layout.size(); ++i)
+    bytes += escaped[i].size() + 6 * echoes[layout[i].echo].size();
   return bytes;
 }
 

@@ -110,7 +110,9 @@ TEST(JsonEscapedLayout, OwnTextsAsTheReferenceEscapesThem) {
 // reference's escaping of the report's text; the room counted is enough.
 TEST(JsonReportBody, SameBytesAsTheReportTextEscaped) {
   const ReportResults results{"1\"2", "3\r\n4", "\x01\x7f"};
-  const PageTexts texts{"DN65\t", "\\20", "\xE2\x80\xA8" "1.0\""};
+  const PageTexts texts{"DN65\t", "\\20",
+                        "\xE2\x80\xA8"
+                        "1.0\""};
   const ReportEchoes echoes(texts, results);
   for (const CalcPage page : {CalcPage::Bore, CalcPage::HeadLoss}) {
     std::string body(JsonReportRoom(page, echoes), '\0');

@@ -768,8 +768,9 @@ TEST(OrificeCalcBatch, JsonRowsAreNlohmannsBytes) {
                                                 : CalculateHeadLossPage(r[1], r[2], r[3], '.');
     EXPECT_EQ(line, NlohmannOutcome(expected, row + 1));
     const CalcPage page = r[0] == "bore" ? CalcPage::Bore : CalcPage::HeadLoss;
-    EXPECT_EQ(OutcomeJson(page, {r[1], r[2], r[3]}, CalculatePageResults(page, {r[1], r[2], r[3]}, '.'), row + 1),
-              NlohmannOutcome(expected, row + 1))
+    EXPECT_EQ(
+        OutcomeJson(page, {r[1], r[2], r[3]}, CalculatePageResults(page, {r[1], r[2], r[3]}, '.'), row + 1),
+        NlohmannOutcome(expected, row + 1))
         << "the writer on its own";
     EXPECT_TRUE(nlohmann::json::accept(line));
     reports += expected.kind == CalcOutcome::Report;
@@ -907,8 +908,9 @@ TEST(OrificeCalcFireCodes, BatchGainsTheCheck) {
       EXPECT_EQ(line, NlohmannOutcome(expected, row + 1, &sentences[row]));
       const CalcPage page = r[0] == "bore" ? CalcPage::Bore : CalcPage::HeadLoss;
       const PageTexts texts{r[1], r[2], r[3]};
-      EXPECT_EQ(OutcomeJson(page, texts, CalculatePageResults(page, texts, c.separator), row + 1, &sentences[row]),
-                NlohmannOutcome(expected, row + 1, &sentences[row]));
+      EXPECT_EQ(
+          OutcomeJson(page, texts, CalculatePageResults(page, texts, c.separator), row + 1, &sentences[row]),
+          NlohmannOutcome(expected, row + 1, &sentences[row]));
       EXPECT_EQ(nlohmann::json::parse(line).at("fireCodes").get<std::vector<std::string>>(), sentences[row]);
     }
     EXPECT_EQ(row, c.rows.size());
