@@ -553,8 +553,8 @@ class WindowEventsTest : public QObject {
     press(window_->Edit2, Qt::Key_Insert, Qt::ShiftModifier, QString());
     QCOMPARE(window_->Edit2->text().size(), 40000);
     QTest::mouseClick(window_->BitBtn1, Qt::LeftButton);
-    QVERIFY(window_->Memo1->toPlainText().contains(QStringLiteral("(2)要减的水压：") + head +
-                                                   QStringLiteral("(米)")));
+    QVERIFY(
+        window_->Memo1->text().contains(QStringLiteral("(2)要减的水压：") + head + QStringLiteral("(米)")));
     QVERIFY(window_->Memo1->toPlainText().contains(QStringLiteral("d=18.20(毫米)")));
   }
 
@@ -740,14 +740,14 @@ class WindowEventsTest : public QObject {
   // A paste far longer than any screen line still wraps at the memo's width
   // with no horizontal scrolling; a report brings word breaks back.
   void long_paste_wraps_at_the_width() {
-    QPlainTextEdit* const memo = window_->Memo1;
+    orifice::ui::PlainTextMemo* const memo = window_->Memo1;
     QApplication::clipboard()->setText(QString(100000, u'7'));
     memo->setFocus();
     press(memo, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
-    QCOMPARE(memo->toPlainText().size(), 100000);
+    QCOMPARE(memo->text(), QString(100000, u'7'));
     QCOMPARE(memo->horizontalScrollBar()->maximum(), 0);
     const QTextLayout* layout = memo->document()->firstBlock().layout();
-    QVERIFY2(layout->lineCount() > 100, qPrintable(QString::number(layout->lineCount())));
+    QVERIFY2(layout->lineCount() > 10, qPrintable(QString::number(layout->lineCount())));
     for (int i = 0; i < layout->lineCount(); ++i) {
       QVERIFY(layout->lineAt(i).naturalTextWidth() <= memo->viewport()->width());
     }
@@ -755,6 +755,188 @@ class WindowEventsTest : public QObject {
     QTest::mouseClick(window_->BitBtn1, Qt::LeftButton);
     QCOMPARE(memo->toPlainText(), kBoreReport);
     QCOMPARE(memo->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+  }
+
+  // Lines longer than kLongestBlock are held as pieces, which the user never
+  // meets: the text, what is copied and what Ctrl+Z brings back are the
+  // pasted text's; no piece is longer than the limit or begins with the
+  // second half of a character.
+  void long_lines_go_in_as_pieces_data() {
+    QTest::addColumn<QString>("before");  // the memo's text, the caret at its end
+    QTest::addColumn<QString>("pasted");
+    const int limit = orifice::ui::PlainTextMemo::kLongestBlock;
+    QString pairs;  // a character of two halves, over every border between pieces
+    for (int i = 0; i < 3 * limit; ++i) pairs += QStringLiteral("\U0001F4A7");
+    QTest::newRow("digits") << QString() << QString(100000, u'7');
+    QTest::newRow("Chinese") << QString() << QString(30000, u'米');
+    QTest::newRow("combining marks") << QString() << u'a' + QString(20000, QChar(0x0301));
+    QTest::newRow("two halves") << QString() << u'x' + pairs;
+    QTest::newRow("lines, some long")
+        << QString()
+        << QStringLiteral("short\n") + QString(limit + 1, u'1') + QStringLiteral("\n\n") +
+               QString(2 * limit, u'2') + QStringLiteral("\nend");
+    QTest::newRow("joining a line") << QString(limit - 10, u'a')
+                                    << QString(limit, u'b') + QStringLiteral("\nc");
+  }
+  void long_lines_go_in_as_pieces() {
+    QFETCH(QString, before);
+    QFETCH(QString, pasted);
+    orifice::ui::PlainTextMemo* const memo = window_->Memo1;
+    memo->setPlainText(before);
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText(pasted);
+    press(memo, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+
+    const QString expected = before + pasted;
+    QCOMPARE(memo->text(), expected);
+    QVERIFY(memo->document()->blockCount() > expected.count(u'\n') + 1);
+    for (QTextBlock block = memo->document()->firstBlock(); block.isValid(); block = block.next()) {
+      QVERIFY2(block.length() - 1 <= orifice::ui::PlainTextMemo::kLongestBlock,
+               qPrintable(QString::number(block.length())));
+      QVERIFY(block.text().isEmpty() || !block.text().front().isLowSurrogate());
+    }
+    QCOMPARE(memo->textCursor().position(), memo->document()->characterCount() - 1);
+
+    press(memo, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    press(memo, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+    QCOMPARE(QApplication::clipboard()->text(), expected);
+    press(memo, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+    QCOMPARE(memo->text(), before);
+    press(memo, Qt::Key_Y, Qt::ControlModifier, QStringLiteral("\x19"));
+    QCOMPARE(memo->text(), expected);
+  }
+
+  // At the border between two pieces the keys act on the line's characters
+  // as they would in one block, whichever of the border's two places the
+  // caret is in; typing past the limit cuts again, and Ctrl+Z undoes the key
+  // and its cut together.
+  void keys_at_a_piece_border_act_on_the_line_data() {
+    QTest::addColumn<bool>("atPieceStart");  // else at the end of the piece before
+    QTest::addColumn<QString>("keys");  // Left, Right, Back, Del, Enter, ShiftLeft, Copy or a text to type
+    QTest::addColumn<QString>("expected");  // the text after the keys and typing "X"
+    const int limit = orifice::ui::PlainTextMemo::kLongestBlock;
+    const QString a(limit, u'a');
+    const QString b(limit, u'b');
+    for (const bool start : {true, false}) {
+      const char* const place = start ? "piece start" : "piece end";
+      QTest::newRow(qPrintable(QStringLiteral("Left, %1").arg(place)))
+          << start << "Left" << a.left(limit - 1) + u'X' + u'a' + b;
+      QTest::newRow(qPrintable(QStringLiteral("Right, %1").arg(place)))
+          << start << "Right" << a + u'b' + u'X' + b.mid(1);
+      QTest::newRow(qPrintable(QStringLiteral("Backspace, %1").arg(place)))
+          << start << "Back" << a.left(limit - 1) + u'X' + b;
+      QTest::newRow(qPrintable(QStringLiteral("Delete, %1").arg(place)))
+          << start << "Del" << a + u'X' + b.mid(1);
+      QTest::newRow(qPrintable(QStringLiteral("Enter, %1").arg(place)))
+          << start << "Enter" << a + u'\n' + u'X' + b;
+      QTest::newRow(qPrintable(QStringLiteral("Shift+Left and copy, %1").arg(place)))
+          << start << "ShiftLeft Copy" << a.left(limit - 1) + u'X' + b;
+    }
+  }
+  void keys_at_a_piece_border_act_on_the_line() {
+    QFETCH(bool, atPieceStart);
+    QFETCH(QString, keys);
+    QFETCH(QString, expected);
+    orifice::ui::PlainTextMemo* const memo = window_->Memo1;
+    const int limit = orifice::ui::PlainTextMemo::kLongestBlock;
+    memo->clear();
+    memo->setFocus();
+    QApplication::clipboard()->setText(QString(limit, u'a') + QString(limit, u'b'));  // two full pieces
+    press(memo, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    QCOMPARE(memo->document()->blockCount(), 2);
+    QTextCursor caret = memo->textCursor();
+    caret.setPosition(atPieceStart ? limit + 1 : limit);
+    memo->setTextCursor(caret);
+
+    for (const QString& key : keys.split(u' ')) {
+      if (key == QLatin1String("Left")) press(memo, Qt::Key_Left, Qt::NoModifier, {});
+      if (key == QLatin1String("Right")) press(memo, Qt::Key_Right, Qt::NoModifier, {});
+      if (key == QLatin1String("Back")) press(memo, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+      if (key == QLatin1String("Del")) press(memo, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
+      if (key == QLatin1String("Enter")) press(memo, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+      if (key == QLatin1String("ShiftLeft")) press(memo, Qt::Key_Left, Qt::ShiftModifier, {});
+      if (key == QLatin1String("Copy")) {
+        press(memo, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("a"));
+      }
+    }
+    press(memo, Qt::Key_X, Qt::ShiftModifier, QStringLiteral("X"));
+    QCOMPARE(memo->text(), expected);
+    for (QTextBlock block = memo->document()->firstBlock(); block.isValid(); block = block.next()) {
+      QVERIFY(block.length() - 1 <= limit);
+    }
+    // The copy of the whole text has its line break only where Enter put one.
+    press(memo, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+    press(memo, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+    QCOMPARE(QApplication::clipboard()->text(), expected);
+  }
+
+  void typing_past_the_limit_cuts_and_undoes_as_one() {
+    orifice::ui::PlainTextMemo* const memo = window_->Memo1;
+    const int limit = orifice::ui::PlainTextMemo::kLongestBlock;
+    memo->clear();
+    memo->setFocus();
+    QApplication::clipboard()->setText(QString(limit - 1, u'7'));
+    press(memo, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    QCOMPARE(memo->document()->blockCount(), 1);
+    for (int i = 0; i < 2; ++i) press(memo, Qt::Key_8, Qt::NoModifier, QStringLiteral("8"));
+    QCOMPARE(memo->text(), QString(limit - 1, u'7') + QStringLiteral("88"));
+    QCOMPARE(memo->document()->blockCount(), 2);
+    QCOMPARE(memo->document()->firstBlock().length() - 1, (limit + 1) / 2);  // halves, room to type on
+    press(memo, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+    QCOMPARE(memo->document()->blockCount(), 1);
+    QVERIFY(memo->text().startsWith(QString(limit - 1, u'7')));
+    QVERIFY(memo->text().size() <= limit);
+  }
+
+  // Backspace or Delete joining two lines into one too long: the joined line
+  // is cut into pieces in the same step of the history as the key.
+  void joining_two_long_lines_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("atSecondLine");  // the caret at the second line's start, else the first's end
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << true;
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << false;
+  }
+  void joining_two_long_lines() {
+    QFETCH(int, key);
+    QFETCH(bool, atSecondLine);
+    orifice::ui::PlainTextMemo* const memo = window_->Memo1;
+    const int limit = orifice::ui::PlainTextMemo::kLongestBlock;
+    const QString lines = QString(limit - 1, u'a') + u'\n' + QString(limit - 1, u'b');
+    memo->clear();
+    memo->setFocus();
+    QApplication::clipboard()->setText(lines);
+    press(memo, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+    QCOMPARE(memo->document()->blockCount(), 2);
+    QTextCursor caret = memo->textCursor();
+    caret.setPosition(atSecondLine ? limit : limit - 1);
+    memo->setTextCursor(caret);
+    press(memo, key, Qt::NoModifier,
+          key == Qt::Key_Backspace ? QStringLiteral("\b") : QStringLiteral("\x7f"));
+    QCOMPARE(memo->text(), QString(limit - 1, u'a') + QString(limit - 1, u'b'));
+    QCOMPARE(memo->document()->blockCount(), 2);
+    press(memo, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+    QCOMPARE(memo->text(), lines);
+  }
+
+  // A report that repeats a long field text holds its long line as pieces
+  // and starts a history of its own.
+  void report_with_a_long_echo_goes_in_as_pieces() {
+    const QString head = QStringLiteral("20.") + QString(3 * orifice::ui::PlainTextMemo::kLongestBlock, u'0');
+    window_->Edit2->setText(head);
+    QTest::mouseClick(window_->BitBtn1, Qt::LeftButton);
+    orifice::ui::PlainTextMemo* const memo = window_->Memo1;
+    QString expected = kBoreReport;
+    expected.replace(QStringLiteral("水压：20(米)"),
+                     QStringLiteral("水压：") + head + QStringLiteral("(米)"));
+    QCOMPARE(memo->text(), expected);
+    QVERIFY(memo->document()->blockCount() > expected.count(u'\n') + 1);
+    for (QTextBlock block = memo->document()->firstBlock(); block.isValid(); block = block.next()) {
+      QVERIFY(block.length() - 1 <= orifice::ui::PlainTextMemo::kLongestBlock);
+    }
+    QVERIFY(!memo->document()->isUndoAvailable());
+    QCOMPARE(memo->textCursor().position(), 0);
   }
 
   // A long run with no place where a line may break is never laid out with
@@ -794,7 +976,7 @@ class WindowEventsTest : public QObject {
     QApplication::clipboard()->setText(text);
     memo->setFocus();
     press(memo, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
-    QCOMPARE(memo->document()->toRawText(), text);
+    QCOMPARE(memo->text(), QString(text).replace(QChar(QChar::Nbsp), u' '));  // as toPlainText() writes it
     QCOMPARE(memo->wordWrapMode(),
              unbreakable ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
     press(memo, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
