@@ -9,6 +9,7 @@
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 namespace orifice::ui {
@@ -271,15 +272,19 @@ void PlainTextMemo::keyPressEvent(QKeyEvent* event) {
   QTextCursor caret = textCursor();
   const bool atPieceStart = caret.atBlockStart() && GoesOnWithLine(caret.block());
   const bool atPieceEnd = caret.atBlockEnd() && GoesOnWithLine(caret.block().next());
-  const bool selecting =
-      event->matches(QKeySequence::SelectPreviousChar) || event->matches(QKeySequence::SelectNextChar);
-  const bool backwards = event->matches(QKeySequence::MoveToPreviousChar) ||
-                         event->matches(QKeySequence::SelectPreviousChar) ||
-                         event->matches(QKeySequence::DeleteStartOfWord) ||
+  const auto matchesAny = [event](std::initializer_list<QKeySequence::StandardKey> keys) {
+    return std::any_of(keys.begin(), keys.end(),
+                       [event](QKeySequence::StandardKey key) { return event->matches(key); });
+  };
+  const bool selecting = matchesAny({QKeySequence::SelectPreviousChar, QKeySequence::SelectNextChar,
+                                     QKeySequence::SelectPreviousWord, QKeySequence::SelectNextWord});
+  const bool backwards = matchesAny({QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar,
+                                     QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord,
+                                     QKeySequence::DeleteStartOfWord}) ||
                          (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier));
-  const bool forwards = event->matches(QKeySequence::MoveToNextChar) ||
-                        event->matches(QKeySequence::SelectNextChar) ||
-                        event->matches(QKeySequence::Delete) || event->matches(QKeySequence::DeleteEndOfWord);
+  const bool forwards =
+      matchesAny({QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, QKeySequence::MoveToNextWord,
+                  QKeySequence::SelectNextWord, QKeySequence::Delete, QKeySequence::DeleteEndOfWord});
   if ((selecting || !caret.hasSelection()) && ((backwards && atPieceStart) || (forwards && atPieceEnd))) {
     caret.movePosition(backwards ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter,
                        selecting ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);

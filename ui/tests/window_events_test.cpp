@@ -813,7 +813,7 @@ class WindowEventsTest : public QObject {
   // and its cut together.
   void keys_at_a_piece_border_act_on_the_line_data() {
     QTest::addColumn<bool>("atPieceStart");  // else at the end of the piece before
-    QTest::addColumn<QString>("keys");  // Left, Right, Back, Del, Enter, ShiftLeft, Copy or a text to type
+    QTest::addColumn<QString>("keys");  // Left, Right, CtrlLeft, CtrlRight, Back, Del, Enter, ShiftLeft, Copy
     QTest::addColumn<QString>("expected");  // the text after the keys and typing "X"
     const int limit = orifice::ui::PlainTextMemo::kLongestBlock;
     const QString a(limit, u'a');
@@ -832,6 +832,12 @@ class WindowEventsTest : public QObject {
           << start << "Enter" << a + u'\n' + u'X' + b;
       QTest::newRow(qPrintable(QStringLiteral("Shift+Left and copy, %1").arg(place)))
           << start << "ShiftLeft Copy" << a.left(limit - 1) + u'X' + b;
+      // A word that runs over the border ends, for the word keys, at the
+      // border; they never stop on it.
+      QTest::newRow(qPrintable(QStringLiteral("Ctrl+Left, %1").arg(place)))
+          << start << "CtrlLeft" << u'X' + a + b;
+      QTest::newRow(qPrintable(QStringLiteral("Ctrl+Right, %1").arg(place)))
+          << start << "CtrlRight" << a + b + u'X';
     }
   }
   void keys_at_a_piece_border_act_on_the_line() {
@@ -856,6 +862,8 @@ class WindowEventsTest : public QObject {
       if (key == QLatin1String("Del")) press(memo, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
       if (key == QLatin1String("Enter")) press(memo, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
       if (key == QLatin1String("ShiftLeft")) press(memo, Qt::Key_Left, Qt::ShiftModifier, {});
+      if (key == QLatin1String("CtrlLeft")) press(memo, Qt::Key_Left, Qt::ControlModifier, {});
+      if (key == QLatin1String("CtrlRight")) press(memo, Qt::Key_Right, Qt::ControlModifier, {});
       if (key == QLatin1String("Copy")) {
         press(memo, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("a"));
