@@ -48,7 +48,11 @@ xsession_try_start() {
   xsession_dir=$(mktemp -d)
   # Xvfb chooses a free display itself and writes its number once it takes
   # connections: tests started at the same moment never share a display.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$xsession_dir/display" \
+  # -noreset: by default the server starts afresh each time its last client
+  # leaves, and refuses connections meanwhile. With no window manager, each
+  # check here (xdpyinfo, xclip) was such a last client, and the program,
+  # connecting next, was at times refused.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$xsession_dir/display" \
     >"$xsession_dir/xvfb.log" 2>&1 &
   local xvfb=$!
   xsession_pids+=("$xvfb")
