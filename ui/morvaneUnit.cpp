@@ -9,7 +9,6 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProxyStyle>
@@ -20,7 +19,6 @@
 #include <QTabWidget>
 #include <QUrl>
 #include <QWindow>
-#include <limits>
 
 #include "calc/calculate.hpp"
 #include "calc/number_text.hpp"
@@ -106,14 +104,13 @@ QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, const QS
   return label;
 }
 
-QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top, const QString& text) {
+orifice::ui::NumberField* MakeEdit(QWidget* parent, const char* name, int left, int top,
+                                   const QString& text) {
   auto* edit = Make<orifice::ui::NumberField>(parent, name);
   edit->setText(text);
-  edit->setFrame(true);
-  // One line, as high as the font's characters plus 8 pixels, and no limit
-  // on the text's length beyond what a string can hold.
+  // One line, as high as the font's characters plus 8 pixels; the text may
+  // be as long as a string can hold.
   edit->setGeometry(left, top, 108, kWindowFontPixels + 8);
-  edit->setMaxLength(std::numeric_limits<int>::max());
   return edit;
 }
 
@@ -426,7 +423,7 @@ bool Tmorvane::filterControlEvent(QObject* watched, QEvent* event) {
     // but the window's own reactivation) selects its whole text; Qt itself
     // does this only for Tab and shortcuts.
     const auto reason = static_cast<QFocusEvent*>(event)->reason();
-    auto* edit = qobject_cast<QLineEdit*>(watched);
+    auto* edit = qobject_cast<orifice::ui::NumberField*>(watched);
     if (edit != nullptr && reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason &&
         reason != Qt::PopupFocusReason) {
       edit->selectAll();
@@ -436,7 +433,7 @@ bool Tmorvane::filterControlEvent(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::InputMethod) {
     // Text committed by an input method (pinyin, for one) is typed text too:
     // the number fields' filter applies to each of its characters.
-    auto* field = qobject_cast<QLineEdit*>(watched);
+    auto* field = qobject_cast<orifice::ui::NumberField*>(watched);
     auto* input = static_cast<QInputMethodEvent*>(event);
     if (field == nullptr || input->commitString().isEmpty()) {
       return false;
@@ -486,7 +483,7 @@ bool Tmorvane::filterKey(QWidget* control, QKeyEvent* key) {
   const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
   const bool enter = code == Qt::Key_Return || code == Qt::Key_Enter;
   const bool escape = code == Qt::Key_Escape;
-  auto* field = qobject_cast<QLineEdit*>(control);
+  auto* field = qobject_cast<orifice::ui::NumberField*>(control);
 
   if (enter || escape) {
     // The memos want both keys: Enter breaks the line, Esc does nothing.
@@ -534,7 +531,7 @@ bool Tmorvane::filterKey(QWidget* control, QKeyEvent* key) {
   return true;
 }
 
-QString Tmorvane::keptByKeyFilter(QLineEdit* field, const QString& typed) {
+QString Tmorvane::keptByKeyFilter(orifice::ui::NumberField* field, const QString& typed) {
   QString kept;
   for (QChar character : typed) {
     Edit1KeyPress(field, character);
@@ -558,8 +555,8 @@ void Tmorvane::BitBtn1Click(QObject*) {
     // Each page's size list, first number field, velocity field and output text.
     struct PageControls {
       QComboBox* list;
-      QLineEdit* first;
-      QLineEdit* velocity;
+      orifice::ui::NumberField* first;
+      orifice::ui::NumberField* velocity;
       orifice::ui::PlainTextMemo* output;
     };
     const PageControls pages[] = {{ComboBox1, Edit2, Edit3, Memo1}, {ComboBox2, Edit1, Edit4, Memo2}};
@@ -585,7 +582,8 @@ void Tmorvane::BitBtn1Click(QObject*) {
         break;
       }
       case orifice::CalcOutcome::InputError: {
-        QLineEdit* const field = outcome.focusField == orifice::InputField::VelocityField ? velocity : first;
+        orifice::ui::NumberField* const field =
+            outcome.focusField == orifice::InputField::VelocityField ? velocity : first;
         // The field that had the focus keeps its caret and selection; one
         // that gets it from another control selects its whole text.
         const bool hadFocus = focusWidget() == field;

@@ -16,14 +16,14 @@ class QComboBox;
 class QKeyEvent;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QTabWidget;
 
 namespace orifice::ui {
+class NumberField;
 class PanelStatusBar;
-}
+}  // namespace orifice::ui
 
 class Tmorvane : public QWidget {
   Q_OBJECT
@@ -56,8 +56,8 @@ class Tmorvane : public QWidget {
   QLabel* Label3;
   QLabel* Label4;
   QLabel* Label5;
-  QLineEdit* Edit2;
-  QLineEdit* Edit3;
+  orifice::ui::NumberField* Edit2;
+  orifice::ui::NumberField* Edit3;
   QGroupBox* GroupBox1;
   orifice::ui::PlainTextMemo* Memo1;
   QWidget* TabSheet2;
@@ -68,10 +68,10 @@ class Tmorvane : public QWidget {
   QComboBox* ComboBox2;
   QLabel* Label6;
   QLabel* Label7;
-  QLineEdit* Edit1;
+  orifice::ui::NumberField* Edit1;
   QLabel* Label8;
   QLabel* Label9;
-  QLineEdit* Edit4;
+  orifice::ui::NumberField* Edit4;
   QLabel* Label11;
 
   // The controls that take the focus, in the window's complete tab order;
@@ -120,7 +120,7 @@ class Tmorvane : public QWidget {
   bool filterControlEvent(QObject* watched, QEvent* event);
   bool filterKey(QWidget* control, QKeyEvent* key);
   // The characters of a typed or committed text that Edit1KeyPress keeps.
-  QString keptByKeyFilter(QLineEdit* field, const QString& typed);
+  QString keptByKeyFilter(orifice::ui::NumberField* field, const QString& typed);
   void showActiveButton(QWidget* focused);
 
   QScrollArea* scroller_ = nullptr;

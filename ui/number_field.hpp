@@ -2,49 +2,202 @@
 #pragma once
 
 // A number field: a one-line editor that holds a text of any length (the
-// report echoes it whole), built so that a long paste neither keeps the
-// window busy while the field waits for input nor grows memory round after
-// round.
+// report echoes it whole) and stays quick whatever it holds. Qt's line
+// editor lays its whole text out on every change and every paint, so that a
+// pasted million characters kept the window busy for seconds per key; this
+// field lays out only the few hundred characters around what it shows.
+//
+// It offers what a user of a single-line edit expects: the caret and
+// selection by keys and mouse, the clipboard (and X11's selection), undo and
+// redo, the context menu, drag and drop, input methods and accessibility.
+// Its interface follows QLineEdit's names for the parts the window uses.
 
+#include <QBasicTimer>
 #include <QClipboard>
-#include <QLineEdit>
+#include <QPoint>
+#include <QString>
+#include <QTextLayout>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class QMenu;
+class QStyleOptionFrame;
 
 namespace orifice::ui {
 
-class NumberField : public QLineEdit {
+class NumberField : public QWidget {
   Q_OBJECT
 
  public:
   explicit NumberField(QWidget* parent = nullptr);
   ~NumberField() override;
 
-  // Qt's line editor keeps one undo step per character inserted or removed
-  // (16 bytes each): a paste of 1,000,000 characters over as many cost 32 MB
-  // that no later edit gave back. A paste or drop that inserts or replaces
-  // more characters than this is applied as a new text instead: it cannot
-  // be undone, and the undo history starts again after it.
+  // An edit (a paste, a drop, a delete) that removes and inserts more
+  // characters than this together is applied without an undo step, and the
+  // undo history starts again after it: a history that held every large
+  // paste grew by megabytes a round and never gave them back.
   static constexpr qsizetype kLargestUndoableEdit = 10000;
 
-  // Each paint lays the whole text out again, so the caret's blink kept the
-  // window busy for as long as a long text had the focus. While the focused
-  // field holds more characters than this, far more than it shows, the
-  // caret stays lit instead of blinking.
-  static constexpr qsizetype kLongestBlinkingText = 10000;
+  // Code units laid out at a time: the field shows a dozen characters, so
+  // this covers the view many times over.
+  static constexpr qsizetype kLaidOutUnits = 512;
+
+  QString text() const { return text_; }
+  // A new text, with the caret at its end and no undo history.
+  void setText(const QString& text);
+  void clear() { setText(QString()); }
+
+  int cursorPosition() const { return static_cast<int>(cursor_); }
+  void setCursorPosition(int position);
+  // The character position under a point in the field's coordinates.
+  int cursorPositionAt(const QPoint& point) const;
+
+  bool hasSelectedText() const { return cursor_ != anchor_; }
+  QString selectedText() const;
+  // The selection's first position, or -1 with nothing selected.
+  int selectionStart() const;
+  int selectionEnd() const;
+  void setSelection(int start, int length);
+  void selectAll();
+  void deselect();
+
+  // Replaces the selection (or inserts at the caret) as typed text does.
+  void insert(const QString& text);
+
+  bool isUndoAvailable() const { return !undo_.empty(); }
+  bool isRedoAvailable() const { return !redo_.empty(); }
+  void undo();
+  void redo();
+  void cut();
+  void copy() const;
+  void paste() { pasteFrom(QClipboard::Clipboard); }
+
+  // Undo, Redo, Cut, Copy, Paste, Delete and Select All, as Qt's line
+  // editor offers them; the caller owns the menu.
+  QMenu* createStandardContextMenu();
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+  // The rectangle of the caret, in the field's coordinates.
+  QRect cursorRect() const;
+  // The rectangle of the character at a position, in the field's
+  // coordinates; a null rectangle when it is not among those laid out.
+  QRect characterRect(int position) const;
+
+ signals:
+  void textChanged(const QString& text);
+  // Only for changes that the user made (not setText).
+  void textEdited(const QString& text);
+  void selectionChanged();
+  void cursorPositionChanged(int oldPosition, int newPosition);
 
  protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
 
  private:
-  // Inserts text in place of the selection (or at the caret), as a paste
-  // does; true when it was large and applied as a new text.
-  bool replaceSelectionIfLarge(const QString& text);
+  // One undoable edit: at `position`, `removed` gave way to `inserted`.
+  struct Edit {
+    qsizetype position = 0;
+    QString removed;
+    QString inserted;
+    qsizetype cursorBefore = 0;
+    qsizetype anchorBefore = 0;
+  };
+  enum class EditKind { Other, Typing, Deleting };
+
+  // A piece of the text laid out as one line, `start` being the position
+  // of its first character.
+  struct Piece {
+    qsizetype start = 0;
+    std::unique_ptr<QTextLayout> layout;
+    qreal xOf(qsizetype position) const;
+    qsizetype positionAt(qreal x) const;
+  };
+  Piece layOut(qsizetype start, qsizetype end, bool withPreedit = false) const;
+  // The piece that the field shows, from the first shown character on.
+  Piece shownPiece(bool withPreedit) const;
+
+  QRect textRect() const;
+  int textTop() const;
+  void initStyleOption(QStyleOptionFrame* option) const;
+
+  // Character and word steps, as Qt's line editor takes them.
+  qsizetype nextCharacter(qsizetype position) const;
+  qsizetype previousCharacter(qsizetype position) const;
+  qsizetype nextWord(qsizetype position) const;
+  qsizetype previousWord(qsizetype position) const;
+  bool atWordSeparator(qsizetype position) const;
+  bool isSpaceAt(qsizetype position) const;
+  qsizetype codePointStart(qsizetype position) const;
+
+  // The one way the text changes: replaces `length` characters at
+  // `position` and leaves the caret after the inserted text.
+  void replace(qsizetype position, qsizetype length, const QString& inserted, EditKind kind);
+  void removeSelection(EditKind kind);
+  void backspace();
+  void deleteForward();
+  void moveCursor(qsizetype position, bool select);
+  void setCursorAndAnchor(qsizetype cursor, qsizetype anchor);
+  void selectWordAt(qsizetype position);
   void pasteFrom(QClipboard::Mode mode);
-  void updateCaretBlink();
+  void copyToSelection() const;
+  void startDrag();
+
+  // Keeps the caret in view, scrolling by characters.
+  void scrollToCursor();
+  void restartBlink();
+  bool caretShown() const;
+  void notifyTextChange(qsizetype position, const QString& removed, const QString& inserted);
+
+  QString text_;
+  qsizetype cursor_ = 0;
+  qsizetype anchor_ = 0;
+
+  // The first character shown, and how many pixels of the piece laid out
+  // from it lie left of the view.
+  qsizetype firstShown_ = 0;
+  qreal shift_ = 0;
+
+  std::vector<Edit> undo_;
+  std::vector<Edit> redo_;
+  EditKind lastKind_ = EditKind::Other;
+
+  QString preedit_;
+  int preeditCursor_ = 0;
+  QList<QTextLayout::FormatRange> preeditFormats_;
+
+  QBasicTimer blink_;
+  bool caretLit_ = true;
+
+  // Mouse state: a press inside the selection may become a drag; a third
+  // click soon after a double click selects the whole text.
+  QPoint pressPoint_;
+  bool dragPending_ = false;
+  bool selecting_ = false;
+  bool tripleClickArmed_ = false;
+  quint64 doubleClickTime_ = 0;
+  QPoint doubleClickPoint_;
+  qsizetype dropPosition_ = -1;
 };
 
 }  // namespace orifice::ui

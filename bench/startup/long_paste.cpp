@@ -15,7 +15,6 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -26,6 +25,7 @@
 #include <cstdlib>
 #include <functional>
 #include <vector>
+#include "ui/number_field.hpp"
 
 #include "ui/fault_report.hpp"
 #include "ui/morvaneUnit.hpp"

@@ -4,13 +4,13 @@
 // closing, the locale and the last guard against escaping faults.
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QInputMethodEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -489,7 +489,7 @@ class WindowEventsTest : public QObject {
     QFETCH(int, cursor);
     QFETCH(QString, expected);
     QApplication::clipboard()->setText(QStringLiteral("x-1"));
-    for (QLineEdit* field : {window_->Edit2, window_->Edit3, window_->Edit1, window_->Edit4}) {
+    for (orifice::ui::NumberField* field : {window_->Edit2, window_->Edit3, window_->Edit1, window_->Edit4}) {
       window_->MyPage->setCurrentIndex(window_->TabSheet1->isAncestorOf(field) ? 0 : 1);
       field->setText(QStringLiteral("20"));
       field->setFocus();
@@ -578,7 +578,7 @@ class WindowEventsTest : public QObject {
     QFETCH(int, caret);
     QFETCH(int, characters);
     const QString pasted(characters, u'7');
-    QLineEdit* const field = window_->Edit2;
+    orifice::ui::NumberField* const field = window_->Edit2;
     QApplication::clipboard()->setText(pasted);
     field->setFocus();
     field->setText(QStringLiteral("20"));
@@ -622,23 +622,186 @@ class WindowEventsTest : public QObject {
     QCOMPARE(field->isUndoAvailable(), characters <= orifice::ui::NumberField::kLargestUndoableEdit);
   }
 
-  // While the focused field holds a long text, the caret does not blink:
-  // each blink laid the whole text out again and kept the window busy.
-  void long_text_stops_the_caret_blinking() {
-    QStyleHints* const hints = QGuiApplication::styleHints();
-    const int flashTime = hints->cursorFlashTime();
-    QVERIFY(flashTime > 0);
-    window_->Edit2->setFocus();
-    window_->Edit2->setText(QString(orifice::ui::NumberField::kLongestBlinkingText + 1, u'7'));
-    QCOMPARE(hints->cursorFlashTime(), 0);
-    window_->Edit3->setFocus();
-    QCOMPARE(hints->cursorFlashTime(), flashTime);
-    window_->Edit2->setFocus();
-    QCOMPARE(hints->cursorFlashTime(), 0);
-    press(window_->Edit2, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
-    press(window_->Edit2, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
-    QCOMPARE(window_->Edit2->text(), QStringLiteral("5"));
-    QCOMPARE(hints->cursorFlashTime(), flashTime);
+  // A field lays out only the characters around what it shows: a text of a
+  // million characters looks exactly like its shown part alone, with the
+  // caret at either end, after the keys that take it there.
+  void long_text_shows_as_its_shown_part_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("atEnd");
+    for (const char* kind : {"digits", "chinese"}) {
+      QTest::addRow("%s, caret at the end", kind) << kind << true;
+      QTest::addRow("%s, caret at the start", kind) << kind << false;
+    }
+  }
+  void long_text_shows_as_its_shown_part() {
+    QFETCH(QString, kind);
+    QFETCH(bool, atEnd);
+    auto text = [&](qsizetype size) {
+      QString made;
+      for (qsizetype i = 0; i < size; ++i) made += kind == QLatin1String("digits") ? u'7' : u'米';
+      return made;
+    };
+    orifice::ui::NumberField* const field = window_->Edit2;
+    field->setFocus();
+    const auto look = [&](qsizetype size) {
+      field->setText(text(size));
+      press(field, atEnd ? Qt::Key_Home : Qt::Key_End, Qt::NoModifier, QString());
+      press(field, atEnd ? Qt::Key_End : Qt::Key_Home, Qt::NoModifier, QString());
+      return field->grab().toImage();
+    };
+    const QImage shortLook = look(60);
+    const QImage longLook = look(1000000);
+    QCOMPARE(field->cursorPosition(), atEnd ? 1000000 : 0);
+    QVERIFY(longLook == shortLook);
+    QVERIFY(longLook != look(0));
+  }
+
+  // Keys that move and edit in a field, with texts of several kinds of
+  // characters: a character is what shows as one, a word ends at a point.
+  void field_keys_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("mods");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("expectedCaret");
+    QTest::addColumn<QString>("selected");
+    const int none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+    const QString accented = QStringLiteral("1e\u0301\u0302");  // e with two marks
+    const QString emoji = QStringLiteral("1\U0001F600");        // a surrogate pair
+    QTest::newRow("Right") << "12.5" << 1 << int(Qt::Key_Right) << none << "12.5" << 2 << "";
+    QTest::newRow("Left at the start") << "12.5" << 0 << int(Qt::Key_Left) << none << "12.5" << 0 << "";
+    QTest::newRow("Right over marks") << accented << 1 << int(Qt::Key_Right) << none << accented << 4 << "";
+    QTest::newRow("Left over marks") << accented << 4 << int(Qt::Key_Left) << none << accented << 1 << "";
+    QTest::newRow("Right over a pair") << emoji << 1 << int(Qt::Key_Right) << none << emoji << 3 << "";
+    QTest::newRow("Shift+Right") << "12.5" << 1 << int(Qt::Key_Right) << shift << "12.5" << 2 << "2";
+    QTest::newRow("Shift+End") << "12.5" << 1 << int(Qt::Key_End) << shift << "12.5" << 4 << "2.5";
+    QTest::newRow("Shift+Home") << "12.5" << 3 << int(Qt::Key_Home) << shift << "12.5" << 0 << "12.";
+    QTest::newRow("Ctrl+Right stops at the point")
+        << "12.5" << 0 << int(Qt::Key_Right) << ctrl << "12.5" << 2 << "";
+    QTest::newRow("Ctrl+Right over the point")
+        << "12.5" << 2 << int(Qt::Key_Right) << ctrl << "12.5" << 3 << "";
+    QTest::newRow("Ctrl+Right over spaces") << "1 2" << 0 << int(Qt::Key_Right) << ctrl << "1 2" << 2 << "";
+    QTest::newRow("Ctrl+Left") << "12.5" << 4 << int(Qt::Key_Left) << ctrl << "12.5" << 3 << "";
+    QTest::newRow("Ctrl+Shift+Left") << "12.5" << 2 << int(Qt::Key_Left) << (ctrl | shift) << "12.5" << 0
+                                     << "12";
+    QTest::newRow("Backspace") << "12.5" << 2 << int(Qt::Key_Backspace) << none << "1.5" << 1 << "";
+    QTest::newRow("Backspace takes the last mark")
+        << accented << 4 << int(Qt::Key_Backspace) << none << QStringLiteral("1e\u0301") << 3 << "";
+    QTest::newRow("Backspace takes a whole pair")
+        << emoji << 3 << int(Qt::Key_Backspace) << none << "1" << 1 << "";
+    QTest::newRow("Delete takes the marks too")
+        << accented << 1 << int(Qt::Key_Delete) << none << "1" << 1 << "";
+    QTest::newRow("Delete at the end") << "12" << 2 << int(Qt::Key_Delete) << none << "12" << 2 << "";
+    QTest::newRow("Ctrl+Backspace") << "12.5" << 4 << int(Qt::Key_Backspace) << ctrl << "12." << 3 << "";
+    QTest::newRow("Ctrl+Delete") << "12.5" << 0 << int(Qt::Key_Delete) << ctrl << ".5" << 0 << "";
+  }
+  void field_keys() {
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(int, key);
+    QFETCH(int, mods);
+    QFETCH(QString, expected);
+    QFETCH(int, expectedCaret);
+    QFETCH(QString, selected);
+    orifice::ui::NumberField* const field = window_->Edit2;
+    field->setFocus();
+    field->setText(text);
+    field->setCursorPosition(caret);
+    press(field, key, Qt::KeyboardModifiers(mods), QString());
+    QCOMPARE(field->text(), expected);
+    QCOMPARE(field->cursorPosition(), expectedCaret);
+    QCOMPARE(field->selectedText(), selected);
+  }
+
+  // Typed characters undo together, and so do deleted ones; a move of the
+  // caret ends the step.
+  void field_undo_steps() {
+    orifice::ui::NumberField* const field = window_->Edit2;
+    field->setFocus();
+    field->setText(QStringLiteral("20"));
+    QVERIFY(!field->isUndoAvailable());
+    QTest::keyClicks(field, QStringLiteral("34"));
+    press(field, Qt::Key_Left, Qt::NoModifier, QString());
+    QTest::keyClicks(field, QStringLiteral("5"));
+    QCOMPARE(field->text(), QStringLiteral("20354"));
+    field->undo();
+    QCOMPARE(field->text(), QStringLiteral("2034"));
+    QCOMPARE(field->cursorPosition(), 3);
+    field->undo();
+    QCOMPARE(field->text(), QStringLiteral("20"));
+    QVERIFY(!field->isUndoAvailable());
+    field->redo();
+    QCOMPARE(field->text(), QStringLiteral("2034"));
+    press(field, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+    press(field, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+    QCOMPARE(field->text(), QStringLiteral("20"));
+    QVERIFY(!field->isRedoAvailable());
+    field->undo();
+    QCOMPARE(field->text(), QStringLiteral("2034"));
+  }
+
+  // The mouse: a click puts the caret between characters, a double click
+  // selects a word, a drag selects what it passes.
+  void field_mouse() {
+    orifice::ui::NumberField* const field = window_->Edit2;
+    field->setText(QStringLiteral("12.5"));
+    const QRect first = field->characterRect(0);
+    const QRect last = field->characterRect(3);
+    QVERIFY(!first.isNull() && !last.isNull() && first.left() < last.left());
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(last.left() + 1, last.center().y()));
+    QCOMPARE(field->cursorPosition(), 3);
+    QTest::mouseDClick(field, Qt::LeftButton, Qt::NoModifier, first.center());
+    QCOMPARE(field->selectedText(), QStringLiteral("12"));
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, QPoint(last.left() + 1, last.center().y()),
+                      QApplication::doubleClickInterval() + 10);
+    QTest::mousePress(field, Qt::LeftButton, Qt::NoModifier, QPoint(first.left(), first.center().y()));
+    QTest::mouseMove(field, QPoint(last.left() + 1, last.center().y()));
+    QTest::mouseRelease(field, Qt::LeftButton, Qt::NoModifier, QPoint(last.left() + 1, last.center().y()));
+    QCOMPARE(field->selectedText(), QStringLiteral("12."));
+  }
+
+  // An input method's text being composed shows in the field without being
+  // part of its text until committed.
+  void field_input_method_composition() {
+    orifice::ui::NumberField* const field = window_->Edit2;
+    field->setFocus();
+    field->setText(QStringLiteral("20"));
+    const QImage before = field->grab().toImage();
+    QInputMethodEvent composing(QStringLiteral("5"), {});
+    QCoreApplication::sendEvent(field, &composing);
+    QCOMPARE(field->text(), QStringLiteral("20"));
+    QVERIFY(field->grab().toImage() != before);
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("5"));
+    QCoreApplication::sendEvent(field, &committed);
+    QCOMPARE(field->text(), QStringLiteral("205"));
+    QCOMPARE(field->inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("205"));
+    QCOMPARE(field->inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
+  }
+
+  // A screen reader reads and edits a field as it does a line editor.
+  void field_accessibility() {
+    orifice::ui::NumberField* const field = window_->Edit2;
+    field->setText(QStringLiteral("12.5"));
+    field->setSelection(1, 2);
+    QAccessibleInterface* const access = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(access != nullptr);
+    QCOMPARE(access->role(), QAccessible::EditableText);
+    QCOMPARE(access->text(QAccessible::Value), QStringLiteral("12.5"));
+    QAccessibleTextInterface* const text = access->textInterface();
+    QVERIFY(text != nullptr);
+    QCOMPARE(text->characterCount(), 4);
+    QCOMPARE(text->text(1, 3), QStringLiteral("2."));
+    int start = 0;
+    int end = 0;
+    text->selection(0, &start, &end);
+    QCOMPARE(std::pair(start, end), std::pair(1, 3));
+    QVERIFY(text->characterRect(0).isValid());
+    QAccessibleEditableTextInterface* const editable = access->editableTextInterface();
+    QVERIFY(editable != nullptr);
+    editable->replaceText(0, 2, QStringLiteral("7"));
+    QCOMPARE(field->text(), QStringLiteral("7.5"));
   }
 
   void pasted_letters_give_the_input_error() {
@@ -699,7 +862,7 @@ class WindowEventsTest : public QObject {
     QWidget* const target = this->control(control);
     QVERIFY(target != nullptr);
     auto* const memo = qobject_cast<QPlainTextEdit*>(target);
-    auto* const field = qobject_cast<QLineEdit*>(target);
+    auto* const field = qobject_cast<orifice::ui::NumberField*>(target);
     window_->MyPage->setCurrentIndex(window_->MyPage->widget(1)->isAncestorOf(target) ? 1 : 0);
     target->setFocus();
     if (memo != nullptr) memo->clear();
@@ -1120,7 +1283,7 @@ class WindowEventsTest : public QObject {
     orifice::ReadDecimalSeparator();
     window_.reset();
     window_ = ShowMainWindow();
-    QLineEdit* const velocity = window_->Edit3;
+    orifice::ui::NumberField* const velocity = window_->Edit3;
     const QString startText = velocity->text();
     const QString edit4Start = window_->Edit4->text();
     if (!typed.isEmpty()) {

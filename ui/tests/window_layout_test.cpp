@@ -10,7 +10,6 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -19,6 +18,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QUrl>
+#include "ui/number_field.hpp"
 
 #include "ui/site_settings.hpp"
 #include "ui/status_bar.hpp"
@@ -28,7 +28,7 @@ namespace {
 
 QString ControlText(QWidget* control) {
   if (auto* label = qobject_cast<QLabel*>(control)) return label->text();
-  if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text();
+  if (auto* edit = qobject_cast<orifice::ui::NumberField*>(control)) return edit->text();
   if (auto* button = qobject_cast<QPushButton*>(control)) return button->text();
   if (auto* list = qobject_cast<QComboBox*>(control)) return list->currentText();
   if (auto* box = qobject_cast<QGroupBox*>(control)) return box->title();
