@@ -52,7 +52,8 @@ QString MenuCaption(const char* caption, QKeySequence::StandardKey key) {
 // --- Pieces of the text, laid out ---------------------------------------------
 
 qreal NumberField::Piece::xOf(qsizetype position) const {
-  const qsizetype local = std::clamp<qsizetype>(position - start, 0, layout->text().size());
+  const qsizetype length = layout->text().size() + layout->preeditAreaText().size();
+  const qsizetype local = std::clamp<qsizetype>(position - start, 0, length);
   return layout->lineAt(0).cursorToX(static_cast<int>(local));
 }
 
@@ -65,7 +66,15 @@ NumberField::Piece NumberField::layOut(qsizetype start, qsizetype end, bool with
   end = std::max(start, codePointStart(std::clamp<qsizetype>(end, 0, text_.size())));
   Piece piece;
   piece.start = start;
-  piece.layout = std::make_unique<QTextLayout>(text_.mid(start, end - start), font());
+  // Line breaks and other control characters show as spaces, as in Qt's
+  // line editor: the piece stays one line, its positions the text's.
+  QString shown = text_.mid(start, end - start);
+  for (QChar& c : shown) {
+    if ((c.unicode() < 0x20 && c != u'\t') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+      c = u' ';
+    }
+  }
+  piece.layout = std::make_unique<QTextLayout>(shown, font());
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
   option.setTextDirection(Qt::LeftToRight);
@@ -501,7 +510,7 @@ void NumberField::scrollToCursor() {
     alignRight(cursor_);
     return;
   }
-  const qsizetype shownEnd = shown.start + shown.layout->text().size() - preedit_.size();
+  const qsizetype shownEnd = shown.start + shown.layout->text().size();
   if (shownEnd >= size && (firstShown_ > 0 || shift_ > 0) &&
       shown.layout->lineAt(0).naturalTextWidth() + 1 - shift_ < width) {
     alignRight(size);
@@ -777,8 +786,11 @@ QVariant NumberField::inputMethodQuery(Qt::InputMethodQuery query) const {
       return isEnabled();
     case Qt::ImCursorRectangle:
       return cursorRect();
-    case Qt::ImAnchorRectangle:
-      return cursorRect();
+    case Qt::ImAnchorRectangle: {
+      // The anchor's left edge, where its character shows.
+      const QRect anchor = characterRect(static_cast<int>(anchor_));
+      return anchor.isNull() ? cursorRect() : QRect(anchor.left(), anchor.top(), 1, anchor.height());
+    }
     case Qt::ImFont:
       return font();
     case Qt::ImCursorPosition:
@@ -806,12 +818,17 @@ QVariant NumberField::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 void NumberField::mousePressEvent(QMouseEvent* event) {
+  const QPoint point = event->position().toPoint();
+  const qsizetype position = cursorPositionAt(point);
+  if (event->button() == Qt::RightButton) return;  // the context menu follows
+  if (event->button() == Qt::MiddleButton) {
+    moveCursor(position, false);  // where the release pastes
+    return;
+  }
   if (event->button() != Qt::LeftButton) {
     event->ignore();
     return;
   }
-  const QPoint point = event->position().toPoint();
-  const qsizetype position = cursorPositionAt(point);
   const bool shift = (event->modifiers() & Qt::ShiftModifier) != 0;
   // The events' own times, not a timer's: the press that follows a double
   // click is judged by when it happened.
@@ -933,8 +950,14 @@ void NumberField::startDrag() {
   auto* dragged = new QMimeData;
   dragged->setText(selectedText());
   drag->setMimeData(dragged);
+  // The drag runs its own event loop, in which the window may close.
+  const QPointer<NumberField> self(this);
+  const QPointer<QDrag> running(drag);
   const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction);
-  if (action == Qt::MoveAction && drag->target() != this) removeSelection(EditKind::Other);
+  if (self == nullptr) return;
+  if (action == Qt::MoveAction && running != nullptr && running->target() != this) {
+    removeSelection(EditKind::Other);
+  }
 }
 
 void NumberField::dragEnterEvent(QDragEnterEvent* event) {

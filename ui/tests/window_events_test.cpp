@@ -759,6 +759,14 @@ class WindowEventsTest : public QObject {
     QTest::mouseMove(field, QPoint(last.left() + 1, last.center().y()));
     QTest::mouseRelease(field, Qt::LeftButton, Qt::NoModifier, QPoint(last.left() + 1, last.center().y()));
     QCOMPARE(field->selectedText(), QStringLiteral("12."));
+    // A third click soon after a double click selects the whole text.
+    QTest::mouseDClick(field, Qt::LeftButton, Qt::NoModifier, first.center());
+    QTest::mouseClick(field, Qt::LeftButton, Qt::NoModifier, first.center(), 10);
+    QCOMPARE(field->selectedText(), QStringLiteral("12.5"));
+    // A pasted line break shows as a space: the text stays one line.
+    field->setText(QStringLiteral("1\n2\u20283"));
+    QCOMPARE(field->characterRect(4).top(), field->characterRect(0).top());
+    QVERIFY(field->characterRect(4).left() > field->characterRect(2).left());
   }
 
   // An input method's text being composed shows in the field without being
