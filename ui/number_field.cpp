@@ -183,26 +183,26 @@ qsizetype NumberField::codePointStart(qsizetype position) const {
 // A character is a grapheme cluster. A cluster longer than the stretch
 // looked at (a run of thousands of combining marks) is stepped through a
 // stretch at a time.
-qsizetype NumberField::nextCharacter(qsizetype position) const {
-  if (position >= text_.size()) return text_.size();
-  const qsizetype from = codePointStart(std::max<qsizetype>(0, position - kCharacterContext));
-  qsizetype to = std::min(text_.size(), position + kLaidOutUnits);
+qsizetype NumberField::characterStep(qsizetype position, bool forward) const {
+  // The stretch: far ahead in the step's direction, a little behind it.
+  const qsizetype before = forward ? kCharacterContext : kLaidOutUnits;
+  const qsizetype after = forward ? kLaidOutUnits : kCharacterContext;
+  const qsizetype from = codePointStart(std::max<qsizetype>(0, position - before));
+  qsizetype to = std::min(text_.size(), position + after);
   if (to < text_.size()) to = codePointStart(to);
   QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text_.constData() + from, to - from);
   finder.setPosition(position - from);
-  const qsizetype next = finder.toNextBoundary();
-  return next < 0 ? to : from + next;
+  const qsizetype found = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
+  if (found < 0) return forward ? to : from;
+  return from + found;
+}
+
+qsizetype NumberField::nextCharacter(qsizetype position) const {
+  return position >= text_.size() ? text_.size() : characterStep(position, true);
 }
 
 qsizetype NumberField::previousCharacter(qsizetype position) const {
-  if (position <= 0) return 0;
-  const qsizetype from = codePointStart(std::max<qsizetype>(0, position - kLaidOutUnits));
-  qsizetype to = std::min(text_.size(), position + kCharacterContext);
-  if (to < text_.size()) to = codePointStart(to);
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text_.constData() + from, to - from);
-  finder.setPosition(position - from);
-  const qsizetype previous = finder.toPreviousBoundary();
-  return previous < 0 ? from : from + previous;
+  return position <= 0 ? 0 : characterStep(position, false);
 }
 
 bool NumberField::atWordSeparator(qsizetype position) const {

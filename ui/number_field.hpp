@@ -142,6 +142,7 @@ class NumberField : public QWidget {
   void initStyleOption(QStyleOptionFrame* option) const;
 
   // Character and word steps, as Qt's line editor takes them.
+  qsizetype characterStep(qsizetype position, bool forward) const;
   qsizetype nextCharacter(qsizetype position) const;
   qsizetype previousCharacter(qsizetype position) const;
   qsizetype nextWord(qsizetype position) const;
