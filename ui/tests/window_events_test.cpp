@@ -885,10 +885,8 @@ class WindowEventsTest : public QObject {
       std::unique_ptr<QMenu> menu(memo != nullptr ? memo->createStandardContextMenu()
                                                   : field->createStandardContextMenu());
       for (QAction* action : menu->actions()) {
-        // The output text names its actions; the line edit's have only captions.
-        const QString caption = action->text().section(u'\t', 0, 0).remove(u'&');
-        if ((action->objectName() == QLatin1String("edit-paste") || caption == QLatin1String("Paste")) &&
-            action->isEnabled()) {
+        // Both controls name their actions.
+        if (action->objectName() == QLatin1String("edit-paste") && action->isEnabled()) {
           action->trigger();
         }
       }
