@@ -943,7 +943,7 @@ class WindowEventsTest : public QObject {
     QTest::newRow("lines, some long")
         << QString()
         << QStringLiteral("short\n") + QString(limit + 1, u'1') + QStringLiteral("\n\n") +
-               QString(2 * limit, u'2') + QStringLiteral("\nend");
+               QString(qsizetype{2} * limit, u'2') + QStringLiteral("\nend");
     QTest::newRow("joining a line") << QString(limit - 10, u'a')
                                     << QString(limit, u'b') + QStringLiteral("\nc");
   }
@@ -1100,7 +1100,8 @@ class WindowEventsTest : public QObject {
   // A report that repeats a long field text holds its long line as pieces
   // and starts a history of its own.
   void report_with_a_long_echo_goes_in_as_pieces() {
-    const QString head = QStringLiteral("20.") + QString(3 * orifice::ui::PlainTextMemo::kLongestBlock, u'0');
+    const QString head =
+        QStringLiteral("20.") + QString(qsizetype{3} * orifice::ui::PlainTextMemo::kLongestBlock, u'0');
     window_->Edit2->setText(head);
     QTest::mouseClick(window_->BitBtn1, Qt::LeftButton);
     orifice::ui::PlainTextMemo* const memo = window_->Memo1;
