@@ -37,6 +37,10 @@ constexpr int kVerticalMargin = 1;
 // character around it.
 constexpr qsizetype kCharacterContext = 32;
 
+// Characters laid out past the caret when the view scrolls to it; the rest
+// of a piece lies before it.
+constexpr qsizetype kPastCaret = 64;
+
 QString MenuCaption(const char* caption, QKeySequence::StandardKey key) {
   // The line editor's own captions, so that Qt's translations apply.
   QString text = QCoreApplication::translate("QLineEdit", caption);
@@ -472,9 +476,9 @@ void NumberField::scrollToCursor() {
   const qreal width = textRect().width();
   firstShown_ = codePointStart(std::clamp<qsizetype>(firstShown_, 0, size));
 
-  // The x of `position` against the view's right edge.
+  // Scrolls so that `position` sits at the view's right edge.
   auto alignRight = [&](qsizetype position) {
-    const Piece piece = layOut(position - (kLaidOutUnits - 64), position + 64);
+    const Piece piece = layOut(position - (kLaidOutUnits - kPastCaret), position + kPastCaret);
     const qreal target = piece.xOf(position) - width + 1;
     if (target <= 0) {
       firstShown_ = piece.start;
@@ -500,7 +504,7 @@ void NumberField::scrollToCursor() {
     shift_ = 0;
     return;
   }
-  if (cursor_ - firstShown_ > kLaidOutUnits - 64) {
+  if (cursor_ - firstShown_ > kLaidOutUnits - kPastCaret) {
     alignRight(cursor_);
     return;
   }
@@ -634,46 +638,25 @@ bool NumberField::event(QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) {
     // The keys that the field acts on are the field's, not a shortcut's.
     auto* key = static_cast<QKeyEvent*>(event);
-    static constexpr QKeySequence::StandardKey kOwnKeys[] = {QKeySequence::Copy,
-                                                             QKeySequence::Paste,
-                                                             QKeySequence::Cut,
-                                                             QKeySequence::Undo,
-                                                             QKeySequence::Redo,
-                                                             QKeySequence::SelectAll,
-                                                             QKeySequence::Delete,
-                                                             QKeySequence::DeleteStartOfWord,
-                                                             QKeySequence::DeleteEndOfWord,
-                                                             QKeySequence::MoveToNextChar,
-                                                             QKeySequence::MoveToPreviousChar,
-                                                             QKeySequence::MoveToNextWord,
-                                                             QKeySequence::MoveToPreviousWord,
-                                                             QKeySequence::MoveToStartOfLine,
-                                                             QKeySequence::MoveToEndOfLine,
-                                                             QKeySequence::SelectNextChar,
-                                                             QKeySequence::SelectPreviousChar,
-                                                             QKeySequence::SelectNextWord,
-                                                             QKeySequence::SelectPreviousWord,
-                                                             QKeySequence::SelectStartOfLine,
-                                                             QKeySequence::SelectEndOfLine};
-    const bool own = std::any_of(std::begin(kOwnKeys), std::end(kOwnKeys),
-                                 [key](QKeySequence::StandardKey k) { return key->matches(k); });
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
     const bool plain = mods == Qt::NoModifier || mods == Qt::ShiftModifier;
     const bool typing =
         plain && (key->key() < Qt::Key_Escape || key->key() == Qt::Key_Backspace ||
                   key->key() == Qt::Key_Delete || key->key() == Qt::Key_Home || key->key() == Qt::Key_End ||
                   key->key() == Qt::Key_Left || key->key() == Qt::Key_Right);
-    if (own || typing) event->accept();
+    if (keyAction(*key) != nullptr || typing) event->accept();
   }
   return QWidget::event(event);
 }
 
-void NumberField::keyPressEvent(QKeyEvent* event) {
-  struct Action {
+// What the field does for a standard key: moves, selections, edits and the
+// clipboard; nothing for any other key.
+NumberField::KeyAction NumberField::keyAction(const QKeyEvent& event) {
+  struct Binding {
     QKeySequence::StandardKey key;
-    void (*act)(NumberField&);
+    KeyAction act;
   };
-  static constexpr Action kActions[] = {
+  static constexpr Binding kBindings[] = {
       {QKeySequence::Undo, [](NumberField& f) { f.undo(); }},
       {QKeySequence::Redo, [](NumberField& f) { f.redo(); }},
       {QKeySequence::SelectAll, [](NumberField& f) { f.selectAll(); }},
@@ -720,12 +703,17 @@ void NumberField::keyPressEvent(QKeyEvent* event) {
       {QKeySequence::SelectPreviousWord,
        [](NumberField& f) { f.moveCursor(f.previousWord(f.cursor_), true); }},
   };
-  for (const Action& action : kActions) {
-    if (event->matches(action.key)) {
-      action.act(*this);
-      event->accept();
-      return;
-    }
+  for (const Binding& binding : kBindings) {
+    if (event.matches(binding.key)) return binding.act;
+  }
+  return nullptr;
+}
+
+void NumberField::keyPressEvent(QKeyEvent* event) {
+  if (const KeyAction act = keyAction(*event)) {
+    act(*this);
+    event->accept();
+    return;
   }
   const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
   if (event->key() == Qt::Key_Backspace && (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+class QKeyEvent;
 class QMenu;
 class QStyleOptionFrame;
 
@@ -140,6 +141,9 @@ class NumberField : public QWidget {
   QRect textRect() const;
   int textTop() const;
   void initStyleOption(QStyleOptionFrame* option) const;
+
+  using KeyAction = void (*)(NumberField&);
+  static KeyAction keyAction(const QKeyEvent& event);
 
   // Character and word steps, as Qt's line editor takes them.
   qsizetype characterStep(qsizetype position, bool forward) const;
