@@ -10,6 +10,57 @@ namespace orifice::ui {
 
 namespace {
 
+// Characters on each side of an offset that a screen reader's question
+// about the text around it looks at.
+constexpr qsizetype kAccessContext = 1024;
+
+// A stretch of a field's text, for Qt's own answers about characters,
+// words, sentences and lines around an offset: those read the whole text
+// they are given, which for a field of megabytes took seconds per question.
+// A sentence or line longer than the stretch is answered as far as it goes.
+class TextStretch : public QAccessibleTextInterface {
+ public:
+  TextStretch(const QString& text, qsizetype offset, qsizetype context) {
+    start_ = std::max<qsizetype>(0, offset - context);
+    text_ = text.mid(start_, std::min(text.size(), offset + context) - start_);
+  }
+  int start() const { return static_cast<int>(start_); }
+
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int start, int end) const override { return text_.mid(start, end - start); }
+  int characterCount() const override { return static_cast<int>(text_.size()); }
+  QRect characterRect(int) const override { return QRect(); }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int offset, int* start, int* end) const override {
+    *start = *end = offset;
+    return QString();
+  }
+
+ private:
+  qsizetype start_ = 0;
+  QString text_;
+};
+
+// Asks a stretch around the offset (the whole text for no boundary), and
+// gives its answer in the field's offsets.
+template <typename Ask>
+QString AskAround(const QString& text, int offset, QAccessible::TextBoundaryType type, int* start, int* end,
+                  Ask ask) {
+  if (offset == -1) offset = static_cast<int>(text.size());  // -1 is the text's end
+  const TextStretch stretch(text, offset, type == QAccessible::NoBoundary ? text.size() : kAccessContext);
+  const QString answer = ask(stretch, offset - stretch.start());
+  if (*start >= 0) *start += stretch.start();
+  if (*end >= 0) *end += stretch.start();
+  return answer;
+}
+
 class NumberFieldAccess : public QAccessibleWidget,
                           public QAccessibleTextInterface,
                           public QAccessibleEditableTextInterface {
@@ -66,6 +117,27 @@ class NumberFieldAccess : public QAccessibleWidget,
     return field()->text().mid(from, to - from);
   }
   int characterCount() const override { return static_cast<int>(field()->text().size()); }
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                           int* end) const override {
+    return AskAround(field()->text(), offset, type, start, end, [&](const TextStretch& stretch, int at) {
+      return stretch.textBeforeOffset(at, type, start, end);
+    });
+  }
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                          int* end) const override {
+    return AskAround(field()->text(), offset, type, start, end, [&](const TextStretch& stretch, int at) {
+      return stretch.textAfterOffset(at, type, start, end);
+    });
+  }
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    // Qt's own answer reads past the end for the word or sentence at the
+    // text's end, and crashes: the one at the end is the last one.
+    const int size = characterCount();
+    if ((offset == -1 || offset == size) && size > 0 && type != QAccessible::CharBoundary) offset = size - 1;
+    return AskAround(field()->text(), offset, type, start, end, [&](const TextStretch& stretch, int at) {
+      return stretch.textAtOffset(at, type, start, end);
+    });
+  }
   QRect characterRect(int offset) const override {
     const QRect rect = field()->characterRect(offset);
     return rect.isNull() ? QRect() : QRect(field()->mapToGlobal(rect.topLeft()), rect.size());

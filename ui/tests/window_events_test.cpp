@@ -810,6 +810,33 @@ class WindowEventsTest : public QObject {
     QVERIFY(editable != nullptr);
     editable->replaceText(0, 2, QStringLiteral("7"));
     QCOMPARE(field->text(), QStringLiteral("7.5"));
+
+    // Around an offset in a long text, the same answers as in a short text
+    // that ends alike, at offsets moved by the difference.
+    const QString tail = QStringLiteral(" 9 23.5 4");
+    const QString head = QString(1000000, u'9');
+    struct Answer {
+      QString text;
+      int start = 0;
+      int end = 0;
+    };
+    auto ask = [&](int offset, QAccessible::TextBoundaryType type) {
+      Answer answer;
+      answer.text = text->textAtOffset(offset, type, &answer.start, &answer.end);
+      return answer;
+    };
+    for (const auto type : {QAccessible::CharBoundary, QAccessible::WordBoundary}) {
+      for (const int offset : {3, 5, 6, -1}) {
+        field->setText(tail);
+        const Answer near = ask(offset, type);
+        field->setText(head + tail);
+        const Answer far = ask(offset < 0 ? offset : offset + 1000000, type);
+        const auto moved = [](int at) { return at < 0 ? at : at + 1000000; };
+        QCOMPARE(far.text, near.text);
+        QCOMPARE(far.start, moved(near.start));
+        QCOMPARE(far.end, moved(near.end));
+      }
+    }
   }
 
   void pasted_letters_give_the_input_error() {
