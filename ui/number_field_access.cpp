@@ -55,7 +55,7 @@ QString AskAround(const QString& text, int offset, QAccessible::TextBoundaryType
                   Ask ask) {
   if (offset == -1) offset = static_cast<int>(text.size());  // -1 is the text's end
   const TextStretch stretch(text, offset, type == QAccessible::NoBoundary ? text.size() : kAccessContext);
-  const QString answer = ask(stretch, offset - stretch.start());
+  QString answer = ask(stretch, offset - stretch.start());
   if (*start >= 0) *start += stretch.start();
   if (*end >= 0) *end += stretch.start();
   return answer;
