@@ -287,7 +287,9 @@ void NumberField::replace(qsizetype position, qsizetype length, const QString& i
   const qsizetype oldCursor = cursor_;
   const bool hadSelection = hasSelectedText();
 
-  if (removed.size() + inserted.size() > kLargestUndoableEdit) {
+  if (kind == EditKind::History) {
+    // An undo or redo: the caller keeps the history.
+  } else if (removed.size() + inserted.size() > kLargestUndoableEdit) {
     undo_.clear();
     redo_.clear();
     kind = EditKind::Other;
@@ -356,11 +358,7 @@ void NumberField::undo() {
   if (undo_.empty()) return;
   Edit edit = std::move(undo_.back());
   undo_.pop_back();
-  std::vector<Edit> undo = std::move(undo_);
-  std::vector<Edit> redo = std::move(redo_);
-  replace(edit.position, edit.inserted.size(), edit.removed, EditKind::Other);
-  undo_ = std::move(undo);
-  redo_ = std::move(redo);
+  replace(edit.position, edit.inserted.size(), edit.removed, EditKind::History);
   setCursorAndAnchor(edit.cursorBefore, edit.anchorBefore);
   redo_.push_back(std::move(edit));
 }
@@ -369,11 +367,7 @@ void NumberField::redo() {
   if (redo_.empty()) return;
   Edit edit = std::move(redo_.back());
   redo_.pop_back();
-  std::vector<Edit> undo = std::move(undo_);
-  std::vector<Edit> redo = std::move(redo_);
-  replace(edit.position, edit.removed.size(), edit.inserted, EditKind::Other);
-  undo_ = std::move(undo);
-  redo_ = std::move(redo);
+  replace(edit.position, edit.removed.size(), edit.inserted, EditKind::History);
   undo_.push_back(std::move(edit));
 }
 
@@ -399,7 +393,6 @@ void NumberField::pasteFrom(QClipboard::Mode mode) {
   // never answers costs Qt's whole time-out each time.
   const QString pasted = QGuiApplication::clipboard()->text(mode);
   if (pasted.isEmpty() && !hasSelectedText()) return;
-  lastKind_ = EditKind::Other;
   replace(std::min(cursor_, anchor_), std::abs(cursor_ - anchor_), pasted, EditKind::Other);
 }
 

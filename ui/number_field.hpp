@@ -124,7 +124,9 @@ class NumberField : public QWidget {
     qsizetype cursorBefore = 0;
     qsizetype anchorBefore = 0;
   };
-  enum class EditKind { Other, Typing, Deleting };
+  // Typed and deleted characters merge into the edit before them; an undo
+  // or redo leaves the history to its caller.
+  enum class EditKind { Other, Typing, Deleting, History };
 
   // A piece of the text laid out as one line, `start` being the position
   // of its first character.
