@@ -431,7 +431,7 @@ void NumberField::moveCursor(qsizetype position, bool select) {
 
 void NumberField::selectWordAt(qsizetype position) {
   // The word under the position, without the spaces after it.
-  qsizetype next = std::min(position + 1, text_.size());
+  const qsizetype next = std::min(position + 1, text_.size());
   const qsizetype start = previousWord(next);
   qsizetype end = nextWord(start);
   while (end > position && end > start && isSpaceAt(end - 1)) --end;
