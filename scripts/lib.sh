@@ -35,3 +35,27 @@ configure_cross() {
   if grep -qs "^CMAKE_TOOLCHAIN_FILE:.*$file" "$build/CMakeCache.txt"; then toolchain=(); fi
   cmake -S . -B "$build" "${toolchain[@]}" "$@"
 }
+
+# run_lintian WHO DEB...: lintian finds no error or warning in the packages.
+# lintian warns against running as root, so as root it runs as the user
+# nobody, on copies of the packages in a temporary folder open to all, and is
+# started in that folder: the clone may sit in a folder that only root can
+# enter. The function is a subshell, which removes its folder on any exit; a
+# failure ends the calling script through its set -e.
+run_lintian() (
+  local who=$1 lint
+  shift
+  lint=$(mktemp -d)
+  trap 'rm -rf "$lint"' EXIT
+  chmod 755 "$lint"
+  cp "$@" "$lint/"
+  cd "$lint"
+  local lintian=(lintian --fail-on error,warning --display-level '>=warning' --show-overrides)
+  if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
+    lintian=(runuser -u nobody -- env HOME="$lint" "${lintian[@]}")
+  fi
+  if ! "${lintian[@]}" ./*.deb; then
+    echo "$who: lintian found errors or warnings"
+    exit 1
+  fi
+)
