@@ -13,6 +13,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calc/calculate.hpp"
@@ -98,30 +99,25 @@ bool FlushReportingFailure(Output& output, std::FILE* err) {
   return false;
 }
 
-// One row's CSV record: its texts, outcome and results, and with
-// --fire-codes the check's sentences joined in a last field.
-void AppendRowCsv(std::string& out, const std::vector<std::string>& fields, const CalcResults& found,
-                  const std::vector<std::string>* fireCodes) {
-  const ReportResults& results = found.results;
-  const std::string_view kind = OutcomeKindName(found.kind);
-  if (fireCodes == nullptr) {
-    AppendCsvRecord(out, {fields[0], fields[1], fields[2], fields[3], kind, results.boreMm, results.lossKPa,
-                          results.lossMetres, found.message});
-  } else {
-    AppendCsvRecord(out, {fields[0], fields[1], fields[2], fields[3], kind, results.boreMm, results.lossKPa,
-                          results.lossMetres, found.message, JoinedFireCodes(*fireCodes)});
-  }
+// "expected 4 fields (page,size,first,velocity)" for a file of just the four
+// columns, as it has always read; otherwise the header's count.
+std::string ExpectedFields(const BatchColumns& columns) {
+  if (columns.plain) return "expected 4 fields (page,size,first,velocity)";
+  return "expected " + std::to_string(columns.count) + " fields (one for each column of the header)";
 }
 
 // The fire-code check of a row, with --fire-codes.
-std::optional<std::vector<std::string>> RowFireCodes(bool asked, CalcPage page,
-                                                     const std::vector<std::string>& fields,
+std::optional<std::vector<std::string>> RowFireCodes(bool asked, CalcPage page, const PageTexts& texts,
                                                      const CalcResults& found, char separator) {
   if (!asked) return std::nullopt;
-  return FireCodeSentences(page, fields[1], fields[2], found, separator);
+  return FireCodeSentences(page, texts.size, texts.first, found, separator);
 }
 
-int Malformed(Output& output, std::FILE* err, std::string_view inputName, const std::string& what) {
+// Writes what was held and the message; the sink ends its output first.
+int Malformed(Output& output, BatchSink& sink, std::FILE* err, std::string_view inputName,
+              const std::string& what) {
+  sink.End(output.buffer(), what);
+  output.EndRow();
   FlushReportingFailure(output, err);
   std::fprintf(err, "orifice-calc: %.*s: %s\n", static_cast<int>(inputName.size()), inputName.data(),
                what.c_str());
@@ -143,54 +139,57 @@ std::string SignalName(int signalNumber) {
 
 // The end of a run that a signal stopped: the rows held go out, and the
 // message names the line that reading had reached and the rows done.
-int Stopped(Output& output, std::FILE* err, std::string_view inputName, const CsvReader& reader,
-            std::size_t rows, int signalNumber) {
+int Stopped(Output& output, BatchSink& sink, std::FILE* err, std::string_view inputName,
+            const CsvReader& reader, std::size_t rows, int signalNumber) {
+  const std::string what = "line " + std::to_string(reader.line()) + ": stopped by " + SignalName(signalNumber) +
+                           " after " + std::to_string(rows) + " rows";
+  sink.End(output.buffer(), what);
+  output.EndRow();
   FlushReportingFailure(output, err);
-  std::fprintf(err, "orifice-calc: %.*s: line %zu: stopped by %s after %zu rows\n",
-               static_cast<int>(inputName.size()), inputName.data(), reader.line(),
-               SignalName(signalNumber).c_str(), rows);
+  std::fprintf(err, "orifice-calc: %.*s: %s\n", static_cast<int>(inputName.size()), inputName.data(),
+               what.c_str());
   return 128 + signalNumber;
 }
 
-// The reader's error as this command words it: the row's shape is its own.
-std::string ReadError(const CsvReader& reader, bool header) {
-  const std::string line = "line " + std::to_string(reader.recordLine()) + ": ";
-  if (reader.fault() == CsvReader::Fault::TooManyFields) {
-    return header ? line + "the header row must be page,size,first,velocity"
-                  : line + "expected 4 fields (page,size,first,velocity), found more";
-  }
-  return reader.error();
+std::string LineOf(const CsvReader& reader) {
+  return "line " + std::to_string(reader.recordLine()) + ": ";
 }
 
-int RunRows(CsvReader& reader, Output& output, std::FILE* err, std::string_view inputName, bool json,
-            char separator, bool fireCodes) {
+// The reader's error as this command words it: the row's shape is its own.
+std::string ReadError(const CsvReader& reader, const BatchColumns* columns) {
+  if (reader.fault() != CsvReader::Fault::TooManyFields) return reader.error();
+  if (columns == nullptr) {
+    return LineOf(reader) + "the header has more than " + std::to_string(kMaxBatchColumns) + " columns";
+  }
+  return LineOf(reader) + ExpectedFields(*columns) + ", found more";
+}
+
+int RunRows(CsvReader& reader, Output& output, std::FILE* err, std::string_view inputName,
+            const BatchOptions& options, BatchSink& sink) {
   std::vector<std::string> fields;
   std::size_t row = 0;
   // A read that a signal interrupted fails; the stop is what is reported.
   const auto stopped = [&] {
     const int signalNumber = stopSignal.load();
-    return signalNumber == 0 ? 0 : Stopped(output, err, inputName, reader, row, signalNumber);
+    return signalNumber == 0 ? 0 : Stopped(output, sink, err, inputName, reader, row, signalNumber);
   };
+  const auto malformed = [&](const std::string& what) { return Malformed(output, sink, err, inputName, what); };
   if (const int status = stopped()) return status;
   switch (reader.Next(fields)) {
     case CsvReader::Status::Error:
       if (const int status = stopped()) return status;
-      return Malformed(output, err, inputName, ReadError(reader, true));
+      return malformed(ReadError(reader, nullptr));
     case CsvReader::Status::End:
-      return Malformed(output, err, inputName, "line 1: the header row page,size,first,velocity is missing");
+      return malformed("line 1: the header row page,size,first,velocity is missing");
     case CsvReader::Status::Record:
       break;
   }
-  if (fields != std::vector<std::string>{"page", "size", "first", "velocity"}) {
-    return Malformed(
-        output, err, inputName,
-        "line " + std::to_string(reader.recordLine()) + ": the header row must be page,size,first,velocity");
-  }
-  if (!json) {
-    output.buffer() += fireCodes
-                           ? "page,size,first,velocity,outcome,bore_mm,loss_kpa,loss_m,message,fire_codes\r\n"
-                           : "page,size,first,velocity,outcome,bore_mm,loss_kpa,loss_m,message\r\n";
-  }
+  std::string problem;
+  const std::optional<BatchColumns> found = FindBatchColumns(fields, problem);
+  if (!found) return malformed(LineOf(reader) + problem);
+  const BatchColumns& columns = *found;
+  reader.LimitFields(columns.count);
+  sink.Header(output.buffer(), fields, columns);
   output.EndRow();
 
   for (;;) {
@@ -199,48 +198,131 @@ int RunRows(CsvReader& reader, Output& output, std::FILE* err, std::string_view 
     if (status == CsvReader::Status::End) break;
     if (status == CsvReader::Status::Error) {
       if (const int stopStatus = stopped()) return stopStatus;
-      return Malformed(output, err, inputName, ReadError(reader, false));
+      return malformed(ReadError(reader, &columns));
     }
-    const auto line = [&reader] { return "line " + std::to_string(reader.recordLine()) + ": "; };
-    if (fields.size() != 4) {
-      return Malformed(
-          output, err, inputName,
-          line() + "expected 4 fields (page,size,first,velocity), found " + std::to_string(fields.size()));
+    if (fields.size() != columns.count) {
+      return malformed(LineOf(reader) + ExpectedFields(columns) + ", found " + std::to_string(fields.size()));
     }
-    const std::string& page = fields[0];
+    const std::string& page = fields[columns.page];
     const bool isBorePage = page == "bore";
     if (!isBorePage && page != "loss") {
-      return Malformed(output, err, inputName,
-                       line() + "unknown page " + QuotedPrefix(page) + " (bore or loss)");
+      return malformed(LineOf(reader) + "unknown page " + QuotedPrefix(page) + " (bore or loss)");
     }
-    // Neither form needs the report as one text: CSV has no report, and JSON
-    // writes it from the page's layout.
     const CalcPage calcPage = isBorePage ? CalcPage::Bore : CalcPage::HeadLoss;
-    const PageTexts texts{fields[1], fields[2], fields[3]};
-    const CalcResults found = CalculatePageResults(calcPage, texts, separator);
-    ++row;
-    const auto sentences = RowFireCodes(fireCodes, calcPage, fields, found, separator);
-
-    std::string& buffer = output.buffer();
-    if (json) {
-      AppendOutcomeJson(buffer, calcPage, texts, found, row, sentences ? &*sentences : nullptr);
-      buffer += '\n';
-    } else {
-      AppendRowCsv(buffer, fields, found, sentences ? &*sentences : nullptr);
+    const PageTexts texts{fields[columns.size], fields[columns.first], fields[columns.velocity]};
+    const CalcResults results = CalculatePageResults(calcPage, texts, options.separator);
+    const auto sentences = RowFireCodes(options.fireCodes, calcPage, texts, results, options.separator);
+    const BatchRow batchRow{row + 1, reader.recordLine(), &fields, calcPage, texts, &results,
+                            sentences ? &*sentences : nullptr};
+    if (std::string refused = sink.Row(output.buffer(), batchRow); !refused.empty()) {
+      output.DropPartialRow();
+      return malformed(LineOf(reader) + refused);
     }
+    ++row;
     output.EndRow();
     if (!output.MaybeFlush()) break;
   }
   if (!output.failed()) {
     if (const int status = stopped()) return status;
   }
+  sink.End(output.buffer(), {});
+  output.EndRow();
   return FlushReportingFailure(output, err) ? 0 : kExitUsage;
 }
 
+// The batch's own forms: CSV under the input's header and the result
+// columns, or a JSON object a line.
+class BatchOutput final : public BatchSink {
+ public:
+  explicit BatchOutput(const BatchOptions& options) : options_(options) {}
+
+  void Header(std::string& out, const std::vector<std::string>& header, const BatchColumns& columns) override {
+    if (options_.bom) out += kUtf8ByteOrderMark;
+    if (options_.json) {
+      for (std::size_t i = 0; i < header.size(); ++i) {
+        if (columns.IsOwn(i)) ownColumns_.emplace_back(i, header[i]);
+      }
+      return;
+    }
+    record_.assign(header.begin(), header.end());
+    for (const std::string_view name : {"outcome", "bore_mm", "loss_kpa", "loss_m", "message"}) {
+      record_.push_back(name);
+    }
+    if (options_.fireCodes) record_.emplace_back("fire_codes");
+    AppendCsvRecord(out, record_);
+  }
+
+  std::string Row(std::string& out, const BatchRow& row) override {
+    const std::vector<std::string>& fields = *row.fields;
+    const CalcResults& found = *row.found;
+    if (options_.json) {
+      pairs_.clear();
+      for (const auto& [column, name] : ownColumns_) pairs_.emplace_back(name, fields[column]);
+      AppendOutcomeJson(out, row.page, row.texts, found, row.number, row.fireCodes,
+                        pairs_.empty() ? nullptr : &pairs_);
+      out += options_.bom ? "\r\n" : "\n";
+      return {};
+    }
+    const ReportResults& results = found.results;
+    record_.assign(fields.begin(), fields.end());
+    for (const std::string_view field :
+         {std::string_view(OutcomeKindName(found.kind)), std::string_view(results.boreMm),
+          std::string_view(results.lossKPa), std::string_view(results.lossMetres), found.message}) {
+      record_.push_back(field);
+    }
+    std::string joined;
+    if (row.fireCodes != nullptr) {
+      joined = JoinedFireCodes(*row.fireCodes);
+      record_.emplace_back(joined);
+    }
+    AppendCsvRecord(out, record_);
+    return {};
+  }
+
+  void End(std::string&, std::string_view) override {}
+
+ private:
+  static constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+  const BatchOptions& options_;
+  std::vector<std::pair<std::size_t, std::string>> ownColumns_;  // JSON: where and what
+  std::vector<JsonColumn> pairs_;
+  std::vector<std::string_view> record_;
+};
+
 }  // namespace
 
-int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err, bool json,
-             char separator, bool fireCodes) {
+std::optional<BatchColumns> FindBatchColumns(const std::vector<std::string>& header, std::string& problem) {
+  static constexpr std::string_view kRequired[] = {"page", "size", "first", "velocity"};
+  std::size_t at[4] = {};
+  bool seen[4] = {};
+  for (std::size_t column = 0; column < header.size(); ++column) {
+    std::string_view name = header[column];
+    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    for (std::size_t k = 0; k < 4; ++k) {
+      if (name != kRequired[k]) continue;
+      if (seen[k]) {
+        problem = "the header names the column " + std::string(kRequired[k]) + " twice";
+        return std::nullopt;
+      }
+      seen[k] = true;
+      at[k] = column;
+    }
+  }
+  for (std::size_t k = 0; k < 4; ++k) {
+    if (!seen[k]) {
+      problem = "the header has no column " + std::string(kRequired[k]) +
+                " (it needs page, size, first and velocity, in any order)";
+      return std::nullopt;
+    }
+  }
+  BatchColumns columns{at[0], at[1], at[2], at[3], header.size(), false};
+  columns.plain = header == std::vector<std::string>{"page", "size", "first", "velocity"};
+  return columns;
+}
+
+int RunBatchRows(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err,
+                 const BatchOptions& options, BatchSink& sink) {
   const auto outOfMemory = [&](std::size_t line) {  // formatted without allocating
     std::fprintf(err, "orifice-calc: %.*s: line %zu: out of memory\n", static_cast<int>(inputName.size()),
                  inputName.data(), line);
@@ -248,10 +330,10 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
   };
   int status = kExitUsage;
   try {
-    CsvReader reader(in, {4, kMaxBatchFieldBytes});
+    CsvReader reader(in, {kMaxBatchColumns, kMaxBatchFieldBytes}, options.encoding);
     Output output(out);
     try {
-      status = RunRows(reader, output, err, inputName, json, separator, fireCodes);
+      status = RunRows(reader, output, err, inputName, options, sink);
     } catch (const std::bad_alloc&) {
       // The rows finished so far are in the buffer, whose memory is already
       // there; the failure message is a literal.
@@ -265,6 +347,19 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
   stopSignal.store(0);
   return status;
 }
+
+int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err,
+             const BatchOptions& options) {
+  BatchOutput sink(options);
+  return RunBatchRows(in, inputName, out, err, options, sink);
+}
+
+const std::string_view kBatchTemplate =
+    "\xEF\xBB\xBF"
+    "编号,楼层,page,size,first,velocity\r\n"
+    "XHL-1,3F,bore,DN65,20,1.0\r\n"
+    "XHL-1,5F,bore,DN65,12.5,1.2\r\n"
+    "ZP-2,2F,loss,DN100,40,1.5\r\n";
 
 void RequestBatchStop(int signalNumber) noexcept {
   stopSignal.store(signalNumber);

@@ -1,12 +1,19 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The batch form: many rows of page, size, first number and velocity, each
-// run through the page's Calculate command, results streamed out row by row.
+// The batch form: many rows of page, size, first number and velocity (among
+// the engineer's own columns), each run through the page's Calculate command,
+// results streamed out row by row.
 
 #include <cstddef>
 #include <cstdio>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "calc/calculate.hpp"
+#include "cli/text_encoding.hpp"
 
 namespace orifice::cli {
 
@@ -15,30 +22,112 @@ namespace orifice::cli {
 // memory stays bounded whatever the input.
 inline constexpr std::size_t kMaxBatchFieldBytes = 4096;
 
-// Reads CSV with the header "page,size,first,velocity" from `in` and writes,
-// for every data row as soon as it is read (buffered, flushed before any
-// message and at the end), either a CSV record with the header
-// "page,size,first,velocity,outcome,bore_mm,loss_kpa,loss_m,message" or,
-// with `json`, the outcome's JSON object with "row" on a line of its own.
+// The most columns a batch file may have: the four of the pages and the
+// engineer's own (a tag, the floor, the riser, a note ...).
+inline constexpr std::size_t kMaxBatchColumns = 64;
+
+// How a batch reads and writes.
+struct BatchOptions {
+  bool json = false;       // one JSON object per row instead of CSV
+  bool fireCodes = false;  // --fire-codes: each row gains the fire-code check
+  // --bom: a UTF-8 byte-order mark first and CR LF after every line (CSV has
+  // CR LF anyway), which Excel and WPS need to open UTF-8 with Chinese text.
+  bool bom = false;
+  InputEncoding encoding = InputEncoding::Auto;
+  char separator = '.';
+};
+
+// Where the page's four columns stand in a batch file's header; every other
+// column is the engineer's own and passes through.
+struct BatchColumns {
+  std::size_t page = 0, size = 1, first = 2, velocity = 3;
+  std::size_t count = 4;  // columns in all
+  // The header is exactly page,size,first,velocity (the messages keep their
+  // wording for such files).
+  bool plain = true;
+
+  bool IsOwn(std::size_t column) const noexcept {
+    return column != page && column != size && column != first && column != velocity;
+  }
+};
+
+// The columns a header names: `page`, `size`, `first` and `velocity` once
+// each, in any order, among any others; names match after their ASCII spaces
+// are trimmed. Nothing, with `problem` set ("the header has no column
+// velocity ..."), when one is missing or repeated.
+std::optional<BatchColumns> FindBatchColumns(const std::vector<std::string>& header, std::string& problem);
+
+// One row of a batch, calculated.
+struct BatchRow {
+  std::size_t number = 0;                      // from 1, data rows only
+  std::size_t line = 0;                        // the input line it began on
+  const std::vector<std::string>* fields = nullptr;  // every column, as read
+  CalcPage page = CalcPage::Bore;
+  PageTexts texts;
+  const CalcResults* found = nullptr;
+  const std::vector<std::string>* fireCodes = nullptr;  // with --fire-codes
+};
+
+// What a batch does with its rows: RunBatch writes CSV or JSON, the
+// calculation sheet (calc_sheet.hpp) a document. `out` is the output held
+// for writing: a sink appends whole rows to it, which go out in blocks.
+class BatchSink {
+ public:
+  virtual ~BatchSink() = default;
+  // The header was read. Nothing to write yet is fine.
+  virtual void Header(std::string& out, const std::vector<std::string>& header, const BatchColumns& columns) = 0;
+  // A row was calculated; a non-empty answer refuses it (and ends the run as
+  // malformed input at its line, with that text).
+  virtual std::string Row(std::string& out, const BatchRow& row) = 0;
+  // The run ended: `problem` is empty after the last row, else what stopped
+  // it ("line 7: ..."), as the message on the error stream says it.
+  virtual void End(std::string& out, std::string_view problem) = 0;
+};
+
+// Reads CSV from `in` whose header names the columns (FindBatchColumns) and
+// hands every data row, calculated, to `sink` as soon as it is read; the
+// output goes out buffered, flushed before any message and at the end.
 // Returns 0 once every row was read, whatever the rows' outcomes; 2 when the
-// input is malformed (bad header, unterminated quote, wrong number of fields,
-// a field longer than kMaxBatchFieldBytes, unknown page, not UTF-8) or cannot
-// be read, after writing and flushing the rows before it and a message
-// naming `inputName` and the line to `err` (field texts in it quoted by
-// QuotedPrefix); also 2 when memory ran out (the rows finished before are
-// written). A failed write is always reported on `err` ("the results could
-// not be written"), before any message about the input, and gives 2; no row
-// is read after it. Output goes out in blocks of whole rows, each written to
-// the end (short and interrupted writes are resumed), so what was written
-// always ends on a row boundary. After RequestBatchStop(s) it finishes or
-// drops the row in hand, writes the rows it holds, names the input line it
-// stopped at and the rows written, and returns 128 + s. It does not throw.
-// With `fireCodes` (--fire-codes), each CSV record gains a last field
-// "fire_codes", the fire-code check's sentences (calc/fire_codes.hpp) joined by
-// "；", and each JSON object the array "fireCodes"; both empty for rows
-// without a report.
-int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err, bool json,
-             char separator, bool fireCodes = false);
+// input is malformed (bad header, more than kMaxBatchColumns columns,
+// unterminated quote, a row with another number of fields than the header,
+// a field longer than kMaxBatchFieldBytes, unknown page, bytes that are not
+// in the input's encoding) or cannot be read, after writing and flushing the
+// rows before it and a message naming `inputName` and the line to `err`
+// (field texts in it quoted by QuotedPrefix); also 2 when memory ran out (the
+// rows finished before are written). A failed write is always reported on
+// `err` ("the results could not be written"), before any message about the
+// input, and gives 2; no row is read after it. Output goes out in blocks of
+// whole rows, each written to the end (short and interrupted writes are
+// resumed), so what was written always ends on a row boundary. After
+// RequestBatchStop(s) it finishes or drops the row in hand, writes the rows
+// it holds, names the input line it stopped at and the rows written, and
+// returns 128 + s. It does not throw.
+int RunBatchRows(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err,
+                 const BatchOptions& options, BatchSink& sink);
+
+// The batch command: RunBatchRows writing, for every data row, either a CSV
+// record (its columns as read, then outcome,bore_mm,loss_kpa,loss_m,message)
+// under the header's names followed by those, or, with `json`, the outcome's
+// JSON object with "row" and, when the file has columns of its own,
+// "columns" ({"tag":"...", ...} in the file's order), one a line. With
+// `fireCodes`, each CSV record gains a last field "fire_codes", the fire-code
+// check's sentences (calc/fire_codes.hpp) joined by "；", and each JSON object
+// the array "fireCodes"; both empty for rows without a report.
+int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err,
+             const BatchOptions& options);
+inline int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err, bool json,
+                    char separator, bool fireCodes = false) {
+  BatchOptions options;
+  options.json = json;
+  options.separator = separator;
+  options.fireCodes = fireCodes;
+  return RunBatch(in, inputName, out, err, options);
+}
+
+// A template for the engineer's spreadsheet: the four columns, two of the
+// engineer's own (编号, 楼层) and three example rows, in UTF-8 with a
+// byte-order mark and CR LF, as Excel and WPS open it.
+extern const std::string_view kBatchTemplate;
 
 // Asks the running (or next) RunBatch to stop, for the signal `signalNumber`
 // (> 0). Safe in a signal handler: one lock-free atomic store. RunBatch

@@ -2,6 +2,7 @@
 #include "cli/command_line.hpp"
 
 #include <cstddef>
+#include <optional>
 #include <utility>
 
 namespace orifice::cli {
@@ -47,27 +48,89 @@ CommandLine Page(bool isBorePage, const std::vector<std::string_view>& args, std
   return command;
 }
 
-// "batch" and the arguments after it: "-h"/"--help", "--", one FILE.
-CommandLine Batch(const std::vector<std::string_view>& args, std::size_t from, bool json, bool fireCodes) {
-  CommandLine command;
-  command.action = Action::Batch;
-  command.json = json;
-  command.fireCodes = fireCodes;
+// An option with a value at args[i]: "--name VALUE" (i moves on to the
+// value) or "--name=VALUE". Nothing when args[i] is another argument; an
+// empty `problem` is set when the value is missing.
+std::optional<std::string_view> OptionValue(const std::vector<std::string_view>& args, std::size_t& i,
+                                            std::string_view name, std::string& problem) {
+  const std::string_view arg = args[i];
+  if (arg.substr(0, name.size()) != name) return std::nullopt;
+  if (arg.size() > name.size() && arg[name.size()] == '=') return arg.substr(name.size() + 1);
+  if (arg.size() != name.size()) return std::nullopt;
+  if (i + 1 == args.size()) {
+    problem = std::string(name) + " needs a value";
+    return std::nullopt;
+  }
+  return args[++i];
+}
+
+// "--encoding NAME" at args[i]: true when it was one (with `problem` set when
+// the name is unknown or missing).
+bool ReadEncoding(const std::vector<std::string_view>& args, std::size_t& i, CommandLine& command,
+                  std::string& problem) {
+  const std::optional<std::string_view> name = OptionValue(args, i, "--encoding", problem);
+  if (!name) return !problem.empty();
+  if (const auto encoding = EncodingNamed(*name)) {
+    command.encoding = *encoding;
+  } else {
+    problem = "unknown encoding " + std::string(*name) + " (utf-8 or gb18030)";
+  }
+  return true;
+}
+
+// "batch" or "sheet" and the arguments after it: "-h"/"--help", "--", one
+// FILE; the sheet's own options.
+CommandLine FileCommand(Action action, const std::vector<std::string_view>& args, std::size_t from,
+                        CommandLine command) {
+  const bool sheet = action == Action::Sheet;
+  const char* const name = sheet ? "sheet" : "batch";
+  command.action = action;
+  if (sheet && command.json) return Usage("sheet writes a document: --json does not apply");
+  if (sheet && command.bom) return Usage("sheet writes a document: --bom does not apply");
   bool haveFile = false, optionsEnded = false;
   for (std::size_t i = from; i < args.size(); ++i) {
     const std::string_view arg = args[i];
+    std::string problem;
     if (!optionsEnded && arg == "--") {
       optionsEnded = true;
-    } else if (!optionsEnded && IsHelp(arg)) {
-      return Help(Topic::Batch);
-    } else if (!optionsEnded && IsOption(arg)) {
-      return Usage("batch has no option " + std::string(arg) + " (options go before the command)");
-    } else if (haveFile) {
-      return Usage("batch takes at most one FILE");
-    } else {
-      command.file = arg;
-      haveFile = true;
+      continue;
     }
+    if (!optionsEnded && IsHelp(arg)) return Help(sheet ? Topic::Sheet : Topic::Batch);
+    if (!optionsEnded && sheet && IsOption(arg)) {
+      if (arg == "--fire-codes") {
+        command.fireCodes = true;
+        continue;
+      }
+      if (ReadEncoding(args, i, command, problem)) {
+        if (!problem.empty()) return Usage(problem);
+        continue;
+      }
+      bool known = false;
+      for (auto [option, field] : {std::pair{"--project", &command.project}, std::pair{"--designer", &command.designer},
+                                   std::pair{"--checker", &command.checker}}) {
+        if (const auto value = OptionValue(args, i, option, problem)) {
+          *field = *value;
+          known = true;
+          break;
+        }
+        if (!problem.empty()) return Usage(problem);
+      }
+      if (!known) {
+        if (const auto value = OptionValue(args, i, "--date", problem)) {
+          command.date = std::string(*value);
+          known = true;
+        }
+        if (!problem.empty()) return Usage(problem);
+      }
+      if (known) continue;
+    }
+    if (!optionsEnded && IsOption(arg)) {
+      return Usage(std::string(name) + " has no option " + std::string(arg) +
+                   (sheet ? "" : " (options go before the command)"));
+    }
+    if (haveFile) return Usage(std::string(name) + " takes at most one FILE");
+    command.file = arg;
+    haveFile = true;
   }
   return command;
 }
@@ -75,13 +138,20 @@ CommandLine Batch(const std::vector<std::string_view>& args, std::size_t from, b
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
-  bool json = false, fireCodes = false;
+  CommandLine options;  // what the options before the command set
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
+    std::string problem;
     if (arg == "--json") {
-      json = true;
+      options.json = true;
     } else if (arg == "--fire-codes") {
-      fireCodes = true;
+      options.fireCodes = true;
+    } else if (arg == "--bom") {
+      options.bom = true;
+    } else if (ReadEncoding(args, i, options, problem)) {
+      if (!problem.empty()) return Usage(problem);
+    } else if (!problem.empty()) {
+      return Usage(problem);
     } else if (IsHelp(arg)) {
       return Help(Topic::Program);
     } else if (arg == "--version") {
@@ -89,16 +159,20 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
       command.action = Action::Version;
       return command;
     } else if (arg == "bore" || arg == "loss") {
-      return Page(arg == "bore", args, i + 1, json, fireCodes);
+      if (options.bom) return Usage("--bom applies to batch only");
+      if (options.encoding != InputEncoding::Auto) return Usage("--encoding applies to batch and sheet only");
+      return Page(arg == "bore", args, i + 1, options.json, options.fireCodes);
     } else if (arg == "batch") {
-      return Batch(args, i + 1, json, fireCodes);
+      return FileCommand(Action::Batch, args, i + 1, options);
+    } else if (arg == "sheet") {
+      return FileCommand(Action::Sheet, args, i + 1, options);
     } else if (IsOption(arg) || arg == "--") {
       return Usage("unknown option " + std::string(arg));
     } else {
-      return Usage("unknown command " + std::string(arg) + " (bore, loss or batch)");
+      return Usage("unknown command " + std::string(arg) + " (bore, loss, batch or sheet)");
     }
   }
-  return Usage("a command is required (bore, loss or batch)");
+  return Usage("a command is required (bore, loss, batch or sheet)");
 }
 
 std::string_view HelpText(Topic topic) noexcept {
@@ -109,20 +183,29 @@ std::string_view HelpText(Topic topic) noexcept {
              "Usage:\n"
              "  orifice-calc [--json] [--fire-codes] bore SIZE HEAD VELOCITY   e.g. bore DN65 20 1.0\n"
              "  orifice-calc [--json] [--fire-codes] loss SIZE BORE VELOCITY   e.g. loss DN65 10 1.0\n"
-             "  orifice-calc [--json] [--fire-codes] batch [FILE]\n"
+             "  orifice-calc [--json] [--fire-codes] [--bom] [--encoding NAME] batch [FILE]\n"
+             "  orifice-calc sheet [--fire-codes] [--encoding NAME] [--project TEXT] [--designer TEXT]\n"
+             "                     [--checker TEXT] [--date TEXT] [FILE]\n"
              "  orifice-calc --help | --version\n"
              "\n"
              "Commands:\n"
              "  bore    the bore page: bore of the plate (mm) for a head to remove\n"
              "  loss    the head-loss page: head lost through a plate of given bore\n"
-             "  batch   many rows from CSV (header page,size,first,velocity); FILE or - for stdin\n"
+             "  batch   many rows from CSV (columns page,size,first,velocity among any\n"
+             "          others); FILE or - for stdin\n"
+             "  sheet   the calculation sheet (计算书) of such a file, as an HTML document\n"
              "\n"
              "Options (before the command):\n"
-             "  --json        one JSON object per result on standard output\n"
-             "  --fire-codes  after each report, the limits of GB 50084-2017 9.3.1 and\n"
-             "                GB 50974-2014 10.3.1 that the plate breaks, and a reminder\n"
-             "  -h, --help    this help; 'orifice-calc batch --help' for the batch form\n"
-             "  --version     the program's version\n"
+             "  --json            one JSON object per result on standard output\n"
+             "  --fire-codes      after each report, the limits of GB 50084-2017 9.3.1 and\n"
+             "                    GB 50974-2014 10.3.1 that the plate breaks, and a reminder\n"
+             "  --bom             batch: a UTF-8 byte-order mark and CR LF line ends, for\n"
+             "                    Excel and WPS\n"
+             "  --encoding NAME   batch, sheet: the file is utf-8 or gb18030 (also gbk);\n"
+             "                    by default its first non-ASCII bytes decide\n"
+             "  -h, --help        this help; 'orifice-calc batch --help' and\n"
+             "                    'orifice-calc sheet --help' for those commands\n"
+             "  --version         the program's version\n"
              "\n"
              "Every argument after bore or loss is a text, taken literally (\"-5\" too); one\n"
              "leading \"--\" is dropped. Texts are taken exactly as given (untrimmed); the\n"
@@ -139,11 +222,26 @@ std::string_view HelpText(Topic topic) noexcept {
              "size SIZE at VELOCITY m/s, in kPa and in metres of water. The texts are taken\n"
              "literally; one leading \"--\" is dropped.\n";
     case Topic::Batch:
-      return "Usage: orifice-calc [--json] batch [--] [FILE]\n"
-             "Many rows from CSV with the header page,size,first,velocity, from FILE or, when\n"
-             "FILE is absent or -, from standard input. Writes CSV with the header\n"
-             "page,size,first,velocity,outcome,bore_mm,loss_kpa,loss_m,message, or with --json\n"
-             "one JSON object per row. SIGINT, SIGTERM or SIGHUP stop it after whole rows.\n";
+      return "Usage: orifice-calc [--json] [--fire-codes] [--bom] [--encoding NAME] batch [--] [FILE]\n"
+             "Many rows from CSV, from FILE or, when FILE is absent or -, from standard input.\n"
+             "The header row names the columns: page, size, first and velocity once each, in\n"
+             "any order, among up to 64 columns in all; the others are the engineer's own\n"
+             "(a tag, the floor ...) and pass through. The file is UTF-8 or GB18030 (as Excel\n"
+             "and WPS save \"CSV\" on a Chinese Windows); --encoding utf-8|gb18030 says which,\n"
+             "else its first non-ASCII bytes decide. Writes CSV with the file's columns then\n"
+             "outcome,bore_mm,loss_kpa,loss_m,message (UTF-8; --bom adds the byte-order mark\n"
+             "that Excel and WPS need), or with --json one JSON object per row, the file's own\n"
+             "columns under \"columns\". SIGINT, SIGTERM or SIGHUP stop it after whole rows.\n";
+    case Topic::Sheet:
+      return "Usage: orifice-calc sheet [--fire-codes] [--encoding NAME] [--project TEXT]\n"
+             "                          [--designer TEXT] [--checker TEXT] [--date TEXT] [--] [FILE]\n"
+             "The calculation sheet (计算书) of a batch file (as 'orifice-calc batch --help'\n"
+             "describes it), for the drawing reviewer: one HTML document on standard output,\n"
+             "to open in a browser and print or save as PDF. It holds the project and the\n"
+             "names given (lines to sign where not), the method, a table of every row with\n"
+             "its result, each row's report and, with --fire-codes, the check's verdict and\n"
+             "sentences. The date is today's unless --date gives one. A malformed file ends\n"
+             "the sheet with its message, and the exit status is 2.\n";
   }
   return "";
 }

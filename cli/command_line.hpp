@@ -4,28 +4,40 @@
 // orifice-calc's command line:
 //   orifice-calc [--json] [--fire-codes] bore SIZE HEAD VELOCITY
 //   orifice-calc [--json] [--fire-codes] loss SIZE BORE VELOCITY
-//   orifice-calc [--json] [--fire-codes] batch [--] [FILE]
-//   orifice-calc --help | -h | --version     (and "batch --help")
-// Options come before the command. After bore or loss every argument is a
-// text, taken literally ("-5", "-h", "--" too), except one leading "--", which
-// is dropped; "-h" or "--help" as the one argument after bore or loss asks for
-// that command's help, unless --json asked for a JSON object.
+//   orifice-calc [--json] [--fire-codes] [--bom] [--encoding NAME] batch [--] [FILE]
+//   orifice-calc [--fire-codes] [--encoding NAME] sheet [--fire-codes] [--encoding NAME]
+//                [--project TEXT] [--designer TEXT] [--checker TEXT] [--date TEXT] [--] [FILE]
+//   orifice-calc --help | -h | --version     (and "batch --help", "sheet --help")
+// Options come before the command, but for the sheet's, which follow it.
+// After bore or loss every argument is a text, taken literally ("-5", "-h",
+// "--" too), except one leading "--", which is dropped; "-h" or "--help" as
+// the one argument after bore or loss asks for that command's help, unless
+// --json asked for a JSON object. An option that takes a value takes the next
+// argument or, written --name=VALUE, the text after "=".
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/text_encoding.hpp"
+
 namespace orifice::cli {
 
 struct CommandLine {
-  enum class Action { Usage, Help, Version, Bore, Loss, Batch };
-  enum class Topic { Program, Bore, Loss, Batch };
+  enum class Action { Usage, Help, Version, Bore, Loss, Batch, Sheet };
+  enum class Topic { Program, Bore, Loss, Batch, Sheet };
 
   Action action = Action::Usage;
   bool json = false;
-  bool fireCodes = false;          // Bore, Loss, Batch: the fire-code check after each report
+  bool fireCodes = false;          // Bore, Loss, Batch, Sheet: the fire-code check after each report
+  bool bom = false;                // Batch: a byte-order mark and CR LF line ends
+  InputEncoding encoding = InputEncoding::Auto;  // Batch, Sheet
   std::vector<std::string> texts;  // Bore, Loss: the three texts
-  std::string file;                // Batch: the file, empty or "-" for standard input
+  std::string file;                // Batch, Sheet: the file, empty or "-" for standard input
+  // Sheet: the head block's texts, and its date (today's when not given).
+  std::string project, designer, checker;
+  std::optional<std::string> date;
   Topic helpFor = Topic::Program;  // Help
   std::string problem;             // Usage: what is wrong, for a message
 };

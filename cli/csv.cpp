@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/csv.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -16,48 +17,82 @@ constexpr std::array<bool, 256> kEndsUnquoted = [] {
   return ends;
 }();
 
-// The length of the well-formed UTF-8 sequence at `p` (no overlong forms, no
-// surrogates, nothing beyond U+10FFFF), or 0 when there is none.
-std::size_t Utf8SequenceLength(const unsigned char* p, const unsigned char* end) {
-  const unsigned char b = *p;
-  if (b < 0x80) return 1;
-  int more;
-  std::uint32_t code;
-  if (b >= 0xC2 && b <= 0xDF) {
-    more = 1, code = b & 0x1Fu;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    more = 2, code = b & 0x0Fu;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    more = 3, code = b & 0x07u;
-  } else {
-    return 0;  // a continuation byte, an overlong lead (C0, C1) or beyond F4
-  }
-  if (end - p <= more) return 0;
-  for (int i = 1; i <= more; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (p[i] & 0x3Fu);
-  }
-  if ((more == 2 && code < 0x800) || (more == 3 && (code < 0x10000 || code > 0x10FFFF)) ||
-      (code >= 0xD800 && code <= 0xDFFF)) {
-    return 0;
-  }
-  return static_cast<std::size_t>(more) + 1;
-}
-
 }  // namespace
 
-CsvReader::CsvReader(std::FILE* in, Limits limits) : in_(in), limits_(limits), buffer_(kBufferSize) {}
+CsvReader::CsvReader(std::FILE* in, Limits limits, InputEncoding encoding)
+    : in_(in),
+      limits_(limits),
+      buffer_(kBufferSize),
+      encoding_(encoding),
+      encodingForced_(encoding != InputEncoding::Auto) {
+  if (encoding_ == InputEncoding::Gb18030) {
+    raw_.resize(kBufferSize);
+    buffer_.resize(Gb18030Decoder::RoomFor(kBufferSize));
+    decoder_ = std::make_unique<Gb18030Decoder>();
+  }
+}
 
-// A failed read is final: the bytes it delivered are kept, and no read is
-// tried again, so the error is reported where the input stopped rather than
-// papered over by a retry that happens to succeed.
-bool CsvReader::Fill() {
-  if (readFailed_) return false;
-  const std::size_t got = std::fread(buffer_.data(), 1, buffer_.size(), in_);
+// Reads up to `wanted` bytes. A failed read is final: the bytes it delivered
+// are kept, and no read is tried again, so the error is reported where the
+// input stopped rather than papered over by a retry that happens to succeed.
+std::size_t CsvReader::ReadRaw(char* into, std::size_t wanted) {
+  if (readFailed_ || inputEnded_) return 0;
+  const std::size_t got = std::fread(into, 1, wanted, in_);
   if (std::ferror(in_)) readFailed_ = true;
+  if (got < wanted) inputEnded_ = true;
+  return got;
+}
+
+// Refills the buffer with UTF-8. Until a byte that is not ASCII has been
+// seen the encoding is open (ASCII reads the same in both); the first such
+// bytes decide it, from at least four of them unless the input ends sooner.
+bool CsvReader::Fill() {
+  if (encoding_ == InputEncoding::Gb18030) return FillDecoded();
+  char* const data = buffer_.data();
+  if (carried_ != 0) std::copy(end_, end_ + carried_, data);  // they follow what was taken
+  const std::size_t held = carried_ + ReadRaw(data + carried_, kBufferSize - carried_);
+  carried_ = 0;
+  pos_ = data;
+  end_ = data + held;
+  if (encoding_ == InputEncoding::Auto) {
+    const char* const first =
+        std::find_if(pos_, end_, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    const auto judged = static_cast<std::size_t>(end_ - first);
+    if (first == end_) {
+      // still open
+    } else if (judged < 4 && !inputEnded_ && !readFailed_ && first != pos_) {
+      carried_ = judged;  // the ASCII before them goes first
+      end_ = first;
+    } else {
+      encoding_ = EncodingOfFirstBytes({first, judged}, inputEnded_ || readFailed_);
+      if (encoding_ == InputEncoding::Gb18030) {
+        raw_.resize(kBufferSize);
+        rawHeld_ = static_cast<std::size_t>(std::copy(first, end_, raw_.data()) - raw_.data());
+        end_ = first;
+        decoder_ = std::make_unique<Gb18030Decoder>();
+        if (pos_ == end_) return FillDecoded();
+      }
+    }
+  }
+  return end_ != pos_;
+}
+
+// GB18030: reads on after the bytes held and decodes the whole characters;
+// the rest waits for the next read. The reading stops where a sequence is
+// not GB18030, after the characters before it.
+bool CsvReader::FillDecoded() {
+  if (buffer_.size() < Gb18030Decoder::RoomFor(kBufferSize))
+    buffer_.resize(Gb18030Decoder::RoomFor(kBufferSize));
+  if (decodeFailed_) return false;
+  rawHeld_ += ReadRaw(raw_.data() + rawHeld_, kBufferSize - rawHeld_);
+  const Gb18030Decoder::Step step =
+      decoder_->Decode(raw_.data(), rawHeld_, buffer_.data(), inputEnded_ || readFailed_);
+  std::copy(raw_.data() + step.consumed, raw_.data() + rawHeld_, raw_.data());
+  rawHeld_ -= step.consumed;
+  decodeFailed_ = step.invalid;
   pos_ = buffer_.data();
-  end_ = pos_ + got;
-  return got > 0;
+  end_ = pos_ + step.produced;
+  return step.produced > 0;
 }
 
 int CsvReader::Get() {
@@ -78,6 +113,18 @@ bool CsvReader::Fail(Fault fault, std::size_t line, std::string_view what) {
   return false;
 }
 
+// At the end of what could be read: a failed read or a byte sequence that is
+// not in the input's encoding ends the reading with its error. True when it
+// did.
+bool CsvReader::FailAtInputEnd() {
+  if (readFailed_) return !Fail(Fault::ReadFailed, line_, "the input could not be read");
+  if (decodeFailed_) {
+    return !Fail(Fault::Malformed, line_,
+                 encodingForced_ ? "the input is not valid GB18030" : "the input is neither UTF-8 nor GB18030");
+  }
+  return false;
+}
+
 void CsvReader::SkipBlankLines() {
   for (int c = Peek(); c == '\r' || c == '\n'; c = Peek()) {
     Get();
@@ -93,7 +140,7 @@ bool CsvReader::ReadQuoted(std::string& field, int& after) {
   for (;;) {
     int c = Get();
     if (c == EOF) {
-      if (readFailed_) return Fail(Fault::ReadFailed, line_, "the input could not be read");
+      if (FailAtInputEnd()) return false;
       return Fail(Fault::Malformed, openedOn, "a quoted field is never closed");
     }
     if (c == '"') {
@@ -149,7 +196,7 @@ bool CsvReader::ReadUnquoted(std::string& field, int& after) {
 CsvReader::Status CsvReader::Next(std::vector<std::string>& fields) {
   if (final_ != Status::Record) return final_;
 
-  if (atStart_) {  // a byte-order mark, EF BB BF, is no part of the first field
+  if (atStart_) {  // a byte-order mark, EF BB BF in UTF-8, is no part of the first field
     atStart_ = false;
     if (Fill() && end_ - pos_ >= 3 && static_cast<unsigned char>(pos_[0]) == 0xEF &&
         static_cast<unsigned char>(pos_[1]) == 0xBB && static_cast<unsigned char>(pos_[2]) == 0xBF) {
@@ -160,10 +207,7 @@ CsvReader::Status CsvReader::Next(std::vector<std::string>& fields) {
   SkipBlankLines();
   recordLine_ = line_;
   if (Peek() == EOF) {
-    if (readFailed_) {
-      Fail(Fault::ReadFailed, line_, "the input could not be read");
-      return final_;
-    }
+    if (FailAtInputEnd()) return final_;
     final_ = Status::End;
     return final_;
   }
@@ -188,10 +232,7 @@ CsvReader::Status CsvReader::Next(std::vector<std::string>& fields) {
     if (after == ',') continue;
     if (after == '\r' && Peek() == '\n') Get();
     if (after != EOF) ++line_;
-    if (after == EOF && readFailed_) {
-      Fail(Fault::ReadFailed, line_, "the input could not be read");
-      return final_;
-    }
+    if (after == EOF && FailAtInputEnd()) return final_;
     fields.resize(count);
     return Status::Record;
   }

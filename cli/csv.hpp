@@ -8,21 +8,30 @@
 #include <cstddef>
 #include <cstdio>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "cli/text_encoding.hpp"
 
 namespace orifice::cli {
 
 // Reads records from a stream: fields separated by ",", records ended by
 // CR LF, LF or a lone CR (the last record may lack its line end), fields in
 // double quotes may hold commas, quotes (doubled) and line ends, and keep
-// their spaces. A UTF-8 byte-order mark at the very start is skipped. Lines
+// their spaces. The stream is UTF-8 or GB18030 (text_encoding.hpp): either as
+// the reader is told, or, by default, as its first bytes that are not ASCII
+// decide (up to 64 KiB of them from the first: well-formed UTF-8 means UTF-8,
+// anything else GB18030); GB18030 is
+// turned into UTF-8 as it is read, so records are always UTF-8. A
+// byte-order mark at the very start is skipped. Lines
 // with nothing on them are skipped, so a file may end with blank lines. Line
 // ends count as lines whether they are CR LF, LF or a lone CR, inside quotes
 // too. Malformed input (an unterminated quote, a quote inside an unquoted
 // field, anything but a separator or line end after a closing quote, bytes
-// that are not UTF-8), a record with more fields or a field with more bytes
+// that are not UTF-8, or a byte sequence that is not GB18030 once that was
+// chosen), a record with more fields or a field with more bytes
 // than the limits allow, and a failed read end the reading with an error that
 // names its line. Memory stays bounded by the limits: a record is refused as
 // soon as it breaks one, before the rest of it is read. A read error is never
@@ -40,13 +49,16 @@ class CsvReader {
 
   // Reads from `in`, which stays open and owned by the caller.
   explicit CsvReader(std::FILE* in) : CsvReader(in, Limits{}) {}
-  CsvReader(std::FILE* in, Limits limits);
+  CsvReader(std::FILE* in, Limits limits, InputEncoding encoding = InputEncoding::Auto);
 
   // Reads the next record into `fields` (resized to its field count; the
   // strings are reused, so a steady stream of records does not allocate).
   // Returns Record, End when the input is exhausted, or Error with error()
   // and fault() set; after End or Error it keeps returning the same.
   Status Next(std::vector<std::string>& fields);
+
+  // Sets the most fields a record may have from now on.
+  void LimitFields(std::size_t maxFields) noexcept { limits_.maxFields = maxFields; }
 
   // The line (from 1) on which the last record read (or refused) began.
   std::size_t recordLine() const { return recordLine_; }
@@ -62,6 +74,9 @@ class CsvReader {
   int Get();
   int Peek();
   bool Fill();
+  bool FillDecoded();
+  std::size_t ReadRaw(char* into, std::size_t wanted);
+  bool FailAtInputEnd();
   void SkipBlankLines();
   bool ReadQuoted(std::string& field, int& after);
   bool ReadUnquoted(std::string& field, int& after);
@@ -72,8 +87,19 @@ class CsvReader {
   std::vector<char> buffer_;
   const char* pos_ = nullptr;
   const char* end_ = nullptr;
+  // Undecided bytes at the end of buffer_ that the next Fill keeps (a text's
+  // first bytes that are not ASCII, too few yet to judge).
+  std::size_t carried_ = 0;
+  // GB18030: the bytes read and not yet decoded, and their decoder.
+  std::vector<char> raw_;
+  std::size_t rawHeld_ = 0;
+  std::unique_ptr<Gb18030Decoder> decoder_;
+  InputEncoding encoding_;
+  bool encodingForced_;
   bool atStart_ = true;
+  bool inputEnded_ = false;  // a read came back short: nothing follows
   bool readFailed_ = false;
+  bool decodeFailed_ = false;
   Status final_ = Status::Record;
   Fault fault_ = Fault::None;
   std::size_t line_ = 1;

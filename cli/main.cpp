@@ -19,6 +19,7 @@
 #include "calc/calculate.hpp"
 #include "calc/fire_codes.hpp"
 #include "cli/batch.hpp"
+#include "cli/calc_sheet.hpp"
 #include "cli/command_line.hpp"
 #include "cli/csv.hpp"
 #include "cli/outcome_output.hpp"
@@ -102,14 +103,28 @@ void CatchStopSignals() {
   }
 }
 
-int RunBatchFrom(const std::string& file, bool json, bool fireCodes) {
+// The batch or the sheet over FILE, or standard input for none or "-".
+int RunFileCommand(const CommandLine& command) {
   CatchStopSignals();
-  if (file.empty() || file == "-")
-    return RunBatch(stdin, "<stdin>", stdout, stderr, json, DecimalSeparator(), fireCodes);
-  std::FILE* in = std::fopen(file.c_str(), "rb");
-  if (in == nullptr) return UsageError("cannot open " + file + ": " + std::strerror(errno));
-  const int status = RunBatch(in, file, stdout, stderr, json, DecimalSeparator(), fireCodes);
-  std::fclose(in);
+  BatchOptions options;
+  options.json = command.json;
+  options.fireCodes = command.fireCodes;
+  options.bom = command.bom;
+  options.encoding = command.encoding;
+  options.separator = DecimalSeparator();
+  const bool fromStdin = command.file.empty() || command.file == "-";
+  std::FILE* in = fromStdin ? stdin : std::fopen(command.file.c_str(), "rb");
+  if (in == nullptr) return UsageError("cannot open " + command.file + ": " + std::strerror(errno));
+  const std::string_view name = fromStdin ? std::string_view("<stdin>") : std::string_view(command.file);
+  int status;
+  if (command.action == CommandLine::Action::Sheet) {
+    const SheetHead head{command.project, command.designer, command.checker,
+                         command.date ? *command.date : TodaysDate(), command.fireCodes};
+    status = RunSheet(in, name, stdout, stderr, head, options);
+  } else {
+    status = RunBatch(in, name, stdout, stderr, options);
+  }
+  if (!fromStdin) std::fclose(in);
   return status;
 }
 
@@ -127,7 +142,8 @@ int Main(int argc, char** argv) {
       return RunSingle(command.action == CommandLine::Action::Bore ? CalcPage::Bore : CalcPage::HeadLoss,
                        command.texts, command.json, command.fireCodes);
     case CommandLine::Action::Batch:
-      return RunBatchFrom(command.file, command.json, command.fireCodes);
+    case CommandLine::Action::Sheet:
+      return RunFileCommand(command);
   }
   return kExitUsage;
 }

@@ -61,7 +61,8 @@ std::size_t FireCodesJsonRoom(const std::vector<std::string>& sentences) {
 }  // namespace
 
 void AppendOutcomeJson(std::string& out, CalcPage page, const PageTexts& texts, const CalcResults& found,
-                       std::optional<std::size_t> row, const std::vector<std::string>* fireCodes) {
+                       std::optional<std::size_t> row, const std::vector<std::string>* fireCodes,
+                       const std::vector<JsonColumn>* columns) {
   const ReportEchoes echoes(texts, found.results);
   std::size_t room = 128;  // the object's own texts and the row's number
   if (found.kind == CalcOutcome::Report) {
@@ -70,6 +71,9 @@ void AppendOutcomeJson(std::string& out, CalcPage page, const PageTexts& texts, 
     room += 6 * found.message.size();
   }
   if (fireCodes != nullptr) room += FireCodesJsonRoom(*fireCodes);
+  if (columns != nullptr) {
+    for (const auto& [name, text] : *columns) room += 6 * (name.size() + text.size()) + 6;
+  }
   const std::size_t start = out.size();
   out.resize(start + room);
   char* at = out.data() + start;
@@ -79,6 +83,18 @@ void AppendOutcomeJson(std::string& out, CalcPage page, const PageTexts& texts, 
     at = Put(at, "\"row\":");
     at = std::to_chars(at, at + 24, *row).ptr;
     *at++ = ',';
+  }
+  if (columns != nullptr) {
+    at = Put(at, "\"columns\":{");
+    for (std::size_t i = 0; i < columns->size(); ++i) {
+      if (i > 0) *at++ = ',';
+      *at++ = '"';
+      at = WriteJsonStringBody(at, (*columns)[i].first);
+      at = Put(at, "\":\"");
+      at = WriteJsonStringBody(at, (*columns)[i].second);
+      *at++ = '"';
+    }
+    at = Put(at, "},");
   }
   at = Put(at, "\"kind\":\"");
   at = Put(at, OutcomeKindName(found.kind));

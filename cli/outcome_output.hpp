@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "calc/calculate.hpp"
@@ -33,15 +34,19 @@ std::string ReportForTerminal(std::string_view reportText);
 // A page's outcome as one JSON object on one line, without a line end:
 // {"kind":"Report","reportText":"..."},
 // {"kind":"InputError","message":"...","focusField":"HeadField"} or
-// {"kind":"NoChange"}; with `row`, {"row":N,...} first; with `fireCodes`
+// {"kind":"NoChange"}; with `row`, {"row":N,...} first; with `columns` (a
+// batch file's own columns, names and texts), "columns":{"name":"text",...}
+// after it, in their order; with `fireCodes`
 // (--fire-codes), "fireCodes":[...] last, with the check's sentences (none
 // unless the outcome is a Report). A report is written from the page's
 // layout, whose own texts were escaped when the program was compiled, and
 // the texts it repeats. The texts must be valid UTF-8 (the callers check
 // their inputs). Appended to `out`; OutcomeJson returns it alone.
+using JsonColumn = std::pair<std::string_view, std::string_view>;
 void AppendOutcomeJson(std::string& out, CalcPage page, const PageTexts& texts, const CalcResults& found,
                        std::optional<std::size_t> row = std::nullopt,
-                       const std::vector<std::string>* fireCodes = nullptr);
+                       const std::vector<std::string>* fireCodes = nullptr,
+                       const std::vector<JsonColumn>* columns = nullptr);
 std::string OutcomeJson(CalcPage page, const PageTexts& texts, const CalcResults& found,
                         std::optional<std::size_t> row = std::nullopt,
                         const std::vector<std::string>* fireCodes = nullptr);

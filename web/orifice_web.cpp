@@ -16,6 +16,7 @@
 #include "calc/fire_codes.hpp"
 #include "calc/number_text.hpp"
 #include "cli/batch.hpp"
+#include "cli/calc_sheet.hpp"
 #include "cli/csv.hpp"
 #include "cli/json_text.hpp"
 #include "cli/outcome_output.hpp"
@@ -114,18 +115,92 @@ int OrificeFireCodes(int page, int separator, const char* size, std::size_t size
   return 0;
 }
 
-// `orifice-calc [--json] batch NAME` with `separator`: the CSV comes from
-// standard input (file descriptor 0), the rows go to standard output (1) and
-// a message to standard error (2), byte for byte as the command writes them.
-// Returns the command's exit status.
+// The encoding of the batch's input: 0 as its first bytes decide, 1 UTF-8,
+// 2 GB18030 (`--encoding`).
+orifice::cli::InputEncoding EncodingOf(int encoding) {
+  switch (encoding) {
+    case 1:
+      return orifice::cli::InputEncoding::Utf8;
+    case 2:
+      return orifice::cli::InputEncoding::Gb18030;
+    default:
+      return orifice::cli::InputEncoding::Auto;
+  }
+}
+
+// `orifice-calc [--json] [--bom] [--encoding E] batch NAME` with
+// `separator`: the CSV comes from standard input (file descriptor 0), the
+// rows go to standard output (1) and a message to standard error (2), byte
+// for byte as the command writes them. Returns the command's exit status.
 ORIFICE_EXPORT("orifice_batch")
-int OrificeBatch(int json, int separator, const char* name, std::size_t nameBytes) {
+int OrificeBatch(int json, int separator, const char* name, std::size_t nameBytes, int bom, int encoding) {
   std::clearerr(stdin);
-  const int status = orifice::cli::RunBatch(stdin, {name, nameBytes}, stdout, stderr, json != 0,
-                                            static_cast<char>(separator));
+  orifice::cli::BatchOptions options;
+  options.json = json != 0;
+  options.bom = bom != 0;
+  options.encoding = EncodingOf(encoding);
+  options.separator = static_cast<char>(separator);
+  const int status = orifice::cli::RunBatch(stdin, {name, nameBytes}, stdout, stderr, options);
   std::fflush(stdout);
   std::fflush(stderr);
   return status;
+}
+
+// `orifice-calc [--fire-codes] sheet --encoding E --project P --designer D
+// --checker C --date T NAME`, from standard input to standard output and
+// standard error as orifice_batch. The head's texts are UTF-8 (the page's
+// own fields). Returns the command's exit status, or 2 (and nothing
+// written) when a head text is not UTF-8.
+ORIFICE_EXPORT("orifice_sheet")
+int OrificeSheet(int fireCodes, int encoding, int separator, const char* name, std::size_t nameBytes,
+                 const char* project, std::size_t projectBytes, const char* designer, std::size_t designerBytes,
+                 const char* checker, std::size_t checkerBytes, const char* date, std::size_t dateBytes) {
+  std::clearerr(stdin);
+  const std::string_view texts[] = {
+      {project, projectBytes}, {designer, designerBytes}, {checker, checkerBytes}, {date, dateBytes}};
+  for (const std::string_view text : texts) {
+    if (!orifice::cli::IsValidUtf8(text)) return 2;
+  }
+  const orifice::cli::SheetHead head{std::string(texts[0]), std::string(texts[1]), std::string(texts[2]),
+                                     std::string(texts[3]), fireCodes != 0};
+  orifice::cli::BatchOptions options;
+  options.encoding = EncodingOf(encoding);
+  options.separator = static_cast<char>(separator);
+  const int status = orifice::cli::RunSheet(stdin, {name, nameBytes}, stdout, stderr, head, options);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  return status;
+}
+
+// The calculation sheet of one page's texts (page 0 or 1, as
+// orifice_calculate), with the head's texts: the answer is the HTML
+// document. Returns 0; 1 (and no answer) when a text is not UTF-8 or the
+// page is neither.
+ORIFICE_EXPORT("orifice_page_sheet")
+int OrificePageSheet(int page, int separator, int fireCodes, const char* size, std::size_t sizeBytes,
+                     const char* first, std::size_t firstBytes, const char* velocity, std::size_t velocityBytes,
+                     const char* project, std::size_t projectBytes, const char* designer, std::size_t designerBytes,
+                     const char* checker, std::size_t checkerBytes, const char* date, std::size_t dateBytes) {
+  Answer().clear();
+  const auto input = ReadPageTexts(page, size, sizeBytes, first, firstBytes, velocity, velocityBytes);
+  if (!input) return 1;
+  const std::string_view texts[] = {
+      {project, projectBytes}, {designer, designerBytes}, {checker, checkerBytes}, {date, dateBytes}};
+  for (const std::string_view text : texts) {
+    if (!orifice::cli::IsValidUtf8(text)) return 1;
+  }
+  const orifice::cli::SheetHead head{std::string(texts[0]), std::string(texts[1]), std::string(texts[2]),
+                                     std::string(texts[3]), fireCodes != 0};
+  Answer() = orifice::cli::SingleSheet(input->page, input->texts, head, static_cast<char>(separator));
+  return 0;
+}
+
+// The template of a batch file for the engineer's spreadsheet: the answer is
+// its bytes (UTF-8 with a byte-order mark, CR LF).
+ORIFICE_EXPORT("orifice_batch_template")
+int OrificeBatchTemplate() {
+  Answer() = orifice::cli::kBatchTemplate;
+  return 0;
 }
 
 }  // extern "C"

@@ -22,13 +22,13 @@ struct ReadResult {
   std::string error;               // empty when the input read to its end
 };
 
-ReadResult ReadAll(const std::string& text) {
+ReadResult ReadAll(const std::string& text, InputEncoding encoding = InputEncoding::Auto) {
   ReadResult result;
   // fmemopen rejects a size of 0; an empty stream is one that hits EOF at once.
   std::FILE* in = text.empty() ? std::fopen("/dev/null", "rb")
                                : fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
   EXPECT_NE(in, nullptr);
-  CsvReader reader(in);
+  CsvReader reader(in, {}, encoding);
   std::vector<std::string> fields;
   for (;;) {
     const CsvReader::Status status = reader.Next(fields);
@@ -99,6 +99,7 @@ struct MalformedCase {
   std::string input;
   std::size_t recordsBefore;  // records read before the fault
   std::string error;
+  InputEncoding encoding = InputEncoding::Auto;
 };
 
 const MalformedCase kMalformedCases[] = {
@@ -110,19 +111,81 @@ const MalformedCase kMalformedCases[] = {
      "line 1: a closing quote must be followed by a comma or the end of the line"},
     {"space after closing quote", "\"a\" ,c\n", 0,
      "line 1: a closing quote must be followed by a comma or the end of the line"},
-    {"invalid UTF-8 (GBK bytes)", "a\n\xB9\xDC\xBE\xB6\n", 1, "line 2: a field is not valid UTF-8"},
-    {"lone continuation byte", "\x80\n", 0, "line 1: a field is not valid UTF-8"},
-    {"truncated sequence", "a\xE7\xAE\n", 0, "line 1: a field is not valid UTF-8"},
-    {"overlong form", "\xC0\xAF\n", 0, "line 1: a field is not valid UTF-8"},
-    {"surrogate", "\xED\xA0\x80\n", 0, "line 1: a field is not valid UTF-8"},
+    // Told UTF-8, the reader takes nothing else.
+    {"GB18030 bytes read as UTF-8", "a\n\xB9\xDC\xBE\xB6\n", 1, "line 2: a field is not valid UTF-8",
+     InputEncoding::Utf8},
+    {"lone continuation byte", "\x80\n", 0, "line 1: a field is not valid UTF-8", InputEncoding::Utf8},
+    {"truncated sequence", "a\xE7\xAE\n", 0, "line 1: a field is not valid UTF-8", InputEncoding::Utf8},
+    {"overlong form", "\xC0\xAF\n", 0, "line 1: a field is not valid UTF-8", InputEncoding::Utf8},
+    {"surrogate", "\xED\xA0\x80\n", 0, "line 1: a field is not valid UTF-8", InputEncoding::Utf8},
+    // The first 64 KiB from the first Chinese text on decide: once UTF-8, a
+    // later line in GB18030 is no UTF-8; within them, a mix is neither.
+    {"UTF-8, then GB18030 past the first read", "\xE7\xAE\xA1\n" + std::string(70000, 'x') + "\n\xB9\xDC\n", 2,
+     "line 3: a field is not valid UTF-8"},
+    {"UTF-8 and GB18030 in the first read", "\xE7\xAE\xA1\n\xB9\xDC\n", 0,
+     "line 1: the input is neither UTF-8 nor GB18030"},
+    // Valid in neither: the characters before the fault are read.
+    {"neither encoding", "a\n\xB9\xDC,b\xFF\n", 1, "line 2: the input is neither UTF-8 nor GB18030"},
+    {"neither, over a quoted line end", "\"\xB9\xDC\n\xFF\"\n", 0,
+     "line 2: the input is neither UTF-8 nor GB18030"},
+    {"GB18030 cut off at the end", "\xB9\xDC\n\xB9", 1, "line 2: the input is neither UTF-8 nor GB18030"},
+    {"told GB18030, a byte it lacks", "a\n\xFF\n", 1, "line 2: the input is not valid GB18030",
+     InputEncoding::Gb18030},
 };
 
 TEST(CsvReader, MalformedInputStopsWithItsLine) {
   for (const MalformedCase& c : kMalformedCases) {
     SCOPED_TRACE(c.what);
-    const ReadResult result = ReadAll(c.input);
+    const ReadResult result = ReadAll(c.input, c.encoding);
     EXPECT_EQ(result.records.size(), c.recordsBefore);
     EXPECT_EQ(result.error, c.error);
+  }
+}
+
+// The same records from a file in UTF-8 (with or without a byte-order mark)
+// or in GB18030, as Excel or WPS save it, decided by the reader or told.
+TEST(CsvReader, ReadsUtf8AndGb18030Alike) {
+  const Records expected = {{"编号", "page", "size"}, {"XHL-1 3F 消火栓", "bore", "管径65"}, {"𠀀€", "loss", "DN65"}};
+  const std::string utf8 =
+      "\xE7\xBC\x96\xE5\x8F\xB7,page,size\r\n"
+      "XHL-1 3F \xE6\xB6\x88\xE7\x81\xAB\xE6\xA0\x93,bore,\xE7\xAE\xA1\xE5\xBE\x84\x36\x35\r\n"
+      "\xF0\xA0\x80\x80\xE2\x82\xAC,loss,DN65\r\n";
+  // 𠀀 takes four bytes; the euro sign is 0x80 as code page 936 writes it.
+  const std::string gb18030 =
+      "\xB1\xE0\xBA\xC5,page,size\r\n"
+      "XHL-1 3F \xCF\xFB\xBB\xF0\xCB\xA8,bore,\xB9\xDC\xBE\xB6\x36\x35\r\n"
+      "\x95\x32\x82\x36\x80,loss,DN65\r\n";
+  const struct {
+    const char* what;
+    std::string input;
+    InputEncoding encoding;
+  } cases[] = {
+      {"UTF-8", utf8, InputEncoding::Auto},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + utf8, InputEncoding::Auto},
+      {"GB18030", gb18030, InputEncoding::Auto},
+      {"UTF-8, told", utf8, InputEncoding::Utf8},
+      {"GB18030, told", gb18030, InputEncoding::Gb18030},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReadResult result = ReadAll(c.input, c.encoding);
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.records, expected);
+  }
+}
+
+// The reader takes 64 KiB at a time: a GB18030 character may be cut by that
+// border, and the first Chinese text may stand just before it, with too few
+// bytes to judge; records and their lines come out the same.
+TEST(CsvReader, Gb18030AcrossTheReadBorder) {
+  for (std::size_t ascii = 65530; ascii <= 65536; ++ascii) {
+    SCOPED_TRACE(ascii);
+    const std::string filler(ascii - 2, 'x');
+    const std::string gb = filler + "\n\n\xB9\xDC\xBE\xB6\x95\x32\x82\x36\n\xC1\xF7\n";
+    const ReadResult result = ReadAll(gb);
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.records, (Records{{filler}, {"管径𠀀"}, {"流"}}));
+    EXPECT_EQ(result.lines, (std::vector<std::size_t>{1, 3, 4}));
   }
 }
 

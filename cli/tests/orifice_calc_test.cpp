@@ -245,7 +245,7 @@ const SingleCase kSingleCases[] = {
      {"size", "DN65"},
      2,
      "",
-     "orifice-calc: unknown command size (bore, loss or batch)\n*"},
+     "orifice-calc: unknown command size (bore, loss, batch or sheet)\n*"},
     {"unknown option",
      {"--frobnicate", "bore", "DN65", "20", "1"},
      2,
@@ -259,7 +259,14 @@ const SingleCase kSingleCases[] = {
     {"version", {"--version"}, 0, "orifice-calc " ORIFICE_VERSION "\n", ""},
     {"help", {"--help"}, 0, "orifice-calc: the orifice plate calculator's*", ""},
     {"-h", {"-h"}, 0, "orifice-calc: the orifice plate calculator's*", ""},
-    {"batch help", {"batch", "--help"}, 0, "Usage: orifice-calc [--json] batch*", ""},
+    {"batch help", {"batch", "--help"}, 0, "Usage: orifice-calc [--json] [--fire-codes] [--bom]*", ""},
+    {"sheet help", {"sheet", "-h"}, 0, "Usage: orifice-calc sheet*", ""},
+    {"--bom is for files", {"--bom", "bore", "DN65", "20", "1.0"}, 2, "", "orifice-calc: --bom applies to batch only\n*"},
+    {"--encoding is for files", {"--encoding", "gbk", "loss", "DN65", "10", "1.0"}, 2, "", "orifice-calc: --encoding applies to batch and sheet only\n*"},
+    {"unknown encoding", {"--encoding=latin1", "batch"}, 2, "", "orifice-calc: unknown encoding latin1 (utf-8 or gb18030)\n*"},
+    {"encoding without a name", {"batch", "x.csv", "--encoding"}, 2, "", "orifice-calc: batch has no option --encoding*"},
+    {"sheet without JSON", {"--json", "sheet"}, 2, "", "orifice-calc: sheet writes a document: --json does not apply\n*"},
+    {"sheet option without a value", {"sheet", "--project"}, 2, "", "orifice-calc: --project needs a value\n*"},
     {"batch -- -h is a file", {"batch", "--", "-h"}, 2, "", "orifice-calc: cannot open -h: *"},
     // The fire-code check, only when asked for.
     {"fire codes: both bore limits",
@@ -514,8 +521,12 @@ TEST(OrificeCalcBatch, MalformedInputStopsWithExitTwo) {
   const std::string good = "bore,DN65,20,1.0\n";
   const MalformedCase cases[] = {
       {"empty input", "", 0, "<stdin>: line 1: the header row page,size,first,velocity is missing"},
-      {"wrong header", "page,size,head,velocity\n" + good, 0, "line 1: the header row must be"},
-      {"header with spaces", "page, size,first,velocity\n", 0, "line 1: the header row must be"},
+      {"wrong header", "page,size,head,velocity\n" + good, 0,
+       "line 1: the header has no column first (it needs page, size, first and velocity, in any order)"},
+      {"a column named twice", "page,size,first,velocity, page\n" + good, 0,
+       "line 1: the header names the column page twice"},
+      {"too many columns", "page,size,first,velocity" + std::string(61, ',') + "\n" + good, 0,
+       "line 1: the header has more than 64 columns"},
       {"unterminated quote", header + good + good + "loss,\"DN65,10,1\n" + good, 2,
        "line 4: a quoted field is never closed"},
       {"too few fields", header + good + "bore,DN65,20\n" + good, 1,
@@ -526,14 +537,14 @@ TEST(OrificeCalcBatch, MalformedInputStopsWithExitTwo) {
        "line 4: unknown page"},
       {"quote inside a field", header + good + "bore,DN\"65,20,1\n", 1,
        "line 3: a quote inside an unquoted field"},
-      {"not UTF-8",
-       header + "bore,\xB9\xDC\xBE\xB6"
-                "65,20,1\n",
-       0, "line 2: a field is not valid UTF-8"},
+      {"neither UTF-8 nor GB18030", header + "bore,\xB9\xDC\xFF,20,1\n", 0,
+       "line 2: the input is neither UTF-8 nor GB18030"},
       {"fifth field", header + good + "bore,DN65,20,1.0,x\n" + good, 1,
        "line 3: expected 4 fields (page,size,first,velocity), found more"},
-      {"fifth field in the header", "page,size,first,velocity,x\n" + good, 0,
-       "line 1: the header row must be"},
+      {"a row short of the header's own columns", "tag,page,size,first,velocity\nA,bore,DN65,20\n", 0,
+       "line 2: expected 5 fields (one for each column of the header), found 4"},
+      {"a row beyond the header's own columns", "tag,page,size,first,velocity\nA,bore,DN65,20,1,x\n", 0,
+       "line 2: expected 5 fields (one for each column of the header), found more"},
       {"field over 4096 bytes", header + good + "bore,DN65," + std::string(5000, '1') + ",1.0\n" + good, 1,
        "line 3: a field is longer than 4096 bytes: \"11111111111111111111111111111111\"...\n"},
       {"quoted field over 4096 bytes", header + "bore,\"" + std::string(4097, ',') + "\",20,1\n", 0,
@@ -551,7 +562,7 @@ TEST(OrificeCalcBatch, MalformedInputStopsWithExitTwo) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     const auto output = ParseCsv(run.out);
     EXPECT_EQ(output.size(),
-              c.rowsWritten == 0 && c.message.find("header") != std::string::npos ? 0 : c.rowsWritten + 1);
+              c.rowsWritten == 0 && c.message.find("line 1:") != std::string::npos ? 0 : c.rowsWritten + 1);
   }
 }
 
@@ -778,9 +789,9 @@ TEST(OrificeCalcBatch, JsonRowsAreNlohmannsBytes) {
   EXPECT_EQ(row, rows.size());
   EXPECT_EQ(reports, 12u) << "the echoes with control characters reach reports";
 
-  // Bytes that are not UTF-8 stop the batch, as they always did: JSON cannot
-  // carry them. (Line 19: one size above holds a line end.)
-  const RunResult invalid = RunCalc({"--json", "batch"}, input +
+  // Told UTF-8, bytes that are not UTF-8 stop the batch: JSON cannot carry
+  // them. (Line 19: one size above holds a line end.)
+  const RunResult invalid = RunCalc({"--json", "--encoding", "utf-8", "batch"}, input +
                                                              "bore,\xB9\xDC"
                                                              "65,20,1\n" +
                                                              "bore,DN65,20,1\n");

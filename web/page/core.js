@@ -58,7 +58,8 @@
     // Makes a fresh instance of the module: fresh memory, nothing kept.
     restart() {
       this.exports = null;
-      this.ready = WebAssembly.instantiate(this.module, {wasi_snapshot_preview1: this.Wasi()}).then((instance) => {
+      const imports = {wasi_snapshot_preview1: this.Wasi(), orifice_host: this.Host()};
+      this.ready = WebAssembly.instantiate(this.module, imports).then((instance) => {
         instance.exports._initialize();
         this.exports = instance.exports;
       });
@@ -102,6 +103,51 @@
         fd_seek: () => kNoSeek,
         fd_close: () => kSuccess,
         fd_fdstat_get: () => kBadFileDescriptor,  // no terminal: the streams are fully buffered
+      };
+    }
+
+    // What the module asks of the browser: GB18030 turned into UTF-8 by the
+    // browser's own decoder (the module judges which encoding a file is in,
+    // and reads, counts and reports its lines). Whole characters of `in` are
+    // written to `out` as UTF-8; one cut off by the end waits unless `final`;
+    // returns 1 when `in` holds a sequence that is not GB18030, after the
+    // characters before it.
+    Host() {
+      const memory = () => this.exports.memory.buffer;
+      const decodes = (bytes, stream) => {
+        try {
+          return new TextDecoder('gb18030', {fatal: true}).decode(bytes, {stream});
+        } catch (e) {
+          return null;
+        }
+      };
+      return {
+        gb18030_to_utf8: (inAt, inSize, outAt, outRoom, final, consumedAt, producedAt) => {
+          const bytes = new Uint8Array(memory(), inAt, inSize).slice();
+          let consumed = inSize;
+          let text = decodes(bytes, false);
+          let invalid = 0;
+          if (text === null) {
+            // The longest start that decodes when more may follow: past it
+            // lies either a character cut off by the end or a fault.
+            let low = 0;
+            let high = inSize;
+            while (low < high) {
+              const middle = Math.ceil((low + high) / 2);
+              if (decodes(bytes.subarray(0, middle), true) !== null) low = middle; else high = middle - 1;
+            }
+            invalid = low < inSize || final ? 1 : 0;
+            // The whole characters before it: a sequence is at most 4 bytes.
+            consumed = low;
+            while (consumed > 0 && (text = decodes(bytes.subarray(0, consumed), false)) === null) --consumed;
+            if (consumed === 0) text = '';
+          }
+          const written = new TextEncoder().encodeInto(text, new Uint8Array(memory(), outAt, outRoom)).written;
+          const view = new DataView(memory());
+          view.setUint32(consumedAt, consumed, true);
+          view.setUint32(producedAt, written, true);
+          return invalid;
+        },
       };
     }
 
@@ -175,22 +221,62 @@
       });
     }
 
-    // `orifice-calc [--json] batch NAME`: reads the CSV through `input`,
-    // hands the rows to `output` and a message to `error`, as bytes; returns
-    // the command's exit status.
-    batch({json, separator, name, input, output, error}) {
+    // `orifice-calc [--json] [--bom] [--encoding E] batch NAME`: reads the
+    // CSV through `input`, hands the rows to `output` and a message to
+    // `error`, as bytes; returns the command's exit status. `encoding` is
+    // 'auto' (the file's first bytes decide), 'utf-8' or 'gb18030'.
+    batch({json, separator, name, input, output, error, bom = false, encoding = 'auto'}) {
+      return this.WithStreams({input, output, error}, (exports) =>
+        this.WithTexts(exports, [name], ([at, size]) =>
+          exports.orifice_batch(json ? 1 : 0, separator.charCodeAt(0), at, size, bom ? 1 : 0, EncodingCode(encoding))));
+    }
+
+    // `orifice-calc [--fire-codes] sheet --encoding E --project P
+    // --designer D --checker C --date T NAME`, streamed as batch() is; the
+    // document comes out through `output`.
+    sheet({fireCodes, separator, name, input, output, error, encoding = 'auto', head}) {
+      return this.WithStreams({input, output, error}, (exports) =>
+        this.WithTexts(exports, [name, head.project, head.designer, head.checker, head.date], (p) =>
+          exports.orifice_sheet(fireCodes ? 1 : 0, EncodingCode(encoding), separator.charCodeAt(0), ...p)));
+    }
+
+    // The calculation sheet of a page's texts, as the showing page's report:
+    // the HTML document's text.
+    pageSheet(page, separator, fireCodes, sizeText, firstText, velocityText, head) {
+      return this.Guarded((exports) => {
+        const texts = [sizeText, firstText, velocityText, head.project, head.designer, head.checker, head.date];
+        const status = this.WithTexts(exports, texts, (p) =>
+          exports.orifice_page_sheet(page, separator.charCodeAt(0), fireCodes ? 1 : 0, ...p));
+        if (status !== 0) throw new Error('the module refused the texts');
+        return this.Answer(exports);
+      });
+    }
+
+    // The batch file's template for a spreadsheet, as bytes.
+    batchTemplate() {
+      return this.Guarded((exports) => {
+        exports.orifice_batch_template();
+        return new Uint8Array(exports.memory.buffer, exports.orifice_answer(), exports.orifice_answer_size()).slice();
+      });
+    }
+
+    // Runs `call` with the module's standard streams served by these.
+    WithStreams({input, output, error}, call) {
       return this.Guarded((exports) => {
         this.input = input;
         this.output = output;
         this.error = error;
         try {
-          return this.WithTexts(exports, [name], ([at, size]) =>
-            exports.orifice_batch(json ? 1 : 0, separator.charCodeAt(0), at, size));
+          return call(exports);
         } finally {
           this.input = this.output = this.error = null;
         }
       });
     }
+  }
+
+  function EncodingCode(encoding) {
+    return {'auto': 0, 'utf-8': 1, 'gb18030': 2}[encoding] ?? 0;
   }
 
   OrificeCore.ModuleFault = ModuleFault;

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The calculation sheet (计算书) that a drawing reviewer asks for: one HTML
+// document, in Simplified Chinese, with the project's head block, the method,
+// a table of every plate of a batch file with its result and, plate by plate,
+// the report as the window writes it. It is self-contained (UTF-8, its style
+// inline, no script, nothing fetched) and laid out to print on A4.
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "calc/calculate.hpp"
+#include "cli/batch.hpp"
+
+namespace orifice::cli {
+
+// A sheet holds at most this many plates: a building's worth many times
+// over. It is written whole at the end, so this bounds its memory.
+inline constexpr std::size_t kMaxSheetRows = 10000;
+
+// What the head block says, and whether the fire codes are checked.
+struct SheetHead {
+  std::string project;   // empty: a line to write it on
+  std::string designer;  // 设计; empty: a line to sign on
+  std::string checker;   // 校对; empty: a line to sign on
+  std::string date;      // as given, e.g. "2026-12-16"
+  bool fireCodes = false;
+};
+
+// `orifice-calc sheet`: reads a batch file (batch.hpp: the header names the
+// columns, the engineer's own among them; UTF-8 or GB18030 as `options`
+// say) and writes its sheet to `out`, whole, once the input has ended. Every
+// row is in it: a report, an input error with its message, or no result. A
+// malformed file (or a stop signal) ends the sheet with the message, which
+// also goes to `err` as the batch writes it. Returns what RunBatchRows
+// returns: 0, 2 for malformed input, a failed write or no memory, 128 + the
+// signal. A file of more than kMaxSheetRows rows is malformed at the row
+// after them. Every text from the input is escaped: it shows as typed and
+// can add no markup.
+int RunSheet(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err, const SheetHead& head,
+             const BatchOptions& options);
+
+// The sheet of one page's texts, as its Calculate command answers them (the
+// web page's showing report).
+std::string SingleSheet(CalcPage page, const PageTexts& texts, const SheetHead& head, char separator);
+
+// Today's date in the local time zone, as "2026-12-16".
+std::string TodaysDate();
+
+// Appends `text` to `out` for HTML text content: &, <, >, " and ' as
+// character references; C0 controls (but tab, LF and CR) and DEL as their
+// control pictures (U+2400 ...), since HTML cannot show them.
+void AppendHtmlText(std::string& out, std::string_view text);
+
+}  // namespace orifice::cli

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The encodings a batch file may come in: UTF-8, as most programs write it,
+// and GB18030 (which contains GBK and GB2312), as Excel and WPS write "CSV"
+// on a Chinese Windows. Everything past the reader is UTF-8.
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+namespace orifice::cli {
+
+enum class InputEncoding {
+  Auto,     // decided by the first bytes that are not ASCII
+  Utf8,
+  Gb18030,
+};
+
+// The length of the well-formed UTF-8 sequence at `p` (no overlong forms, no
+// surrogates, nothing beyond U+10FFFF), or 0 when there is none before `end`.
+std::size_t Utf8SequenceLength(const unsigned char* p, const unsigned char* end) noexcept;
+
+// The encoding that `--encoding NAME` names: "utf-8" or "utf8", "gb18030"
+// (also "gbk" and "gb2312", which it contains), in any case; nothing for any
+// other name.
+std::optional<InputEncoding> EncodingNamed(std::string_view name) noexcept;
+
+// The encoding of a text judged by its first bytes that are not ASCII:
+// `bytes` is the text from its first byte of 0x80 or above on. Utf8 when they
+// are well-formed UTF-8, Gb18030 otherwise. A sequence cut off by the end of
+// `bytes` counts as well-formed unless `complete` says nothing follows.
+InputEncoding EncodingOfFirstBytes(std::string_view bytes, bool complete) noexcept;
+
+// Turns GB18030 into UTF-8 a piece at a time: natively through the C
+// library's iconv, in the web page's module through the browser's decoder.
+// Byte 0x80 is the euro sign, as in Windows' code page 936 (and the
+// browsers' GB18030), where iconv's GB18030 has nothing.
+class Gb18030Decoder {
+ public:
+  Gb18030Decoder() noexcept;
+  ~Gb18030Decoder();
+  Gb18030Decoder(const Gb18030Decoder&) = delete;
+  Gb18030Decoder& operator=(const Gb18030Decoder&) = delete;
+
+  struct Step {
+    std::size_t consumed = 0;  // bytes of `in` turned into `out` (whole characters)
+    std::size_t produced = 0;  // bytes written to `out`
+    bool invalid = false;      // `in` holds a sequence that is not GB18030 at `consumed`
+  };
+
+  // The least room Decode needs: out must have at least 2 * inSize + 4 bytes.
+  static constexpr std::size_t RoomFor(std::size_t inSize) noexcept { return 2 * inSize + 4; }
+
+  // Decodes the whole characters of `in` into `out` (RoomFor(inSize) bytes).
+  // A character cut off by the end of `in` is left unconsumed, unless `final`
+  // says nothing follows: then it is invalid. Stops at the first invalid
+  // sequence. Also invalid, at 0, when the C library has no GB18030.
+  // Does not allocate or throw.
+  Step Decode(const char* in, std::size_t inSize, char* out, bool final) noexcept;
+
+ private:
+#if !defined(__wasi__)
+  void* converter_;  // iconv_t, (iconv_t)-1 when none could be opened
+#endif
+};
+
+}  // namespace orifice::cli
