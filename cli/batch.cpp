@@ -141,8 +141,8 @@ std::string SignalName(int signalNumber) {
 // message names the line that reading had reached and the rows done.
 int Stopped(Output& output, BatchSink& sink, std::FILE* err, std::string_view inputName,
             const CsvReader& reader, std::size_t rows, int signalNumber) {
-  const std::string what = "line " + std::to_string(reader.line()) + ": stopped by " + SignalName(signalNumber) +
-                           " after " + std::to_string(rows) + " rows";
+  const std::string what = "line " + std::to_string(reader.line()) + ": stopped by " +
+                           SignalName(signalNumber) + " after " + std::to_string(rows) + " rows";
   sink.End(output.buffer(), what);
   output.EndRow();
   FlushReportingFailure(output, err);
@@ -173,7 +173,9 @@ int RunRows(CsvReader& reader, Output& output, std::FILE* err, std::string_view 
     const int signalNumber = stopSignal.load();
     return signalNumber == 0 ? 0 : Stopped(output, sink, err, inputName, reader, row, signalNumber);
   };
-  const auto malformed = [&](const std::string& what) { return Malformed(output, sink, err, inputName, what); };
+  const auto malformed = [&](const std::string& what) {
+    return Malformed(output, sink, err, inputName, what);
+  };
   if (const int status = stopped()) return status;
   switch (reader.Next(fields)) {
     case CsvReader::Status::Error:
@@ -212,8 +214,8 @@ int RunRows(CsvReader& reader, Output& output, std::FILE* err, std::string_view 
     const PageTexts texts{fields[columns.size], fields[columns.first], fields[columns.velocity]};
     const CalcResults results = CalculatePageResults(calcPage, texts, options.separator);
     const auto sentences = RowFireCodes(options.fireCodes, calcPage, texts, results, options.separator);
-    const BatchRow batchRow{row + 1, reader.recordLine(), &fields, calcPage, texts, &results,
-                            sentences ? &*sentences : nullptr};
+    const BatchRow batchRow{
+        row + 1, reader.recordLine(), &fields, calcPage, texts, &results, sentences ? &*sentences : nullptr};
     if (std::string refused = sink.Row(output.buffer(), batchRow); !refused.empty()) {
       output.DropPartialRow();
       return malformed(LineOf(reader) + refused);
@@ -236,7 +238,8 @@ class BatchOutput final : public BatchSink {
  public:
   explicit BatchOutput(const BatchOptions& options) : options_(options) {}
 
-  void Header(std::string& out, const std::vector<std::string>& header, const BatchColumns& columns) override {
+  void Header(std::string& out, const std::vector<std::string>& header,
+              const BatchColumns& columns) override {
     if (options_.bom) out += kUtf8ByteOrderMark;
     if (options_.json) {
       for (std::size_t i = 0; i < header.size(); ++i) {

@@ -59,8 +59,8 @@ std::optional<BatchColumns> FindBatchColumns(const std::vector<std::string>& hea
 
 // One row of a batch, calculated.
 struct BatchRow {
-  std::size_t number = 0;                      // from 1, data rows only
-  std::size_t line = 0;                        // the input line it began on
+  std::size_t number = 0;                            // from 1, data rows only
+  std::size_t line = 0;                              // the input line it began on
   const std::vector<std::string>* fields = nullptr;  // every column, as read
   CalcPage page = CalcPage::Bore;
   PageTexts texts;
@@ -75,7 +75,8 @@ class BatchSink {
  public:
   virtual ~BatchSink() = default;
   // The header was read. Nothing to write yet is fine.
-  virtual void Header(std::string& out, const std::vector<std::string>& header, const BatchColumns& columns) = 0;
+  virtual void Header(std::string& out, const std::vector<std::string>& header,
+                      const BatchColumns& columns) = 0;
   // A row was calculated; a non-empty answer refuses it (and ends the run as
   // malformed input at its line, with that text).
   virtual std::string Row(std::string& out, const BatchRow& row) = 0;

@@ -22,15 +22,19 @@ constexpr std::string_view kDocumentStart =
     "<html lang=\"zh-CN\">\r\n"
     "<head>\r\n"
     "<meta charset=\"utf-8\">\r\n"
-    "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'\">\r\n"
+    "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src "
+    "'unsafe-inline'\">\r\n"
     "<meta name=\"generator\" content=\"orifice-calc " ORIFICE_VERSION "\">\r\n";
 
 constexpr std::string_view kStyle =
     "<style>\r\n"
     "@page { size: A4; margin: 18mm 15mm 20mm 20mm;\r\n"
-    "  @bottom-center { content: \"第 \" counter(page) \" 页，共 \" counter(pages) \" 页\"; font-size: 9pt; } }\r\n"
-    "body { font-family: \"SimSun\", \"宋体\", \"Songti SC\", \"Noto Serif CJK SC\", \"Source Han Serif SC\",\r\n"
-    "  \"Noto Sans CJK SC\", serif; font-size: 10.5pt; line-height: 1.5; margin: 0 auto; max-width: 180mm; }\r\n"
+    "  @bottom-center { content: \"第 \" counter(page) \" 页，共 \" counter(pages) \" 页\"; font-size: 9pt; "
+    "} }\r\n"
+    "body { font-family: \"SimSun\", \"宋体\", \"Songti SC\", \"Noto Serif CJK SC\", \"Source Han Serif "
+    "SC\",\r\n"
+    "  \"Noto Sans CJK SC\", serif; font-size: 10.5pt; line-height: 1.5; margin: 0 auto; max-width: 180mm; "
+    "}\r\n"
     "h1 { font-size: 18pt; text-align: center; margin: 0 0 8pt; letter-spacing: 0.3em; }\r\n"
     "h2 { font-size: 13pt; margin: 14pt 0 6pt; break-after: avoid; }\r\n"
     "h3 { font-size: 11pt; margin: 10pt 0 4pt; break-after: avoid; }\r\n"
@@ -69,8 +73,10 @@ constexpr std::string_view kMethod =
     "<tr><td>H</td><td>水流通过孔板的水头损失</td><td>千帕</td></tr>\r\n"
     "</tbody>\r\n"
     "</table>\r\n"
-    "<p>单位换算：要减的水压按1米水柱等于10千帕换算为千帕；水头损失换算为米水柱时按1米水柱等于9.8千帕。</p>\r\n"
-    "<p>每一步运算均按IEEE 754双扩展精度（64位有效位）进行，结果保留两位小数，与计算程序窗口中的报告逐位相同。</p>\r\n";
+    "<p>单位换算：要减的水压按1米水柱等于10千帕换算为千帕；水头损失换算为米水柱时按1米水柱等于9.8千帕。</"
+    "p>\r\n"
+    "<p>每一步运算均按IEEE "
+    "754双扩展精度（64位有效位）进行，结果保留两位小数，与计算程序窗口中的报告逐位相同。</p>\r\n";
 
 constexpr std::string_view kFireCodesMethod =
     "<p>消防规范校核：GB 50084-2017第9.3.1条和GB 50974-2014第10.3.1条规定，孔口直径不应小于20毫米，"
@@ -153,7 +159,8 @@ class SheetWriter final : public BatchSink {
     out += "</section>\r\n";
 
     out += "<section>\r\n<h2>二、计算汇总</h2>\r\n<table class=\"summary\">\r\n<thead><tr><th>序号</th>";
-    for (const auto& [column, name] : ownColumns_) AppendHtmlLine(out, "<th class=\"as-typed\">", name, "</th>");
+    for (const auto& [column, name] : ownColumns_)
+      AppendHtmlLine(out, "<th class=\"as-typed\">", name, "</th>");
     out += kSummaryColumns;
     if (head_.fireCodes) out += "<th>消防规范校核</th>";
     out += "</tr></thead>\r\n<tbody>\r\n";
@@ -181,7 +188,9 @@ class SheetWriter final : public BatchSink {
 
  private:
   void AppendHeadBlock(std::string& out) const {
-    out += "<header>\r\n<h1>减压孔板计算书</h1>\r\n<table class=\"head\">\r\n<tr><th>工程名称</th><td colspan=\"3\">";
+    out +=
+        "<header>\r\n<h1>减压孔板计算书</h1>\r\n<table class=\"head\">\r\n<tr><th>工程名称</th><td "
+        "colspan=\"3\">";
     AppendHeadValue(out, head_.project);
     out += "</td></tr>\r\n<tr><th>设计</th><td>";
     AppendHeadValue(out, head_.designer);
@@ -189,7 +198,8 @@ class SheetWriter final : public BatchSink {
     AppendHeadValue(out, head_.checker);
     out += "</td></tr>\r\n<tr><th>日期</th><td>";
     AppendHeadValue(out, head_.date);
-    out += "</td><th>计算程序</th><td>减压孔板的计算 orifice-calc " ORIFICE_VERSION "</td></tr>\r\n"
+    out += "</td><th>计算程序</th><td>减压孔板的计算 orifice-calc " ORIFICE_VERSION
+           "</td></tr>\r\n"
            "</table>\r\n</header>\r\n";
   }
 
@@ -258,12 +268,14 @@ class SheetWriter final : public BatchSink {
         AppendHtmlLine(details_, "<p class=\"fault\">", found.message, "</p>\r\n");
         break;
       case CalcOutcome::NoChange:
-        details_ += "<p class=\"fault\">这组数据无计算结果（运算无法进行，如流速为0或管径无法识别）。</p>\r\n";
+        details_ +=
+            "<p class=\"fault\">这组数据无计算结果（运算无法进行，如流速为0或管径无法识别）。</p>\r\n";
         break;
     }
     if (row.fireCodes != nullptr && !row.fireCodes->empty()) {
       details_ += "<ul>\r\n";
-      for (const std::string& sentence : *row.fireCodes) AppendHtmlLine(details_, "<li>", sentence, "</li>\r\n");
+      for (const std::string& sentence : *row.fireCodes)
+        AppendHtmlLine(details_, "<li>", sentence, "</li>\r\n");
       details_ += "</ul>\r\n";
     }
     details_ += "</article>\r\n";
@@ -340,8 +352,7 @@ std::string TodaysDate() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   char text[16] = "";
-  if (localtime_r(&now, &local) == nullptr ||
-      std::strftime(text, sizeof text, "%Y-%m-%d", &local) == 0) {
+  if (localtime_r(&now, &local) == nullptr || std::strftime(text, sizeof text, "%Y-%m-%d", &local) == 0) {
     return {};
   }
   return text;

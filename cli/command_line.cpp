@@ -106,8 +106,9 @@ CommandLine FileCommand(Action action, const std::vector<std::string_view>& args
         continue;
       }
       bool known = false;
-      for (auto [option, field] : {std::pair{"--project", &command.project}, std::pair{"--designer", &command.designer},
-                                   std::pair{"--checker", &command.checker}}) {
+      for (auto [option, field] :
+           {std::pair{"--project", &command.project}, std::pair{"--designer", &command.designer},
+            std::pair{"--checker", &command.checker}}) {
         if (const auto value = OptionValue(args, i, option, problem)) {
           *field = *value;
           known = true;

@@ -119,8 +119,9 @@ bool CsvReader::Fail(Fault fault, std::size_t line, std::string_view what) {
 bool CsvReader::FailAtInputEnd() {
   if (readFailed_) return !Fail(Fault::ReadFailed, line_, "the input could not be read");
   if (decodeFailed_) {
-    return !Fail(Fault::Malformed, line_,
-                 encodingForced_ ? "the input is not valid GB18030" : "the input is neither UTF-8 nor GB18030");
+    return !Fail(
+        Fault::Malformed, line_,
+        encodingForced_ ? "the input is not valid GB18030" : "the input is neither UTF-8 nor GB18030");
   }
   return false;
 }

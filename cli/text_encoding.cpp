@@ -89,10 +89,11 @@ InputEncoding EncodingOfFirstBytes(std::string_view bytes, bool complete) noexce
 Gb18030Decoder::Gb18030Decoder() noexcept = default;
 Gb18030Decoder::~Gb18030Decoder() = default;
 
-Gb18030Decoder::Step Gb18030Decoder::Decode(const char* in, std::size_t inSize, char* out, bool final) noexcept {
+Gb18030Decoder::Step Gb18030Decoder::Decode(const char* in, std::size_t inSize, char* out,
+                                            bool final) noexcept {
   Step step;
-  step.invalid = HostGb18030ToUtf8(in, inSize, out, RoomFor(inSize), final ? 1 : 0, &step.consumed,
-                                   &step.produced) != 0;
+  step.invalid =
+      HostGb18030ToUtf8(in, inSize, out, RoomFor(inSize), final ? 1 : 0, &step.consumed, &step.produced) != 0;
   return step;
 }
 
@@ -104,7 +105,8 @@ Gb18030Decoder::~Gb18030Decoder() {
   if (converter_ != reinterpret_cast<void*>(-1)) iconv_close(static_cast<iconv_t>(converter_));
 }
 
-Gb18030Decoder::Step Gb18030Decoder::Decode(const char* in, std::size_t inSize, char* out, bool final) noexcept {
+Gb18030Decoder::Step Gb18030Decoder::Decode(const char* in, std::size_t inSize, char* out,
+                                            bool final) noexcept {
   Step step;
   if (converter_ == reinterpret_cast<void*>(-1)) {
     step.invalid = true;

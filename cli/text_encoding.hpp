@@ -12,7 +12,7 @@
 namespace orifice::cli {
 
 enum class InputEncoding {
-  Auto,     // decided by the first bytes that are not ASCII
+  Auto,  // decided by the first bytes that are not ASCII
   Utf8,
   Gb18030,
 };

@@ -153,8 +153,9 @@ int OrificeBatch(int json, int separator, const char* name, std::size_t nameByte
 // written) when a head text is not UTF-8.
 ORIFICE_EXPORT("orifice_sheet")
 int OrificeSheet(int fireCodes, int encoding, int separator, const char* name, std::size_t nameBytes,
-                 const char* project, std::size_t projectBytes, const char* designer, std::size_t designerBytes,
-                 const char* checker, std::size_t checkerBytes, const char* date, std::size_t dateBytes) {
+                 const char* project, std::size_t projectBytes, const char* designer,
+                 std::size_t designerBytes, const char* checker, std::size_t checkerBytes, const char* date,
+                 std::size_t dateBytes) {
   std::clearerr(stdin);
   const std::string_view texts[] = {
       {project, projectBytes}, {designer, designerBytes}, {checker, checkerBytes}, {date, dateBytes}};
@@ -178,9 +179,10 @@ int OrificeSheet(int fireCodes, int encoding, int separator, const char* name, s
 // page is neither.
 ORIFICE_EXPORT("orifice_page_sheet")
 int OrificePageSheet(int page, int separator, int fireCodes, const char* size, std::size_t sizeBytes,
-                     const char* first, std::size_t firstBytes, const char* velocity, std::size_t velocityBytes,
-                     const char* project, std::size_t projectBytes, const char* designer, std::size_t designerBytes,
-                     const char* checker, std::size_t checkerBytes, const char* date, std::size_t dateBytes) {
+                     const char* first, std::size_t firstBytes, const char* velocity,
+                     std::size_t velocityBytes, const char* project, std::size_t projectBytes,
+                     const char* designer, std::size_t designerBytes, const char* checker,
+                     std::size_t checkerBytes, const char* date, std::size_t dateBytes) {
   Answer().clear();
   const auto input = ReadPageTexts(page, size, sizeBytes, first, firstBytes, velocity, velocityBytes);
   if (!input) return 1;

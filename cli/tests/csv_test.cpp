@@ -120,8 +120,8 @@ const MalformedCase kMalformedCases[] = {
     {"surrogate", "\xED\xA0\x80\n", 0, "line 1: a field is not valid UTF-8", InputEncoding::Utf8},
     // The first 64 KiB from the first Chinese text on decide: once UTF-8, a
     // later line in GB18030 is no UTF-8; within them, a mix is neither.
-    {"UTF-8, then GB18030 past the first read", "\xE7\xAE\xA1\n" + std::string(70000, 'x') + "\n\xB9\xDC\n", 2,
-     "line 3: a field is not valid UTF-8"},
+    {"UTF-8, then GB18030 past the first read", "\xE7\xAE\xA1\n" + std::string(70000, 'x') + "\n\xB9\xDC\n",
+     2, "line 3: a field is not valid UTF-8"},
     {"UTF-8 and GB18030 in the first read", "\xE7\xAE\xA1\n\xB9\xDC\n", 0,
      "line 1: the input is neither UTF-8 nor GB18030"},
     // Valid in neither: the characters before the fault are read.
@@ -145,7 +145,8 @@ TEST(CsvReader, MalformedInputStopsWithItsLine) {
 // The same records from a file in UTF-8 (with or without a byte-order mark)
 // or in GB18030, as Excel or WPS save it, decided by the reader or told.
 TEST(CsvReader, ReadsUtf8AndGb18030Alike) {
-  const Records expected = {{"编号", "page", "size"}, {"XHL-1 3F 消火栓", "bore", "管径65"}, {"𠀀€", "loss", "DN65"}};
+  const Records expected = {
+      {"编号", "page", "size"}, {"XHL-1 3F 消火栓", "bore", "管径65"}, {"𠀀€", "loss", "DN65"}};
   const std::string utf8 =
       "\xE7\xBC\x96\xE5\x8F\xB7,page,size\r\n"
       "XHL-1 3F \xE6\xB6\x88\xE7\x81\xAB\xE6\xA0\x93,bore,\xE7\xAE\xA1\xE5\xBE\x84\x36\x35\r\n"

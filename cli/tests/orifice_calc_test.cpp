@@ -11,16 +11,21 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "calc/calculate.hpp"
 #include "calc/fire_codes.hpp"
+#include "cli/calc_sheet.hpp"
 #include "cli/csv.hpp"
 #include "cli/outcome_output.hpp"
 #include "emulator.hpp"
@@ -261,12 +266,36 @@ const SingleCase kSingleCases[] = {
     {"-h", {"-h"}, 0, "orifice-calc: the orifice plate calculator's*", ""},
     {"batch help", {"batch", "--help"}, 0, "Usage: orifice-calc [--json] [--fire-codes] [--bom]*", ""},
     {"sheet help", {"sheet", "-h"}, 0, "Usage: orifice-calc sheet*", ""},
-    {"--bom is for files", {"--bom", "bore", "DN65", "20", "1.0"}, 2, "", "orifice-calc: --bom applies to batch only\n*"},
-    {"--encoding is for files", {"--encoding", "gbk", "loss", "DN65", "10", "1.0"}, 2, "", "orifice-calc: --encoding applies to batch and sheet only\n*"},
-    {"unknown encoding", {"--encoding=latin1", "batch"}, 2, "", "orifice-calc: unknown encoding latin1 (utf-8 or gb18030)\n*"},
-    {"encoding without a name", {"batch", "x.csv", "--encoding"}, 2, "", "orifice-calc: batch has no option --encoding*"},
-    {"sheet without JSON", {"--json", "sheet"}, 2, "", "orifice-calc: sheet writes a document: --json does not apply\n*"},
-    {"sheet option without a value", {"sheet", "--project"}, 2, "", "orifice-calc: --project needs a value\n*"},
+    {"--bom is for files",
+     {"--bom", "bore", "DN65", "20", "1.0"},
+     2,
+     "",
+     "orifice-calc: --bom applies to batch only\n*"},
+    {"--encoding is for files",
+     {"--encoding", "gbk", "loss", "DN65", "10", "1.0"},
+     2,
+     "",
+     "orifice-calc: --encoding applies to batch and sheet only\n*"},
+    {"unknown encoding",
+     {"--encoding=latin1", "batch"},
+     2,
+     "",
+     "orifice-calc: unknown encoding latin1 (utf-8 or gb18030)\n*"},
+    {"encoding without a name",
+     {"batch", "x.csv", "--encoding"},
+     2,
+     "",
+     "orifice-calc: batch has no option --encoding*"},
+    {"sheet without JSON",
+     {"--json", "sheet"},
+     2,
+     "",
+     "orifice-calc: sheet writes a document: --json does not apply\n*"},
+    {"sheet option without a value",
+     {"sheet", "--project"},
+     2,
+     "",
+     "orifice-calc: --project needs a value\n*"},
     {"batch -- -h is a file", {"batch", "--", "-h"}, 2, "", "orifice-calc: cannot open -h: *"},
     // The fire-code check, only when asked for.
     {"fire codes: both bore limits",
@@ -792,9 +821,9 @@ TEST(OrificeCalcBatch, JsonRowsAreNlohmannsBytes) {
   // Told UTF-8, bytes that are not UTF-8 stop the batch: JSON cannot carry
   // them. (Line 19: one size above holds a line end.)
   const RunResult invalid = RunCalc({"--json", "--encoding", "utf-8", "batch"}, input +
-                                                             "bore,\xB9\xDC"
-                                                             "65,20,1\n" +
-                                                             "bore,DN65,20,1\n");
+                                                                                    "bore,\xB9\xDC"
+                                                                                    "65,20,1\n" +
+                                                                                    "bore,DN65,20,1\n");
   EXPECT_EQ(invalid.status, 2);
   EXPECT_EQ(invalid.out, run.out);
   EXPECT_EQ(invalid.err, "orifice-calc: <stdin>: line 19: a field is not valid UTF-8\n");
@@ -933,6 +962,302 @@ TEST(OrificeCalcFireCodes, BatchGainsTheCheck) {
             "loss,DN40,25,1.0,Report,,4.75,0.48,,管径40毫米小于50毫米：GB 50084-2017第9.3.1条和GB "
             "50974-2014第10.3.1条规定减压孔板应设在直径不小于50毫米的管段上。；" +
                 std::string(kFireCodesReminder) + "\r\n");
+}
+
+// The rows every test of the engineer's files starts from: a report of each
+// page, an input error and no result, in the four columns.
+const std::vector<std::vector<std::string>> kPlainRows = {{"bore", "DN65", "20", "1.0"},
+                                                          {"loss", "DN65", "10", "1.0"},
+                                                          {"bore", "DN65", "", "1"},
+                                                          {"loss", "DN65", "0", "1"}};
+
+// A file of these columns (their names, the four among them) and rows: the
+// four texts of kPlainRows in their columns, and `own(row, column)` in the
+// others.
+std::string FileOf(const std::vector<std::string>& header,
+                   const std::function<std::string(std::size_t, std::size_t)>& own) {
+  static const std::vector<std::string> kFour = {"page", "size", "first", "velocity"};
+  std::string text;
+  AppendCsvRecord(text, std::vector<std::string_view>(header.begin(), header.end()));
+  for (std::size_t row = 0; row < kPlainRows.size(); ++row) {
+    std::vector<std::string> fields;
+    for (std::size_t column = 0; column < header.size(); ++column) {
+      std::string name = header[column];
+      name.erase(0, name.find_first_not_of(' '));
+      name.erase(name.find_last_not_of(' ') + 1);
+      const auto four = std::find(kFour.begin(), kFour.end(), name);
+      fields.push_back(four != kFour.end() ? kPlainRows[row][static_cast<std::size_t>(four - kFour.begin())]
+                                           : own(row, column));
+    }
+    AppendCsvRecord(text, std::vector<std::string_view>(fields.begin(), fields.end()));
+  }
+  return text;
+}
+
+// The engineer's own columns travel with each row, in their place, and
+// change nothing else: each row of the output is the four-column file's row
+// with the same columns added where the input had them; in JSON, the same
+// object with "columns" after "row".
+TEST(OrificeCalcBatch, OwnColumnsPassThrough) {
+  const auto own = [](std::size_t row, std::size_t column) {
+    const std::string texts[] = {"XHL-1 3F", "a,b", "line\r\nbreak \"quoted\"", "", "消火栓 <2>"};
+    return texts[(row + column) % 5];
+  };
+  const std::string plainInput = FileOf({"page", "size", "first", "velocity"}, own);
+  const RunResult plainCsv = RunCalc({"--fire-codes", "batch"}, plainInput);
+  const RunResult plainJson = RunCalc({"--json", "--fire-codes", "batch"}, plainInput);
+  ASSERT_EQ(plainCsv.status, 0);
+  const auto plainRecords = ParseCsv(plainCsv.out);
+  ASSERT_EQ(plainRecords.size(), kPlainRows.size() + 1);
+
+  const std::vector<std::vector<std::string>> headers = {
+      {"编号", "page", "size", "first", "velocity"},
+      {"page", "size", "楼层", "first", "velocity"},
+      {"page", "size", "first", "velocity", "备注"},
+      {"velocity", "first", "size", "page"},
+      {" tag ", "velocity ", "note", " page", "first", "riser", "size", ""},
+  };
+  for (const auto& header : headers) {
+    SCOPED_TRACE(header[0] + "," + header[1] + ",...");
+    const std::string input = FileOf(header, own);
+    const RunResult csv = RunCalc({"--fire-codes", "batch"}, input);
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    const auto inputRecords = ParseCsv(input);
+    const auto records = ParseCsv(csv.out);
+    ASSERT_EQ(records.size(), inputRecords.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      // The input's fields as they were, then the results as the plain file has them.
+      std::vector<std::string> expected = inputRecords[i];
+      expected.insert(expected.end(), plainRecords[i].begin() + 4, plainRecords[i].end());
+      EXPECT_EQ(records[i], expected) << "record " << i;
+    }
+
+    const RunResult json = RunCalc({"--json", "--fire-codes", "batch"}, input);
+    ASSERT_EQ(json.status, 0);
+    std::istringstream lines(json.out), plainLines(plainJson.out);
+    std::size_t row = 0;
+    for (std::string line, plainLine; std::getline(lines, line) && std::getline(plainLines, plainLine);
+         ++row) {
+      nlohmann::ordered_json expected = nlohmann::ordered_json::object();
+      const auto plain = nlohmann::ordered_json::parse(plainLine);
+      nlohmann::ordered_json columns = nlohmann::ordered_json::object();
+      bool hasOwn = false;
+      for (std::size_t column = 0; column < header.size(); ++column) {
+        std::string name = header[column];
+        name.erase(0, name.find_first_not_of(' '));
+        name.erase(name.find_last_not_of(' ') + 1);
+        if (name == "page" || name == "size" || name == "first" || name == "velocity") continue;
+        columns[header[column]] = inputRecords[row + 1][column];
+        hasOwn = true;
+      }
+      for (const auto& [key, value] : plain.items()) {
+        expected[key] = value;
+        if (key == "row" && hasOwn) expected["columns"] = columns;
+      }
+      EXPECT_EQ(line, expected.dump()) << "row " << row + 1;
+    }
+    EXPECT_EQ(row, kPlainRows.size());
+  }
+}
+
+// The same rows in UTF-8, with a byte-order mark, and in GB18030 as Excel or
+// WPS save them give the same output, CSV and JSON; --encoding forces one.
+TEST(OrificeCalcBatch, Utf8AndGb18030GiveTheSameOutput) {
+  // 编号 and 楼层 as own columns, "管径65" as a size, in both encodings.
+  const std::string utf8 =
+      "\xE7\xBC\x96\xE5\x8F\xB7,page,size,first,velocity,\xE6\xA5\xBC\xE5\xB1\x82\r\n"
+      "XHL-1 3F \xE6\xB6\x88\xE7\x81\xAB\xE6\xA0\x93,bore,\xE7\xAE\xA1\xE5\xBE\x84\x36\x35,20,1.0,3F\r\n"
+      "ZP-2,loss,DN65,10,1.0,\xE6\xA5\xBC\xE5\xB1\x82\r\n";
+  const std::string gb18030 =
+      "\xB1\xE0\xBA\xC5,page,size,first,velocity,\xC2\xA5\xB2\xE3\r\n"
+      "XHL-1 3F \xCF\xFB\xBB\xF0\xCB\xA8,bore,\xB9\xDC\xBE\xB6\x36\x35,20,1.0,3F\r\n"
+      "ZP-2,loss,DN65,10,1.0,\xC2\xA5\xB2\xE3\r\n";
+  for (const bool json : {false, true}) {
+    SCOPED_TRACE(json ? "JSON" : "CSV");
+    const std::vector<std::string> options =
+        json ? std::vector<std::string>{"--json"} : std::vector<std::string>{};
+    const auto run = [&](std::vector<std::string> args, const std::string& input) {
+      args.insert(args.begin(), options.begin(), options.end());
+      args.emplace_back("batch");
+      return RunCalc(args, input);
+    };
+    const RunResult reference = run({}, utf8);
+    ASSERT_EQ(reference.status, 0) << reference.err;
+    EXPECT_NE(reference.out.find("XHL-1 3F 消火栓"), std::string::npos);
+    EXPECT_NE(reference.out.find("18.20"), std::string::npos) << "管径65 reads as 65 mm";
+    const struct {
+      const char* what;
+      std::vector<std::string> args;
+      std::string input;
+    } cases[] = {
+        {"UTF-8 with a byte-order mark", {}, "\xEF\xBB\xBF" + utf8},
+        {"GB18030", {}, gb18030},
+        {"GB18030, told", {"--encoding", "gb18030"}, gb18030},
+        {"GBK, told", {"--encoding=GBK"}, gb18030},
+        {"UTF-8, told", {"--encoding", "utf-8"}, utf8},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      const RunResult result = run(c.args, c.input);
+      EXPECT_EQ(result.status, 0);
+      EXPECT_EQ(result.out, reference.out);
+      EXPECT_EQ(result.err, "");
+    }
+  }
+  // Told the wrong encoding, or given bytes valid in neither: a malformed
+  // file, with its line, after the rows before it.
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string input;
+    std::string err;
+  } refused[] = {
+      {"GB18030 told UTF-8",
+       {"--encoding", "utf-8", "batch"},
+       gb18030,
+       "orifice-calc: <stdin>: line 1: a field is not valid UTF-8\n"},
+      {"UTF-8 told GB18030",
+       {"--encoding", "gb18030", "batch"},
+       "page,size,first,velocity\nbore,DN65,20,1\n\xE7\xBC\x96\n",
+       "orifice-calc: <stdin>: line 3: the input is not valid GB18030\n"},
+      {"neither",
+       {"batch"},
+       "page,size,first,velocity\nbore,DN65,20,1\nbore,\xB9\xDC\xFF,20,1\n",
+       "orifice-calc: <stdin>: line 3: the input is neither UTF-8 nor GB18030\n"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    const RunResult result = RunCalc(c.args, c.input);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, c.err);
+  }
+}
+
+// --bom: the byte-order mark first and CR LF after every line, what Excel
+// and WPS need; otherwise the same output.
+TEST(OrificeCalcBatch, BomForExcel) {
+  const std::string input = FileOf({"编号", "page", "size", "first", "velocity"},
+                                   [](std::size_t row, std::size_t) { return "XHL-" + std::to_string(row); });
+  for (const bool json : {false, true}) {
+    SCOPED_TRACE(json ? "JSON" : "CSV");
+    std::vector<std::string> args = {"batch"};
+    if (json) args.insert(args.begin(), "--json");
+    const RunResult plain = RunCalc(args, input);
+    args.insert(args.begin(), "--bom");
+    const RunResult bom = RunCalc(args, input);
+    ASSERT_EQ(bom.status, 0);
+    ASSERT_EQ(bom.out.substr(0, 3), "\xEF\xBB\xBF");
+    std::string expected = plain.out;
+    if (json) expected = std::regex_replace(expected, std::regex("\n"), "\r\n");
+    EXPECT_EQ(bom.out.substr(3), expected);
+    EXPECT_EQ(std::regex_replace(bom.out, std::regex("\r\n"), "").find('\n'), std::string::npos)
+        << "every line ends in CR LF";
+  }
+}
+
+// The calculation sheet: every row and its figures, every text from the
+// input escaped, the head block as given.
+TEST(OrificeCalcSheet, EveryRowAndItsFigures) {
+  const std::string input =
+      FileOf({"编号", "page", "size", "first", "velocity"},
+             [](std::size_t row, std::size_t) { return "XHL-" + std::to_string(row + 1) + " 3F"; });
+  const RunResult run = RunCalc(
+      {"sheet", "--fire-codes", "--project", "某住宅楼", "--designer=张工", "--date", "2026-12-16", "-"},
+      input);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::string& html = run.out;
+  EXPECT_EQ(html.substr(0, 15), "<!DOCTYPE html>");
+  EXPECT_EQ(html.substr(html.size() - 9), "</html>\r\n");
+  for (const char* text :
+       {"某住宅楼", "张工", "2026-12-16", "orifice-calc " ORIFICE_VERSION, "XHL-1 3F", "XHL-4 3F",
+        "d = 18.20 毫米", "H = 2367.59 千帕 = 241.59 米水柱", "输入数据[要减的水压]有误，请重新输入!",
+        "无计算结果", "1.75", "1.1", "1.175", "9.8", "GB 50084-2017", "GB 50974-2014",
+        "《建筑给水排水设计手册》", "不符合：孔径18.20毫米小于20毫米"}) {
+    EXPECT_NE(html.find(text), std::string::npos) << text;
+  }
+  // Each report as the window writes it, line breaks kept.
+  EXPECT_NE(
+      html.find("<pre>" + ReportText(CalcPage::Bore, ReportEchoes({"DN65", "20", "1.0"}, {"18.20", "", ""})) +
+                "</pre>"),
+      std::string::npos);
+  // The checker's line is left to sign; no fire codes, no verdict.
+  EXPECT_NE(html.find("<th>校对</th><td><span class=\"blank\"></span>"), std::string::npos);
+  const RunResult plain = RunCalc({"sheet", "--date", "2026-12-16"}, input);
+  EXPECT_EQ(plain.out.find("消防规范校核"), std::string::npos);
+  EXPECT_EQ(plain.out.find("GB 50084-2017"), std::string::npos);
+  // Without --date, today's.
+  const RunResult today = RunCalc({"sheet"}, input);
+  EXPECT_NE(today.out.find("<th>日期</th><td>" + TodaysDate() + "</td>"), std::string::npos);
+}
+
+TEST(OrificeCalcSheet, InputShowsAsTypedAndRunsNothing) {
+  const std::string hostile = "<script>alert(1)</script>&amp;\"'\xE2\x80\xA8\x1B[31m";
+  const std::string escaped =
+      "&lt;script&gt;alert(1)&lt;/script&gt;&amp;amp;&quot;&#39;\xE2\x80\xA8\xE2\x90\x9B[31m";
+  std::string input;
+  AppendCsvRecord(input, {hostile, "page", "size", "first", "velocity"});
+  AppendCsvRecord(input, {hostile, "bore", hostile, "20", "1.0"});
+  AppendCsvRecord(input, {hostile, "loss", "DN65", hostile, "1.0"});
+  AppendCsvRecord(input, {hostile, "bore", "DN65", "20", hostile});
+  const RunResult run = RunCalc(
+      {"sheet", "--project", hostile, "--designer", hostile, "--checker", hostile, "--date", hostile}, input);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string lower = run.out;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  EXPECT_EQ(lower.find("<script"), std::string::npos);
+  EXPECT_EQ(run.out.find('\x1B'), std::string::npos);
+  std::size_t shown = 0;
+  for (std::size_t at = run.out.find(escaped); at != std::string::npos; at = run.out.find(escaped, at + 1))
+    ++shown;
+  // The header's name once, the head's four, each row's own column in the
+  // summary and its heading, and the three texts in their cells.
+  EXPECT_GE(shown, 1u + 4u + 3u * 2u + 3u);
+}
+
+// Rows with no result are listed, never dropped; a malformed file ends the
+// sheet with its message, and the command fails as batch does.
+TEST(OrificeCalcSheet, MalformedFileEndsTheSheet) {
+  const std::string input = "page,size,first,velocity\nbore,DN65,20,1.0\nloss,DN65,\"10,1.0\n";
+  const RunResult run = RunCalc({"sheet", "--date", "2026-12-16"}, input);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "orifice-calc: <stdin>: line 3: a quoted field is never closed\n");
+  EXPECT_NE(run.out.find("d = 18.20 毫米"), std::string::npos);
+  const std::size_t message =
+      run.out.find("<p class=\"as-typed\">line 3: a quoted field is never closed</p>");
+  EXPECT_NE(message, std::string::npos);
+  EXPECT_GT(message, run.out.find("第1项"));
+  EXPECT_EQ(run.out.substr(run.out.size() - 9), "</html>\r\n");
+
+  const RunResult header = RunCalc({"sheet"}, "page,size,head,velocity\n");
+  EXPECT_EQ(header.status, 2);
+  EXPECT_NE(header.out.find("line 1: the header has no column first"), std::string::npos);
+}
+
+// The sheet's size follows its rows (1,000 and 2,000 rows), and it holds at
+// most kMaxSheetRows rows.
+TEST(OrificeCalcSheet, GrowsWithItsRows) {
+  const auto rows = [](std::size_t count) {
+    std::string text = "tag,page,size,first,velocity\n";
+    for (std::size_t i = 0; i < count; ++i) {
+      text += 'P';
+      text += std::to_string(i);
+      text += ",bore,DN65,20,1.0\n";
+    }
+    return text;
+  };
+  const RunResult thousand = RunCalc({"sheet", "--date", "d"}, rows(1000));
+  const RunResult twoThousand = RunCalc({"sheet", "--date", "d"}, rows(2000));
+  ASSERT_EQ(thousand.status, 0);
+  ASSERT_EQ(twoThousand.status, 0);
+  EXPECT_NE(thousand.out.find("<tr><td>1000</td><td class=\"as-typed\">P999</td>"), std::string::npos);
+  const double perRow = static_cast<double>(twoThousand.out.size() - thousand.out.size()) / 1000.0;
+  EXPECT_NEAR(static_cast<double>(thousand.out.size()), perRow * 1000.0, perRow * 1000.0 * 0.1);
+
+  const RunResult over = RunCalc({"sheet", "--date", "d"}, rows(kMaxSheetRows + 1));
+  EXPECT_EQ(over.status, 2);
+  EXPECT_EQ(over.err, "orifice-calc: <stdin>: line " + std::to_string(kMaxSheetRows + 2) +
+                          ": a calculation sheet holds at most 10000 rows (split the file)\n");
 }
 
 }  // namespace

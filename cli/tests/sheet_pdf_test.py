@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
+"""The calculation sheet printed as a reviewer prints it: orifice-calc sheet
+writes the document, headless Chromium prints it to PDF (--print-to-pdf),
+pdftotext reads the PDF back, and every row's tag and figures must be in it,
+with the head block and the page numbers; a sheet with a hostile row prints
+its texts as typed. Network off, a profile of its own.
+
+    sheet_pdf_test.py ORIFICE_CALC
+"""
+
+import csv
+import io
+import os
+import pathlib
+import re
+import subprocess
+import sys
+import tempfile
+
+CHROMIUM_FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                  "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                  "--no-pdf-header-footer"]
+
+ROWS = [
+    ("XHL-1 1F", "bore", "DN65", "30", "1.0"),
+    ("XHL-1 2F", "bore", "DN65", "20", "1.0"),
+    ("ZP-2 1F", "bore", "DN100", "5", "1.5"),
+    ("ZP-2 2F", "loss", "DN100", "50", "1.5"),
+    ("XHL-3 1F", "loss", "DN65", "10", "1.0"),
+    ("XHL-3 2F", "bore", "DN65", "", "1.0"),
+    ("XHL-3 3F", "bore", "DN65", "20", "0"),
+]
+
+
+def run(command, **kwargs):
+    return subprocess.run(command, check=False, capture_output=True, **kwargs)
+
+
+def printed_text(calc, folder, name, csv_text, *options):
+    """The sheet of `csv_text` as pdftotext reads its PDF, with no white space."""
+    source = folder / f"{name}.csv"
+    source.write_text(csv_text, encoding="utf-8")
+    sheet = run([calc, "sheet", *options, str(source)], env={"LC_ALL": "C.UTF-8"})
+    if sheet.returncode != 0:
+        sys.exit(f"FAIL {name}: orifice-calc sheet exited {sheet.returncode}: {sheet.stderr.decode()}")
+    html = folder / f"{name}.html"
+    html.write_bytes(sheet.stdout)
+    pdf = folder / f"{name}.pdf"
+    chromium = run(["chromium", *CHROMIUM_FLAGS, f"--user-data-dir={folder / 'profile'}",
+                    f"--print-to-pdf={pdf}", html.as_uri()], timeout=120)
+    if not pdf.exists():
+        sys.exit(f"FAIL {name}: Chromium printed no PDF: {chromium.stderr.decode()[-2000:]}")
+    text = run(["pdftotext", "-enc", "UTF-8", str(pdf), "-"]).stdout.decode("utf-8")
+    pages = run(["pdfinfo", str(pdf)]).stdout.decode()
+    return re.sub(r"\s+", "", text), int(re.search(r"Pages:\s+(\d+)", pages).group(1))
+
+
+def main():
+    calc = os.path.realpath(sys.argv[1])
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="orifice-sheet-") as scratch:
+        folder = pathlib.Path(scratch)
+        lines = io.StringIO()
+        writer = csv.writer(lines, lineterminator="\r\n")
+        writer.writerow(["编号", "page", "size", "first", "velocity"])
+        writer.writerows(ROWS)
+        # The figures, as the batch writes them.
+        batch = run([calc, "batch", "-"], input=lines.getvalue().encode(), env={"LC_ALL": "C.UTF-8"})
+        results = list(csv.reader(io.StringIO(batch.stdout.decode())))[1:]
+        text, pages = printed_text(calc, folder, "building", lines.getvalue(), "--fire-codes", "--project",
+                                   "某住宅楼给水工程", "--designer", "张工", "--date", "2026-12-16")
+        wanted = ["减压孔板计算书", "某住宅楼给水工程", "张工", "2026-12-16", "第1页，共"]
+        for row, result in zip(ROWS, results):
+            wanted.append(row[0].replace(" ", ""))
+            wanted += [figure for figure in result[6:9] if figure]  # bore_mm, loss_kpa, loss_m
+            if result[9]:  # an input error's message
+                wanted.append(result[9])
+        wanted.append("无计算结果")
+        for needle in wanted:
+            if needle not in text:
+                failures.append(f"the printed sheet lacks {needle!r}")
+        print(f"building: {pages} pages, {len(wanted)} texts looked for")
+
+        hostile = "<script>alert(1)</script>&amp;\"'"
+        lines = io.StringIO()
+        writer = csv.writer(lines, lineterminator="\r\n")
+        writer.writerow(["编号", "page", "size", "first", "velocity"])
+        writer.writerow([hostile, "bore", "DN65", "20", "1.0"])
+        text, _ = printed_text(calc, folder, "hostile", lines.getvalue(), "--project", hostile)
+        shown = text.count(hostile.replace(" ", ""))
+        if shown < 3:  # the project, the summary's cell, the row's heading
+            failures.append(f"the hostile texts show {shown} times as typed, not 3")
+    for failure in failures:
+        print("FAIL", failure)
+    print("sheet_pdf_test:", "failed" if failures else "passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
