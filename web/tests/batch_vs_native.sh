@@ -28,14 +28,49 @@ python3 "$root/tools/batch_corpus.py" $((rows / 5)) 2 0.85 >comma.csv
 : >empty.csv
 printf '\xef\xbb\xbfpage,size,first,velocity\r\nbore,DN65,20,1.0\r\n\r\nloss,DN65," 18.2",1.0\r\n' >bom-crlf.csv
 
+# The engineer's spreadsheet: own columns around the four, Chinese tags and
+# sizes, a hostile cell; in UTF-8 and as Excel/WPS save it in GB18030
+# (Python's codec), with a character cut by the module's 64 KiB reads and
+# one 4-byte sequence; and a file valid in neither.
+python3 - <<'PY'
+import csv, io
+rows = io.StringIO()
+w = csv.writer(rows, lineterminator="\r\n")
+w.writerow(["编号", "page", "size", "楼层", "first", "velocity", "备注"])
+for i in range(3000):
+    w.writerow([f"XHL-{i % 40} {i % 9 + 1}F 消火栓", "bore" if i % 3 else "loss", "管径65" if i % 7 == 0 else "DN100",
+                f"{i % 9 + 1}F", str(5 + i % 30), "1.2", "<script>&amp;\"'\u2028" if i % 11 == 0 else "𠀀备注"])
+text = rows.getvalue()
+open("own-utf8.csv", "w", encoding="utf-8", newline="").write(text)
+open("own-gb18030.csv", "wb").write(text.encode("gb18030"))
+open("neither.csv", "wb").write(text.encode("gb18030")[:70000] + b"\xff\xfe" + text.encode("gb18030")[70000:90000])
+PY
+
 failures=0
 passes=0
-# $1 file, $2 locale of the native run, $3 decimal symbol of the page's language, rest: --json
+# $1 file, $2 locale of the native run, $3 decimal symbol of the page's
+# language, rest: options (--json, --bom, --encoding=E; --sheet with its own)
 compare() {
-  local file=$1 locale=$2 symbol=$3 option=${4:-} s_native=0 s_web=0
-  local name="$file${option:+ $option} ($locale)"
-  env -i LC_ALL="$locale" "$native" $option batch "$file" >native.out 2>native.err || s_native=$?
-  node "$here/run_batch.mjs" "$page" "$file" "$file" "$symbol" $option >web.out 2>web.err || s_web=$?
+  local file=$1 locale=$2 symbol=$3 s_native=0 s_web=0
+  shift 3
+  local options=("$@") native_args=() option
+  for option in "${options[@]}"; do
+    case $option in
+      --sheet) ;;
+      *) native_args+=("$option") ;;
+    esac
+  done
+  local command=batch
+  if [[ " ${options[*]} " == *" --sheet "* ]]; then
+    command=sheet
+  fi
+  local name="$file ${options[*]} ($locale)"
+  if [ "$command" = sheet ]; then
+    env -i LC_ALL="$locale" "$native" sheet "${native_args[@]}" "$file" >native.out 2>native.err || s_native=$?
+  else
+    env -i LC_ALL="$locale" "$native" "${native_args[@]}" batch "$file" >native.out 2>native.err || s_native=$?
+  fi
+  node "$here/run_batch.mjs" "$page" "$file" "$file" "$symbol" "${options[@]}" >web.out 2>web.err || s_web=$?
   if [ "$s_native" != "$s_web" ]; then
     echo "FAIL $name: exit status $s_web, the native command's $s_native"; failures=$((failures + 1)); return
   fi
@@ -59,6 +94,22 @@ for file in unterminated.csv header.csv five-fields.csv long-field.csv unknown-p
   compare "$file" C.UTF-8 .
 done
 compare unterminated.csv C.UTF-8 . --json
+for file in own-utf8.csv own-gb18030.csv; do
+  for option in "" --json --bom; do
+    compare "$file" C.UTF-8 . $option
+  done
+  compare "$file" C.UTF-8 . --sheet --fire-codes --project='某住宅楼<给水>' --designer=张工 --date=2026-12-16
+done
+compare own-gb18030.csv C.UTF-8 . --encoding=gb18030
+compare own-gb18030.csv C.UTF-8 . --encoding=utf-8
+compare neither.csv C.UTF-8 .
+compare neither.csv C.UTF-8 . --sheet --date=2026-12-16
+compare unterminated.csv C.UTF-8 . --sheet --date=2026-12-16
+# The GB18030 file is the UTF-8 one, row for row.
+env -i LC_ALL=C.UTF-8 "$native" batch own-utf8.csv >utf8.out
+env -i LC_ALL=C.UTF-8 "$native" batch own-gb18030.csv >gb18030.out
+if cmp -s utf8.out gb18030.out && grep -q '消火栓' gb18030.out; then passes=$((passes + 1)); else
+  echo "FAIL the GB18030 file does not give the UTF-8 file's rows"; failures=$((failures + 1)); fi
 
 # A malformed file must have given its message: the comparison proves nothing otherwise.
 env -i LC_ALL=C.UTF-8 "$native" batch unterminated.csv >/dev/null 2>native.err || true
