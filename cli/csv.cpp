@@ -118,6 +118,11 @@ bool CsvReader::Fail(Fault fault, std::size_t line, std::string_view what) {
 // did.
 bool CsvReader::FailAtInputEnd() {
   if (readFailed_) return !Fail(Fault::ReadFailed, line_, "the input could not be read");
+  if (decodeFailed_ && !decoder_->available()) {
+    return !Fail(
+        Fault::ReadFailed, line_,
+        "the input is GB18030, which this system cannot read (its C library has no GB18030 converter)");
+  }
   if (decodeFailed_) {
     return !Fail(
         Fault::Malformed, line_,

@@ -89,6 +89,10 @@ InputEncoding EncodingOfFirstBytes(std::string_view bytes, bool complete) noexce
 Gb18030Decoder::Gb18030Decoder() noexcept = default;
 Gb18030Decoder::~Gb18030Decoder() = default;
 
+bool Gb18030Decoder::available() const noexcept {
+  return true;
+}
+
 Gb18030Decoder::Step Gb18030Decoder::Decode(const char* in, std::size_t inSize, char* out,
                                             bool final) noexcept {
   Step step;
@@ -102,13 +106,17 @@ Gb18030Decoder::Step Gb18030Decoder::Decode(const char* in, std::size_t inSize, 
 Gb18030Decoder::Gb18030Decoder() noexcept : converter_(iconv_open("UTF-8", "GB18030")) {}
 
 Gb18030Decoder::~Gb18030Decoder() {
-  if (converter_ != reinterpret_cast<void*>(-1)) iconv_close(static_cast<iconv_t>(converter_));
+  if (available()) iconv_close(static_cast<iconv_t>(converter_));
+}
+
+bool Gb18030Decoder::available() const noexcept {
+  return converter_ != reinterpret_cast<void*>(-1);
 }
 
 Gb18030Decoder::Step Gb18030Decoder::Decode(const char* in, std::size_t inSize, char* out,
                                             bool final) noexcept {
   Step step;
-  if (converter_ == reinterpret_cast<void*>(-1)) {
+  if (!available()) {
     step.invalid = true;
     return step;
   }
@@ -137,5 +145,9 @@ Gb18030Decoder::Step Gb18030Decoder::Decode(const char* in, std::size_t inSize, 
 }
 
 #endif
+
+bool Gb18030Available() noexcept {
+  return Gb18030Decoder().available();
+}
 
 }  // namespace orifice::cli

@@ -36,6 +36,9 @@ InputEncoding EncodingOfFirstBytes(std::string_view bytes, bool complete) noexce
 // library's iconv, in the web page's module through the browser's decoder.
 // Byte 0x80 is the euro sign, as in Windows' code page 936 (and the
 // browsers' GB18030), where iconv's GB18030 has nothing.
+// Whether this system can decode GB18030 (see Gb18030Decoder::available).
+bool Gb18030Available() noexcept;
+
 class Gb18030Decoder {
  public:
   Gb18030Decoder() noexcept;
@@ -52,11 +55,15 @@ class Gb18030Decoder {
   // The least room Decode needs: out must have at least 2 * inSize + 4 bytes.
   static constexpr std::size_t RoomFor(std::size_t inSize) noexcept { return 2 * inSize + 4; }
 
+  // Whether GB18030 can be decoded here: false where the C library has no
+  // converter for it (a system without its gconv modules).
+  bool available() const noexcept;
+
   // Decodes the whole characters of `in` into `out` (RoomFor(inSize) bytes).
   // A character cut off by the end of `in` is left unconsumed, unless `final`
   // says nothing follows: then it is invalid. Stops at the first invalid
-  // sequence. Also invalid, at 0, when the C library has no GB18030.
-  // Does not allocate or throw.
+  // sequence. Decodes nothing where !available(). Does not allocate or
+  // throw.
   Step Decode(const char* in, std::size_t inSize, char* out, bool final) noexcept;
 
  private:

@@ -119,18 +119,9 @@ const MalformedCase kMalformedCases[] = {
     {"overlong form", "\xC0\xAF\n", 0, "line 1: a field is not valid UTF-8", InputEncoding::Utf8},
     {"surrogate", "\xED\xA0\x80\n", 0, "line 1: a field is not valid UTF-8", InputEncoding::Utf8},
     // The first 64 KiB from the first Chinese text on decide: once UTF-8, a
-    // later line in GB18030 is no UTF-8; within them, a mix is neither.
+    // later line in GB18030 is no UTF-8.
     {"UTF-8, then GB18030 past the first read", "\xE7\xAE\xA1\n" + std::string(70000, 'x') + "\n\xB9\xDC\n",
      2, "line 3: a field is not valid UTF-8"},
-    {"UTF-8 and GB18030 in the first read", "\xE7\xAE\xA1\n\xB9\xDC\n", 0,
-     "line 1: the input is neither UTF-8 nor GB18030"},
-    // Valid in neither: the characters before the fault are read.
-    {"neither encoding", "a\n\xB9\xDC,b\xFF\n", 1, "line 2: the input is neither UTF-8 nor GB18030"},
-    {"neither, over a quoted line end", "\"\xB9\xDC\n\xFF\"\n", 0,
-     "line 2: the input is neither UTF-8 nor GB18030"},
-    {"GB18030 cut off at the end", "\xB9\xDC\n\xB9", 1, "line 2: the input is neither UTF-8 nor GB18030"},
-    {"told GB18030, a byte it lacks", "a\n\xFF\n", 1, "line 2: the input is not valid GB18030",
-     InputEncoding::Gb18030},
 };
 
 TEST(CsvReader, MalformedInputStopsWithItsLine) {
@@ -142,9 +133,34 @@ TEST(CsvReader, MalformedInputStopsWithItsLine) {
   }
 }
 
+// Decoded as GB18030, bytes that are not: the characters before the fault
+// are read. (A mix of UTF-8 and GB18030 within the first 64 KiB is neither.)
+const MalformedCase kGb18030MalformedCases[] = {
+    {"UTF-8 and GB18030 in the first read", "\xE7\xAE\xA1\n\xB9\xDC\n", 0,
+     "line 1: the input is neither UTF-8 nor GB18030"},
+    // Valid in neither: the characters before the fault are read.
+    {"neither encoding", "a\n\xB9\xDC,b\xFF\n", 1, "line 2: the input is neither UTF-8 nor GB18030"},
+    {"neither, over a quoted line end", "\"\xB9\xDC\n\xFF\"\n", 0,
+     "line 2: the input is neither UTF-8 nor GB18030"},
+    {"GB18030 cut off at the end", "\xB9\xDC\n\xB9", 1, "line 2: the input is neither UTF-8 nor GB18030"},
+    {"told GB18030, a byte it lacks", "a\n\xFF\n", 1, "line 2: the input is not valid GB18030",
+     InputEncoding::Gb18030},
+};
+
+TEST(CsvReader, Gb18030FaultsStopWithTheirLine) {
+  if (!Gb18030Available()) GTEST_SKIP() << "this C library has no GB18030 converter";
+  for (const MalformedCase& c : kGb18030MalformedCases) {
+    SCOPED_TRACE(c.what);
+    const ReadResult result = ReadAll(c.input, c.encoding);
+    EXPECT_EQ(result.records.size(), c.recordsBefore);
+    EXPECT_EQ(result.error, c.error);
+  }
+}
+
 // The same records from a file in UTF-8 (with or without a byte-order mark)
 // or in GB18030, as Excel or WPS save it, decided by the reader or told.
 TEST(CsvReader, ReadsUtf8AndGb18030Alike) {
+  if (!Gb18030Available()) GTEST_SKIP() << "this C library has no GB18030 converter";
   const Records expected = {
       {"编号", "page", "size"}, {"XHL-1 3F 消火栓", "bore", "管径65"}, {"𠀀€", "loss", "DN65"}};
   const std::string utf8 =
@@ -179,6 +195,7 @@ TEST(CsvReader, ReadsUtf8AndGb18030Alike) {
 // border, and the first Chinese text may stand just before it, with too few
 // bytes to judge; records and their lines come out the same.
 TEST(CsvReader, Gb18030AcrossTheReadBorder) {
+  if (!Gb18030Available()) GTEST_SKIP() << "this C library has no GB18030 converter";
   for (std::size_t ascii = 65530; ascii <= 65536; ++ascii) {
     SCOPED_TRACE(ascii);
     const std::string filler(ascii - 2, 'x');
