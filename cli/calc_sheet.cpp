@@ -44,6 +44,8 @@ constexpr std::string_view kStyle =
     "tr, article { break-inside: avoid; }\r\n"
     ".as-typed, pre { white-space: pre-wrap; overflow-wrap: break-word; }\r\n"
     ".summary { font-size: 9.5pt; }\r\n"
+    ".figure { white-space: nowrap; }\r\n"
+    ".known { min-width: 5em; }\r\n"
     "pre { font-family: inherit; margin: 0 0 4pt; }\r\n"
     ".blank { display: inline-block; min-width: 10em; border-bottom: 0.75pt solid #000; }\r\n"
     ".formula { margin: 4pt 0 4pt 2em; }\r\n"
@@ -85,7 +87,7 @@ constexpr std::string_view kFireCodesMethod =
 
 // The summary's columns after the engineer's own.
 constexpr std::string_view kSummaryColumns =
-    "<th>计算项目</th><th>管径</th><th>已知</th><th>流速<br>(米/秒)</th><th>计算结果</th>";
+    "<th>管径</th><th>已知</th><th>流速<br>(米/秒)</th><th>计算结果</th>";
 
 constexpr std::string_view kFireCodesCitations =
     "<li>GB 50084-2017《自动喷水灭火系统设计规范》第9.3.1条</li>\r\n"
@@ -212,18 +214,18 @@ class SheetWriter final : public BatchSink {
     for (const auto& [column, name] : ownColumns_) {
       AppendHtmlLine(summary_, "<td class=\"as-typed\">", (*row.fields)[column], "</td>");
     }
-    summary_ += bore ? "<td>孔板孔径</td>" : "<td>水头损失</td>";
     AppendHtmlLine(summary_, "<td class=\"as-typed\">", row.texts.size, "</td>");
-    AppendHtmlLine(summary_, bore ? "<td class=\"as-typed\">要减的水压 " : "<td class=\"as-typed\">孔径 ",
+    AppendHtmlLine(summary_, bore ? "<td class=\"as-typed known\">h = " : "<td class=\"as-typed known\">d = ",
                    row.texts.first, bore ? " 米</td>" : " 毫米</td>");
     AppendHtmlLine(summary_, "<td class=\"as-typed\">", row.texts.velocity, "</td><td>");
     switch (found.kind) {
       case CalcOutcome::Report:
         if (bore) {
-          AppendHtmlLine(summary_, "d = ", found.results.boreMm, " 毫米");
+          AppendHtmlLine(summary_, "孔径 <span class=\"figure\">d = ", found.results.boreMm, " 毫米</span>");
         } else {
-          AppendHtmlLine(summary_, "H = ", found.results.lossKPa, " 千帕");
-          AppendHtmlLine(summary_, " = ", found.results.lossMetres, " 米水柱");
+          AppendHtmlLine(summary_, "水头损失 <span class=\"figure\">H = ", found.results.lossKPa,
+                         " 千帕</span>");
+          AppendHtmlLine(summary_, " = <span class=\"figure\">", found.results.lossMetres, " 米水柱</span>");
         }
         break;
       case CalcOutcome::InputError:

@@ -1182,7 +1182,7 @@ TEST(OrificeCalcSheet, EveryRowAndItsFigures) {
   EXPECT_EQ(html.substr(html.size() - 9), "</html>\r\n");
   for (const char* text :
        {"某住宅楼", "张工", "2026-12-16", "orifice-calc " ORIFICE_VERSION, "XHL-1 3F", "XHL-4 3F",
-        "d = 18.20 毫米", "H = 2367.59 千帕 = 241.59 米水柱", "输入数据[要减的水压]有误，请重新输入!",
+        "d = 18.20 毫米", "H = 2367.59 千帕", "241.59 米水柱", "输入数据[要减的水压]有误，请重新输入!",
         "无计算结果", "1.75", "1.1", "1.175", "9.8", "GB 50084-2017", "GB 50974-2014",
         "《建筑给水排水设计手册》", "不符合：孔径18.20毫米小于20毫米"}) {
     EXPECT_NE(html.find(text), std::string::npos) << text;
