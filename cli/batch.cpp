@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "cli/batch.hpp"
 
+#include <time.h>
 #include <unistd.h>
 #if !defined(__wasi__)
+#include <limits.h>
 #include <poll.h>
+#include <sys/stat.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -31,64 +35,176 @@ constexpr std::size_t kFlushAt = 1 << 16;
 std::atomic<int> stopSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the stop request is set from a signal handler");
 
+// How long a stopped batch may still spend writing the rows it holds.
+constexpr int kStopGraceMs = 500;
+
+// Milliseconds left of the stop's grace, counted from the first time a
+// writer saw the stop request; 0 once it is over. Reset by RunBatchRows.
+long long stopDeadlineMs = 0;
+
+long long NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+int GraceLeftMs() {
+  if (stopDeadlineMs == 0) stopDeadlineMs = NowMs() + kStopGraceMs;
+  const long long left = stopDeadlineMs - NowMs();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+enum class Wrote { All, Failed, Stopped };
+
 // Writes all of `text` to the descriptor, resuming after short and
-// interrupted writes, so that a block of whole rows never ends mid-row.
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t wrote = ::write(fd, text.data(), text.size());
-    if (wrote >= 0) {
-      text.remove_prefix(static_cast<std::size_t>(wrote));
-    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {  // a non-blocking descriptor: wait for room
+// interrupted writes. To a descriptor that `mayWait` (a pipe, a terminal),
+// each write takes at most PIPE_BUF bytes, which a pipe with room for them
+// takes whole. Once a stop is requested it waits for room at most until the
+// stop's grace is over, and then gives up (Stopped) with `done` bytes
+// written, so that a reader that never reads cannot hold the stop up.
+Wrote WriteAll(int fd, std::string_view text, std::size_t& done, bool mayWait) {
+  done = 0;
+  while (done < text.size()) {
+    std::size_t piece = text.size() - done;
 #if !defined(__wasi__)  // (the web page's module writes to the page's own stream, which never blocks)
+    // A pipe or terminal is written only when it has room, looking at the
+    // stop request every 100 ms while it has none (a signal that came just
+    // before a write would not interrupt it); a file, at once.
+    for (int waitMs = 0; mayWait || stopSignal.load() != 0; waitMs = 100) {
+      const bool stop = stopSignal.load() != 0;
+      const int wait = stop ? std::min(GraceLeftMs(), waitMs) : waitMs;
       pollfd ready{fd, POLLOUT, 0};
-      ::poll(&ready, 1, -1);
+      const int polled = ::poll(&ready, 1, wait);
+      if (polled > 0 || (polled < 0 && errno != EINTR)) break;  // the write tells what there is
+      if (stop && GraceLeftMs() == 0) return Wrote::Stopped;
+    }
+    if (mayWait || stopSignal.load() != 0) piece = std::min<std::size_t>(piece, PIPE_BUF);
+#else
+    (void)mayWait;
 #endif
-    } else if (errno != EINTR) {
-      return false;
+    const ssize_t wrote = ::write(fd, text.data() + done, piece);
+    if (wrote >= 0) {
+      done += static_cast<std::size_t>(wrote);
+    } else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {  // else the loop waits
+      return Wrote::Failed;
     }
   }
-  return true;
+  return Wrote::All;
 }
 
 // Rows gather in one buffer and go out in blocks of about 64 KiB of whole
-// rows. Once a write has failed (a full disk, a closed pipe) nothing more is
-// written and failed() says so, so that lost rows are never reported as
-// success.
+// rows; to a pipe, in writes of whole rows of at most PIPE_BUF bytes where
+// the rows allow, which a pipe takes whole or not at all, so that a stop
+// while the pipe is full leaves whole rows in it. Once a write has failed (a
+// full disk, a closed pipe) nothing more is written and failed() says so,
+// so that lost rows are never reported as success.
 class Output {
  public:
   explicit Output(std::FILE* out) : out_(out), fd_(fileno(out)) {
     buffer_.reserve(kFlushAt + 4096);
     if (fd_ >= 0 && std::fflush(out_) != 0) failed_ = true;  // the stream's own buffer goes first
+#if !defined(__wasi__)
+    struct stat status {};
+    if (fd_ >= 0 && fstat(fd_, &status) == 0) {
+      pipe_ = S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
+      terminal_ = isatty(fd_) == 1;
+    }
+#endif
   }
-  std::string& buffer() { return buffer_; }
-  // Marks the buffer's text so far as whole rows.
-  void EndRow() { rowsEnd_ = buffer_.size(); }
+  std::string& buffer() {
+    return buffer_;
+  }
+  // Marks the buffer's text so far as whole: one data row when `dataRow`,
+  // else a piece of its own (the header, a document).
+  void EndRow(bool dataRow = false) {
+    if (buffer_.size() != rowsEnd_) pieces_.push_back({buffer_.size(), dataRow});
+    rowsEnd_ = buffer_.size();
+  }
   // Drops a row left half-written (by an allocation that failed).
-  void DropPartialRow() { buffer_.resize(rowsEnd_); }
-  bool MaybeFlush() { return buffer_.size() < kFlushAt || Flush(); }
-  // Writes the whole rows buffered; false once any write has failed.
+  void DropPartialRow() {
+    buffer_.resize(rowsEnd_);
+  }
+  // Writes when a block has gathered; to a terminal, every row at once.
+  bool MaybeFlush() {
+    return (buffer_.size() < kFlushAt && !terminal_) || Flush();
+  }
+  // Writes the whole rows buffered; false once any write has failed. After
+  // a stop whose grace is over, the rows not written are dropped.
   bool Flush() {
-    const std::string_view rows(buffer_.data(), rowsEnd_);
-    if (!failed_ && !rows.empty()) {
-      if (fd_ >= 0) {
-        failed_ = !WriteAll(fd_, rows);
-      } else {  // a stream with no descriptor (in memory)
-        std::fwrite(rows.data(), 1, rows.size(), out_);
-        failed_ = std::fflush(out_) != 0 || std::ferror(out_);
+    std::size_t at = 0;
+    std::size_t piece = 0;
+    while (!failed_ && !stopped_ && at < rowsEnd_) {
+      // The rows of this write: all, or, to a pipe, those that fit in PIPE_BUF (one at least).
+      std::size_t upTo = piece + 1;
+      if (pipe_) {
+        while (upTo < pieces_.size() && pieces_[upTo].end - at <= PIPE_BUF) ++upTo;
+      } else {
+        upTo = pieces_.size();
+      }
+      const std::size_t end = pieces_[upTo - 1].end;
+      std::size_t done = 0;
+      switch (Write({buffer_.data() + at, end - at}, done)) {
+        case Wrote::All:
+          for (; piece < upTo; ++piece) rowsWritten_ += pieces_[piece].dataRow ? 1 : 0;
+          at = end;
+          break;
+        case Wrote::Failed:
+          failed_ = true;
+          break;
+        case Wrote::Stopped:
+          stopped_ = true;
+          for (; piece < upTo && pieces_[piece].end <= at + done; ++piece) {
+            rowsWritten_ += pieces_[piece].dataRow ? 1 : 0;
+          }
+          cut_ = piece < pieces_.size() && at + done > (piece == 0 ? 0 : pieces_[piece - 1].end);
+          break;
       }
     }
+    for (; piece < pieces_.size(); ++piece) rowsDropped_ += pieces_[piece].dataRow ? 1 : 0;
+    pieces_.clear();
     buffer_.erase(0, rowsEnd_);
     rowsEnd_ = 0;
     return !failed_;
   }
-  bool failed() const { return failed_; }
+  bool failed() const {
+    return failed_;
+  }
+  // After a stop: the data rows written whole, those given up, and whether
+  // the output ends inside a row.
+  std::size_t rowsWritten() const {
+    return rowsWritten_;
+  }
+  std::size_t rowsDropped() const {
+    return rowsDropped_;
+  }
+  bool cut() const {
+    return cut_;
+  }
 
  private:
+  Wrote Write(std::string_view text, std::size_t& done) {
+    if (fd_ >= 0) return WriteAll(fd_, text, done, pipe_ || terminal_);
+    // A stream with no descriptor (in memory).
+    done = std::fwrite(text.data(), 1, text.size(), out_);
+    return std::fflush(out_) != 0 || std::ferror(out_) ? Wrote::Failed : Wrote::All;
+  }
+
+  struct Piece {
+    std::size_t end;  // where it ends in the buffer
+    bool dataRow;
+  };
   std::FILE* out_;
   int fd_;
+  bool pipe_ = false;
+  bool terminal_ = false;
   std::string buffer_;
+  std::vector<Piece> pieces_;
   std::size_t rowsEnd_ = 0;
+  std::size_t rowsWritten_ = 0;
+  std::size_t rowsDropped_ = 0;
   bool failed_ = false;
+  bool stopped_ = false;
+  bool cut_ = false;
 };
 
 // Writes the rows held; a failed write, now or before, is reported first.
@@ -137,15 +253,23 @@ std::string SignalName(int signalNumber) {
   }
 }
 
-// The end of a run that a signal stopped: the rows held go out, and the
-// message names the line that reading had reached and the rows done.
+// The end of a run that a signal stopped: the rows held go out, as many as
+// the output takes within the stop's grace, and the message names the line
+// that reading had reached and the rows written (and, when the output was
+// blocked, those given up).
 int Stopped(Output& output, BatchSink& sink, std::FILE* err, std::string_view inputName,
-            const CsvReader& reader, std::size_t rows, int signalNumber) {
-  const std::string what = "line " + std::to_string(reader.line()) + ": stopped by " +
-                           SignalName(signalNumber) + " after " + std::to_string(rows) + " rows";
-  sink.End(output.buffer(), what);
+            const CsvReader& reader, int signalNumber) {
+  sink.End(output.buffer(),
+           "line " + std::to_string(reader.line()) + ": stopped by " + SignalName(signalNumber));
   output.EndRow();
   FlushReportingFailure(output, err);
+  std::string what = "line " + std::to_string(reader.line()) + ": stopped by " + SignalName(signalNumber) +
+                     " after " + std::to_string(output.rowsWritten()) + " rows";
+  if (output.rowsDropped() != 0) {
+    what += "; the output took no more within half a second, and the " +
+            std::to_string(output.rowsDropped()) + " rows after them were not written";
+  }
+  if (output.cut()) what += "; it ends inside row " + std::to_string(output.rowsWritten() + 1);
   std::fprintf(err, "orifice-calc: %.*s: %s\n", static_cast<int>(inputName.size()), inputName.data(),
                what.c_str());
   return 128 + signalNumber;
@@ -171,7 +295,7 @@ int RunRows(CsvReader& reader, Output& output, std::FILE* err, std::string_view 
   // A read that a signal interrupted fails; the stop is what is reported.
   const auto stopped = [&] {
     const int signalNumber = stopSignal.load();
-    return signalNumber == 0 ? 0 : Stopped(output, sink, err, inputName, reader, row, signalNumber);
+    return signalNumber == 0 ? 0 : Stopped(output, sink, err, inputName, reader, signalNumber);
   };
   const auto malformed = [&](const std::string& what) {
     return Malformed(output, sink, err, inputName, what);
@@ -221,8 +345,8 @@ int RunRows(CsvReader& reader, Output& output, std::FILE* err, std::string_view 
       return malformed(LineOf(reader) + refused);
     }
     ++row;
-    output.EndRow();
-    if (!output.MaybeFlush()) break;
+    output.EndRow(true);
+    if (!output.MaybeFlush() || output.failed()) break;
   }
   if (!output.failed()) {
     if (const int status = stopped()) return status;
@@ -335,6 +459,13 @@ int RunBatchRows(std::FILE* in, std::string_view inputName, std::FILE* out, std:
   try {
     CsvReader reader(in, {kMaxBatchColumns, kMaxBatchFieldBytes}, options.encoding);
     Output output(out);
+    // Rows answered go out before the reader waits for more input.
+    reader.OnWait(
+        [](void* held) {
+          static_cast<Output*>(held)->Flush();
+          return stopSignal.load() == 0;
+        },
+        &output);
     try {
       status = RunRows(reader, output, err, inputName, options, sink);
     } catch (const std::bad_alloc&) {
@@ -348,6 +479,7 @@ int RunBatchRows(std::FILE* in, std::string_view inputName, std::FILE* out, std:
     status = outOfMemory(1);
   }
   stopSignal.store(0);
+  stopDeadlineMs = 0;
   return status;
 }
 
@@ -366,6 +498,10 @@ const std::string_view kBatchTemplate =
 
 void RequestBatchStop(int signalNumber) noexcept {
   stopSignal.store(signalNumber);
+}
+
+bool BatchStopRequested() noexcept {
+  return stopSignal.load() != 0;
 }
 
 }  // namespace orifice::cli

@@ -101,8 +101,11 @@ class BatchSink {
 // whole rows, each written to the end (short and interrupted writes are
 // resumed), so what was written always ends on a row boundary. After
 // RequestBatchStop(s) it finishes or drops the row in hand, writes the rows
-// it holds, names the input line it stopped at and the rows written, and
-// returns 128 + s. It does not throw.
+// it holds (as many as the output takes within half a second: a reader that never
+// reads cannot hold the stop up), names the input line it stopped at and the
+// rows written (and those given up), and returns 128 + s. From a pipe or a
+// terminal, each row is answered as soon as it has arrived whole: the rows
+// held go out before the reading waits for more. It does not throw.
 int RunBatchRows(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err,
                  const BatchOptions& options, BatchSink& sink);
 
@@ -134,5 +137,9 @@ extern const std::string_view kBatchTemplate;
 // (> 0). Safe in a signal handler: one lock-free atomic store. RunBatch
 // clears the request when it returns.
 void RequestBatchStop(int signalNumber) noexcept;
+
+// Whether a stop was asked for and the batch has not yet ended. Safe in a
+// signal handler: one lock-free atomic load.
+bool BatchStopRequested() noexcept;
 
 }  // namespace orifice::cli

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/command_line.hpp"
 
+#include <cctype>
 #include <cstddef>
 #include <optional>
 #include <utility>
@@ -46,6 +47,18 @@ CommandLine Page(bool isBorePage, const std::vector<std::string_view>& args, std
   command.fireCodes = fireCodes;
   command.texts.assign(args.begin() + static_cast<std::ptrdiff_t>(from), args.end());
   return command;
+}
+
+// A yes or no written as scripts write it: 1, true, yes, on or 0, false,
+// no, off, in any case.
+std::optional<bool> BooleanValue(std::string_view text) {
+  std::string lower;
+  for (const char c : text.substr(0, 8))
+    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (text.size() > 8) return std::nullopt;
+  if (lower == "1" || lower == "true" || lower == "yes" || lower == "on") return true;
+  if (lower == "0" || lower == "false" || lower == "no" || lower == "off") return false;
+  return std::nullopt;
 }
 
 // An option with a value at args[i]: "--name VALUE" (i moves on to the
@@ -145,6 +158,13 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     std::string problem;
     if (arg == "--json") {
       options.json = true;
+    } else if (arg.substr(0, 7) == "--json=") {
+      const std::optional<bool> value = BooleanValue(arg.substr(7));
+      if (!value) {
+        return Usage(
+            "--json takes no value, or one of 1, true, yes, on (JSON) and 0, false, no, off (plain)");
+      }
+      options.json = *value;
     } else if (arg == "--fire-codes") {
       options.fireCodes = true;
     } else if (arg == "--bom") {
@@ -209,19 +229,28 @@ std::string_view HelpText(Topic topic) noexcept {
              "  --version         the program's version\n"
              "\n"
              "Every argument after bore or loss is a text, taken literally (\"-5\" too); one\n"
-             "leading \"--\" is dropped. Texts are taken exactly as given (untrimmed); the\n"
-             "decimal separator follows the locale (LC_ALL, LC_NUMERIC, LANG).\n"
-             "Exit status: 0 report, 1 input error, 3 no result, 2 wrong usage or malformed CSV.\n";
+             "leading \"--\" is dropped; -h or --help as the only one shows that command's help.\n"
+             "Texts are taken exactly as given (untrimmed); the decimal separator follows the\n"
+             "locale (LC_ALL, LC_NUMERIC, LANG). --json=1|true|yes|on and --json=0|false|no|off\n"
+             "are also taken.\n"
+             "\n"
+             "Exit status: 0 report (batch, sheet: every row was read); 1 input error; 3 no\n"
+             "result; 2 wrong usage, malformed or unreadable input, output that could not be\n"
+             "written, or memory that ran out; 128+N when signal N stopped a batch or sheet\n"
+             "(130 SIGINT, 143 SIGTERM, 129 SIGHUP; a second one ends it at once; a signal\n"
+             "ignored at start, as under nohup or in a background job, stays ignored).\n";
     case Topic::Bore:
-      return "Usage: orifice-calc [--json] bore SIZE HEAD VELOCITY   e.g. bore DN65 20 1.0\n"
+      return "Usage: orifice-calc [--json] [--fire-codes] bore SIZE HEAD VELOCITY   e.g. bore DN65 20 1.0\n"
              "The bore page: the bore of the plate (mm) that removes HEAD metres of water in a\n"
              "pipe of nominal size SIZE at VELOCITY m/s. The texts are taken literally; one\n"
-             "leading \"--\" is dropped.\n";
+             "leading \"--\" is dropped; -h or --help as the only argument after bore is this\n"
+             "help.\n";
     case Topic::Loss:
-      return "Usage: orifice-calc [--json] loss SIZE BORE VELOCITY   e.g. loss DN65 10 1.0\n"
+      return "Usage: orifice-calc [--json] [--fire-codes] loss SIZE BORE VELOCITY   e.g. loss DN65 10 1.0\n"
              "The head-loss page: the head lost through a plate of BORE mm in a pipe of nominal\n"
              "size SIZE at VELOCITY m/s, in kPa and in metres of water. The texts are taken\n"
-             "literally; one leading \"--\" is dropped.\n";
+             "literally; one leading \"--\" is dropped; -h or --help as the only argument\n"
+             "after loss is this help.\n";
     case Topic::Batch:
       return "Usage: orifice-calc [--json] [--fire-codes] [--bom] [--encoding NAME] batch [--] [FILE]\n"
              "Many rows from CSV, from FILE or, when FILE is absent or -, from standard input.\n"
@@ -232,7 +261,9 @@ std::string_view HelpText(Topic topic) noexcept {
              "else its first non-ASCII bytes decide. Writes CSV with the file's columns then\n"
              "outcome,bore_mm,loss_kpa,loss_m,message (UTF-8; --bom adds the byte-order mark\n"
              "that Excel and WPS need), or with --json one JSON object per row, the file's own\n"
-             "columns under \"columns\". SIGINT, SIGTERM or SIGHUP stop it after whole rows.\n";
+             "columns under \"columns\". From a pipe or a terminal each row is answered as\n"
+             "soon as it has arrived. SIGINT, SIGTERM or SIGHUP stop it after whole rows\n"
+             "(exit status 128+N); a second one ends it at once.\n";
     case Topic::Sheet:
       return "Usage: orifice-calc sheet [--fire-codes] [--encoding NAME] [--project TEXT]\n"
              "                          [--designer TEXT] [--checker TEXT] [--date TEXT] [--] [FILE]\n"

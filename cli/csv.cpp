@@ -5,6 +5,13 @@
 #include <array>
 #include <cstdint>
 
+#if !defined(__wasi__)
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#endif
+
 namespace orifice::cli {
 namespace {
 
@@ -19,8 +26,23 @@ constexpr std::array<bool, 256> kEndsUnquoted = [] {
 
 }  // namespace
 
+// The descriptor of `in` when it is a pipe, socket or terminal read from
+// its start (nothing buffered by the stream yet), else -1.
+int StreamDescriptor(std::FILE* in) {
+#if defined(__wasi__)  // the page's module reads the page's own stream, in whole buffers
+  (void)in;
+  return -1;
+#else
+  const int fd = fileno(in);
+  struct stat status {};
+  if (fd < 0 || fstat(fd, &status) != 0 || S_ISREG(status.st_mode) || S_ISBLK(status.st_mode)) return -1;
+  return fd;
+#endif
+}
+
 CsvReader::CsvReader(std::FILE* in, Limits limits, InputEncoding encoding)
     : in_(in),
+      streamFd_(StreamDescriptor(in)),
       limits_(limits),
       buffer_(kBufferSize),
       encoding_(encoding),
@@ -36,11 +58,36 @@ CsvReader::CsvReader(std::FILE* in, Limits limits, InputEncoding encoding)
 // are kept, and no read is tried again, so the error is reported where the
 // input stopped rather than papered over by a retry that happens to succeed.
 std::size_t CsvReader::ReadRaw(char* into, std::size_t wanted) {
-  if (readFailed_ || inputEnded_) return 0;
-  const std::size_t got = std::fread(into, 1, wanted, in_);
-  if (std::ferror(in_)) readFailed_ = true;
-  if (got < wanted) inputEnded_ = true;
-  return got;
+  if (readFailed_ || inputEnded_ || wanted == 0) return 0;
+  if (streamFd_ < 0) {
+    const std::size_t got = std::fread(into, 1, wanted, in_);
+    if (std::ferror(in_)) readFailed_ = true;
+    if (got < wanted) inputEnded_ = true;
+    return got;
+  }
+#if !defined(__wasi__)
+  // Nothing there yet: what is done goes out before the wait, and the wait
+  // looks at the hook every 100 ms (a signal that came just before the read
+  // would not interrupt it).
+  for (int waitMs = 0; waitHook_ != nullptr; waitMs = 100) {
+    pollfd ready{streamFd_, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, waitMs);
+    if (polled > 0 || (polled < 0 && errno != EINTR)) break;  // the read tells what there is
+    if (!waitHook_(waitContext_)) {
+      readFailed_ = true;
+      return 0;
+    }
+  }
+  const ssize_t got = ::read(streamFd_, into, wanted);
+  if (got < 0) {
+    readFailed_ = true;  // EINTR too: a signal asked the reading to stop
+    return 0;
+  }
+  if (got == 0) inputEnded_ = true;
+  return static_cast<std::size_t>(got);
+#else
+  return 0;
+#endif
 }
 
 // Refills the buffer with UTF-8. Until a byte that is not ASCII has been
@@ -50,13 +97,21 @@ bool CsvReader::Fill() {
   if (encoding_ == InputEncoding::Gb18030) return FillDecoded();
   char* const data = buffer_.data();
   if (carried_ != 0) std::copy(end_, end_ + carried_, data);  // they follow what was taken
-  const std::size_t held = carried_ + ReadRaw(data + carried_, kBufferSize - carried_);
+  std::size_t held = carried_ + ReadRaw(data + carried_, kBufferSize - carried_);
   carried_ = 0;
+  const auto firstNotAscii = [data, &held] {
+    return std::find_if(data, data + held, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  };
+  // A pipe or terminal may bring a text's first bytes that are not ASCII, and
+  // nothing before them, in too small a piece to judge: read on.
+  while (encoding_ == InputEncoding::Auto && held < kBufferSize && !inputEnded_ && !readFailed_ &&
+         firstNotAscii() == data && held < 4) {
+    held += ReadRaw(data + held, kBufferSize - held);
+  }
   pos_ = data;
   end_ = data + held;
   if (encoding_ == InputEncoding::Auto) {
-    const char* const first =
-        std::find_if(pos_, end_, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    const char* const first = firstNotAscii();
     const auto judged = static_cast<std::size_t>(end_ - first);
     if (first == end_) {
       // still open
@@ -84,15 +139,17 @@ bool CsvReader::FillDecoded() {
   if (buffer_.size() < Gb18030Decoder::RoomFor(kBufferSize))
     buffer_.resize(Gb18030Decoder::RoomFor(kBufferSize));
   if (decodeFailed_) return false;
-  rawHeld_ += ReadRaw(raw_.data() + rawHeld_, kBufferSize - rawHeld_);
-  const Gb18030Decoder::Step step =
-      decoder_->Decode(raw_.data(), rawHeld_, buffer_.data(), inputEnded_ || readFailed_);
-  std::copy(raw_.data() + step.consumed, raw_.data() + rawHeld_, raw_.data());
-  rawHeld_ -= step.consumed;
-  decodeFailed_ = step.invalid;
-  pos_ = buffer_.data();
-  end_ = pos_ + step.produced;
-  return step.produced > 0;
+  for (;;) {  // a pipe may bring a piece of one character only: read on
+    rawHeld_ += ReadRaw(raw_.data() + rawHeld_, kBufferSize - rawHeld_);
+    const Gb18030Decoder::Step step =
+        decoder_->Decode(raw_.data(), rawHeld_, buffer_.data(), inputEnded_ || readFailed_);
+    std::copy(raw_.data() + step.consumed, raw_.data() + rawHeld_, raw_.data());
+    rawHeld_ -= step.consumed;
+    decodeFailed_ = step.invalid;
+    pos_ = buffer_.data();
+    end_ = pos_ + step.produced;
+    if (step.produced > 0 || step.invalid || inputEnded_ || readFailed_) return step.produced > 0;
+  }
 }
 
 int CsvReader::Get() {

@@ -35,7 +35,9 @@ namespace orifice::cli {
 // than the limits allow, and a failed read end the reading with an error that
 // names its line. Memory stays bounded by the limits: a record is refused as
 // soon as it breaks one, before the rest of it is read. A read error is never
-// retried: the reading stops there.
+// retried: the reading stops there (a read that a signal interrupts fails
+// too, so that a stop is not held up by a quiet input). From a pipe or a
+// terminal a record is returned as soon as it has arrived whole.
 class CsvReader {
  public:
   enum class Status { Record, End, Error };
@@ -56,6 +58,16 @@ class CsvReader {
   // Returns Record, End when the input is exhausted, or Error with error()
   // and fault() set; after End or Error it keeps returning the same.
   Status Next(std::vector<std::string>& fields);
+
+  // Called before a read would wait for more input (a pipe or a terminal
+  // with nothing to read yet), so that what is done so far can go out
+  // first, and again every 100 ms while it waits; when it returns false the
+  // reading stops there as a failed read would (a signal asked the run to
+  // stop). Without it, such a read simply waits.
+  void OnWait(bool (*hook)(void*), void* context) noexcept {
+    waitHook_ = hook;
+    waitContext_ = context;
+  }
 
   // Sets the most fields a record may have from now on.
   void LimitFields(std::size_t maxFields) noexcept { limits_.maxFields = maxFields; }
@@ -83,6 +95,12 @@ class CsvReader {
   bool Fail(Fault fault, std::size_t line, std::string_view what);
 
   std::FILE* in_;
+  // A pipe or terminal is read directly, as much as has arrived, so that a
+  // row is answered as soon as it is whole; -1 for files and streams, which
+  // are read in whole buffers.
+  int streamFd_ = -1;
+  bool (*waitHook_)(void*) = nullptr;
+  void* waitContext_ = nullptr;
   Limits limits_;
   std::vector<char> buffer_;
   const char* pos_ = nullptr;

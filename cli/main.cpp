@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,14 +84,22 @@ int RunSingle(CalcPage page, const std::vector<std::string>& args, bool json, bo
   return ExitStatusOf(found.kind);
 }
 
+// The first stop signal asks the batch to stop after whole rows; a second one
+// ends the program at once, by the signal's own default action.
 extern "C" void OnStopSignal(int signalNumber) {
+  if (BatchStopRequested()) {
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);  // delivered as the handler returns
+    return;
+  }
   RequestBatchStop(signalNumber);
 }
 
 // SIGINT, SIGTERM and SIGHUP ask a batch to stop after whole rows instead of
-// killing it in the middle of one. A signal that was ignored when the program
-// started (nohup, a background job) stays ignored. No SA_RESTART: a read that
-// waits on a terminal or a pipe returns, so that the stop is not held up.
+// killing it in the middle of one; a second one ends it at once. A signal that
+// was ignored when the program started (nohup, a background job) stays
+// ignored. No SA_RESTART: a read or write that waits on a terminal or a pipe
+// returns, so that the stop is not held up.
 void CatchStopSignals() {
   for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction old {};

@@ -6,7 +6,9 @@
 // slowly, where the batch is most often in the middle of a write.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -67,11 +70,19 @@ std::string ExpectedOutput(std::size_t rows, bool json) {
 struct Stopped {
   int status = -1;
   std::string out, err;
+  std::chrono::milliseconds took{0};  // from the (first) signal to the end
 };
 
+// Where the batch's output goes: a file, a pipe read slowly, or a pipe that
+// nobody reads until the batch has ended.
+enum class Output { File, SlowPipe, UnreadPipe };
+
 // Starts `orifice-calc [--json] batch`, feeds it rows without end, sends
-// `signalNumber` after `delay`, and collects what it wrote.
-Stopped RunAndStop(int signalNumber, bool slowPipe, bool json, std::chrono::milliseconds delay) {
+// `signalNumber` after `delay` (and again after `again`, when given), and
+// collects what it wrote.
+Stopped RunAndStop(int signalNumber, Output to, bool json, std::chrono::milliseconds delay,
+                   std::optional<std::chrono::milliseconds> again = std::nullopt) {
+  const bool slowPipe = to != Output::File;
   const std::string base = ::testing::TempDir() + "batch_signals_" + std::to_string(getpid());
   const std::string outPath = base + "_out", errPath = base + "_err";
   int input[2], output[2] = {-1, -1};
@@ -115,8 +126,8 @@ Stopped RunAndStop(int signalNumber, bool slowPipe, bool json, std::chrono::mill
   });
   Stopped run;
   std::atomic<std::size_t> piped{0};
-  std::thread reader([&run, &piped, slowPipe, fd = output[0]] {
-    if (!slowPipe) return;
+  std::thread reader([&run, &piped, to, fd = output[0]] {
+    if (to != Output::SlowPipe) return;
     char chunk[1000];
     for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;) {
       run.out.append(chunk, static_cast<std::size_t>(got));
@@ -130,6 +141,10 @@ Stopped RunAndStop(int signalNumber, bool slowPipe, bool json, std::chrono::mill
   // work whatever its start-up costs (a sanitizer, an emulator).
   const auto wroteSome = [&] {
     struct stat file {};
+    if (to == Output::UnreadPipe) {
+      int queued = 0;
+      return ioctl(output[0], FIONREAD, &queued) == 0 && queued > 0;
+    }
     return slowPipe ? piped.load() > 0 : stat(outPath.c_str(), &file) == 0 && file.st_size > 0;
   };
   for (int waited = 0; !wroteSome() && waited < 3000; ++waited) {
@@ -137,10 +152,26 @@ Stopped RunAndStop(int signalNumber, bool slowPipe, bool json, std::chrono::mill
   }
   std::this_thread::sleep_for(delay);
   kill(child, signalNumber);
+  const auto signalled = std::chrono::steady_clock::now();
   int wstatus = 0;
+  bool sentAgain = false;
   for (int waited = 0; waitpid(child, &wstatus, WNOHANG) == 0; ++waited) {
-    if (waited == 3000) kill(child, SIGKILL);  // 30 s: it did not stop
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (waited == 30000) kill(child, SIGKILL);  // 30 s: it did not stop
+    if (again && !sentAgain && std::chrono::steady_clock::now() - signalled >= *again) {
+      kill(child, signalNumber);
+      sentAgain = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  run.took =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
+  if (to == Output::UnreadPipe) {  // what the pipe held when the batch ended
+    char chunk[4096];
+    fcntl(output[0], F_SETFL, O_NONBLOCK);
+    for (ssize_t got; (got = read(output[0], chunk, sizeof chunk)) > 0;) {
+      run.out.append(chunk, static_cast<std::size_t>(got));
+    }
+    close(output[0]);
   }
   feeder.join();
   reader.join();
@@ -166,7 +197,8 @@ TEST(BatchSignals, StopAfterWholeRowsAndSayWhere) {
         for (const auto delay : delays) {
           SCOPED_TRACE(std::string(SignalName(signalNumber)) + (slowPipe ? ", slow pipe" : ", file") +
                        (json ? ", JSON" : ", CSV") + ", after " + std::to_string(delay.count()) + " ms");
-          const Stopped run = RunAndStop(signalNumber, slowPipe, json, delay);
+          const Stopped run =
+              RunAndStop(signalNumber, slowPipe ? Output::SlowPipe : Output::File, json, delay);
           EXPECT_EQ(run.status, 128 + signalNumber);
           std::smatch said;
           const std::regex message(std::string("orifice-calc: <stdin>: line ([0-9]+): stopped by ") +
@@ -186,6 +218,117 @@ TEST(BatchSignals, StopAfterWholeRowsAndSayWhere) {
         }
       }
     }
+  }
+}
+
+// A reader that never reads fills the pipe and blocks the batch's writes: a
+// stop signal still ends it within a second (the rows it holds get half a
+// second to go out), the pipe holds whole rows only, as many as the message
+// says were written, and the message counts those given up. A second signal
+// ends it at once, by the signal's own action.
+TEST(BatchSignals, BlockedOutputDoesNotHoldTheStopUp) {
+  signal(SIGPIPE, SIG_IGN);
+  for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const bool json : {false, true}) {
+      SCOPED_TRACE(std::string(SignalName(signalNumber)) + (json ? ", JSON" : ", CSV"));
+      const Stopped run = RunAndStop(signalNumber, Output::UnreadPipe, json, std::chrono::milliseconds(300));
+      EXPECT_EQ(run.status, 128 + signalNumber);
+      EXPECT_LT(run.took.count(), 1000) << "ms from the signal to the end";
+      std::smatch said;
+      const std::regex message(std::string("orifice-calc: <stdin>: line ([0-9]+): stopped by ") +
+                               SignalName(signalNumber) +
+                               " after ([0-9]+) rows; the output took no more within half a second, and the "
+                               "([0-9]+) rows after them were not written\n");
+      if (!std::regex_match(run.err, said, message)) {
+        ADD_FAILURE() << "message: " << run.err;
+        continue;
+      }
+      const std::size_t line = std::stoul(said[1]), rows = std::stoul(said[2]), dropped = std::stoul(said[3]);
+      EXPECT_EQ(line, rows + dropped + 2);
+      EXPECT_GT(rows, 0u);
+      EXPECT_TRUE(run.out == ExpectedOutput(rows, json))
+          << "the pipe holds other than the first " << rows << " rows";
+    }
+  }
+  // The second signal, while the first waits for the pipe.
+  const Stopped twice = RunAndStop(SIGINT, Output::UnreadPipe, false, std::chrono::milliseconds(300),
+                                   std::chrono::milliseconds(100));
+  EXPECT_EQ(twice.status, 128 + SIGINT);
+  EXPECT_EQ(twice.err, "") << "ended by the signal itself, before any message";
+  EXPECT_LT(twice.took.count(), 1000);
+}
+
+// From a pipe, each row is answered as soon as it has arrived, though the
+// input stays open; a signal while the input pauses reports the rows
+// answered.
+TEST(BatchSignals, StreamedRowsAreAnsweredAsTheyArrive) {
+  signal(SIGPIPE, SIG_IGN);
+  for (const bool json : {false, true}) {
+    SCOPED_TRACE(json ? "JSON" : "CSV");
+    int input[2], output[2];
+    ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+    std::vector<std::string> args;
+    for (const char* const* word = kEmulatorCommand; *word != nullptr; ++word) args.emplace_back(*word);
+    args.emplace_back(ORIFICE_CALC_PATH);
+    if (json) args.emplace_back("--json");
+    args.emplace_back("batch");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    char lcAll[] = "LC_ALL=C.UTF-8";
+    char* envp[] = {lcAll, nullptr};
+    const std::string errPath = ::testing::TempDir() + "batch_stream_" + std::to_string(getpid());
+    const pid_t child = fork();
+    if (child == 0) {
+      const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (err < 0 || dup2(input[0], 0) < 0 || dup2(output[1], 1) < 0 || dup2(err, 2) < 0) _exit(127);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      execve(argv[0], argv.data(), envp);
+      _exit(127);
+    }
+    close(input[0]);
+    close(output[1]);
+    // Reads what has come out within `seconds`, until it is `wanted` long.
+    std::string out;
+    const auto readUntil = [&](std::size_t wanted, int seconds) {
+      for (int waited = 0; out.size() < wanted && waited < seconds * 100; ++waited) {
+        pollfd ready{output[0], POLLIN, 0};
+        if (poll(&ready, 1, 10) == 1) {
+          char chunk[4096];
+          const ssize_t got = read(output[0], chunk, sizeof chunk);
+          if (got <= 0) break;
+          out.append(chunk, static_cast<std::size_t>(got));
+        }
+      }
+    };
+    const std::string one = ExpectedOutput(1, json), two = ExpectedOutput(2, json);
+    const std::string header(kHeader);
+    ASSERT_EQ(write(input[1], header.data(), header.size()), static_cast<ssize_t>(header.size()));
+    ASSERT_EQ(write(input[1], kRows.data(), kRows.find('\n') + 1),
+              static_cast<ssize_t>(kRows.find('\n') + 1));
+    readUntil(one.size(), 20);
+    EXPECT_EQ(out, one) << "the first row, before the second is sent";
+    const std::string_view second = kRows.substr(kRows.find('\n') + 1);
+    ASSERT_EQ(write(input[1], second.data(), second.find('\n') + 1),
+              static_cast<ssize_t>(second.find('\n') + 1));
+    readUntil(two.size(), 20);
+    EXPECT_EQ(out, two) << "the second row, while the input stays open";
+    kill(child, SIGTERM);
+    int wstatus = 0;
+    for (int waited = 0; waitpid(child, &wstatus, WNOHANG) == 0; ++waited) {
+      if (waited == 3000) kill(child, SIGKILL);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    close(input[1]);
+    readUntil(two.size() + 1, 1);
+    close(output[0]);
+    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 128 + SIGTERM);
+    EXPECT_EQ(out, two);
+    EXPECT_EQ(Slurp(errPath), "orifice-calc: <stdin>: line 4: stopped by SIGTERM after 2 rows\n");
+    std::remove(errPath.c_str());
   }
 }
 
