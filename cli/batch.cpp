@@ -35,12 +35,20 @@ constexpr std::size_t kFlushAt = 1 << 16;
 std::atomic<int> stopSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the stop request is set from a signal handler");
 
+// What a pipe takes whole or not at all.
+#if defined(__wasi__)
+constexpr std::size_t kPipeWhole = 512;  // (the module's output is no pipe)
+#else
+constexpr std::size_t kPipeWhole = PIPE_BUF;
+#endif
+
+// When the stop's grace is over (a monotonic clock's milliseconds), 0 until
+// a writer first saw the stop request. Reset by RunBatchRows.
+long long stopDeadlineMs = 0;
+
+#if !defined(__wasi__)
 // How long a stopped batch may still spend writing the rows it holds.
 constexpr int kStopGraceMs = 500;
-
-// Milliseconds left of the stop's grace, counted from the first time a
-// writer saw the stop request; 0 once it is over. Reset by RunBatchRows.
-long long stopDeadlineMs = 0;
 
 long long NowMs() {
   timespec now{};
@@ -48,11 +56,13 @@ long long NowMs() {
   return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+// Milliseconds left of the stop's grace; 0 once it is over.
 int GraceLeftMs() {
   if (stopDeadlineMs == 0) stopDeadlineMs = NowMs() + kStopGraceMs;
   const long long left = stopDeadlineMs - NowMs();
   return left > 0 ? static_cast<int>(left) : 0;
 }
+#endif
 
 enum class Wrote { All, Failed, Stopped };
 
@@ -78,7 +88,7 @@ Wrote WriteAll(int fd, std::string_view text, std::size_t& done, bool mayWait) {
       if (polled > 0 || (polled < 0 && errno != EINTR)) break;  // the write tells what there is
       if (stop && GraceLeftMs() == 0) return Wrote::Stopped;
     }
-    if (mayWait || stopSignal.load() != 0) piece = std::min<std::size_t>(piece, PIPE_BUF);
+    if (mayWait || stopSignal.load() != 0) piece = std::min(piece, kPipeWhole);
 #else
     (void)mayWait;
 #endif
@@ -137,7 +147,7 @@ class Output {
       // The rows of this write: all, or, to a pipe, those that fit in PIPE_BUF (one at least).
       std::size_t upTo = piece + 1;
       if (pipe_) {
-        while (upTo < pieces_.size() && pieces_[upTo].end - at <= PIPE_BUF) ++upTo;
+        while (upTo < pieces_.size() && pieces_[upTo].end - at <= kPipeWhole) ++upTo;
       } else {
         upTo = pieces_.size();
       }

@@ -103,14 +103,18 @@ Gb18030Decoder::Step Gb18030Decoder::Decode(const char* in, std::size_t inSize, 
 
 #else
 
-Gb18030Decoder::Gb18030Decoder() noexcept : converter_(iconv_open("UTF-8", "GB18030")) {}
+Gb18030Decoder::Gb18030Decoder() noexcept {
+  const iconv_t converter = iconv_open("UTF-8", "GB18030");
+  opened_ = converter != iconv_t(-1);  // NOLINT(performance-no-int-to-ptr): iconv's way to say it failed
+  if (opened_) converter_ = converter;
+}
 
 Gb18030Decoder::~Gb18030Decoder() {
-  if (available()) iconv_close(static_cast<iconv_t>(converter_));
+  if (opened_) iconv_close(static_cast<iconv_t>(converter_));
 }
 
 bool Gb18030Decoder::available() const noexcept {
-  return converter_ != reinterpret_cast<void*>(-1);
+  return opened_;
 }
 
 Gb18030Decoder::Step Gb18030Decoder::Decode(const char* in, std::size_t inSize, char* out,

@@ -68,7 +68,8 @@ class Gb18030Decoder {
 
  private:
 #if !defined(__wasi__)
-  void* converter_;  // iconv_t, (iconv_t)-1 when none could be opened
+  void* converter_ = nullptr;  // the iconv_t, when opened
+  bool opened_ = false;
 #endif
 };
 
