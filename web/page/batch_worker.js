@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: MIT
-// The batch worker: runs `orifice-calc batch` in the module over one file,
-// off the page's thread. It reads the file in slices as the module asks,
-// posts the share read now and then, and at the end posts the rows (the
-// module's standard output, as a Blob of exactly its bytes), the message (its
-// standard error) and the exit status.
+// The batch worker: runs `orifice-calc batch` or `orifice-calc sheet` in the
+// module over one file, off the page's thread. It reads the file in slices as
+// the module asks, posts the share read now and then, and at the end posts the
+// rows or the sheet (the module's standard output, as a Blob of exactly its
+// bytes), the message (its standard error) and the exit status.
 
 (function () {
   const kSliceBytes = 1 << 20;
   const kProgressEveryMs = 100;
 
   self.onmessage = async (event) => {
-    const {module, file, json, separator, name} = event.data;
+    // task: 'batch' (with json, bom, encoding) or 'sheet' (with fireCodes,
+    // encoding, head).
+    const {module, file, separator, name, task} = event.data;
     const reader = new FileReaderSync();
     const output = [];
     const error = [];
@@ -40,18 +42,21 @@
     let status = 2;
     try {
       const core = await OrificeCore.compile(module);
-      status = core.batch({
-        json,
+      const streams = {
         separator,
         name,
         input,
         output: (bytes) => output.push(bytes),
         error: (bytes) => error.push(bytes),
-      });
+      };
+      const {json, bom, fireCodes, encoding, head} = event.data;
+      status = task === 'sheet' ? core.sheet({...streams, fireCodes, encoding, head})
+        : core.batch({...streams, json, bom, encoding});
     } catch (fault) {
       type = 'fault';
     }
     const errorText = new TextDecoder('utf-8').decode(await new Blob(error).arrayBuffer());
-    self.postMessage({type, status, output: new Blob(output), error: errorText});
+    const blob = new Blob(output, task === 'sheet' ? {type: 'text/html;charset=utf-8'} : {});
+    self.postMessage({type, status, output: blob, error: errorText});
   };
 })();

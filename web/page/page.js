@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The page's behaviour: the window's two pages as tabs, Calculate with Enter,
-// the number fields' key filter, the input-error box, and the batch in a
-// worker. Every figure, report, message and batch row comes from the module
-// (core.js); this script reads texts from the controls and shows the answers.
+// the number fields' key filter, the input-error box, the calculation sheets
+// (计算书), and the batch in a worker. Every figure, report, message, batch
+// row and sheet comes from the module (core.js); this script reads texts from
+// the controls and shows or offers the answers.
 
 (function () {
   const kSizes = ['DN15', 'DN20', 'DN25', 'DN32', 'DN40', 'DN50', 'DN65', 'DN80', 'DN100', 'DN125', 'DN150'];
@@ -23,6 +24,7 @@
   const fireCodesShown = $('FireCodes');
   const errorBox = $('ErrorBox');
   const moduleMessage = $('ModuleMessage');
+  const kModuleFaultText = '计算模块出错，已重新载入；输入保持不变，请再按“计算”。';
 
   // The decimal separator, by the window's rule applied to the browser's
   // language: its decimal symbol when that is one one-byte character, else
@@ -89,11 +91,12 @@
     });
   });
 
-  // --- Calculate.
+  // --- Calculate: shows the outcome; returns its kind ('Report',
+  // 'InputError', 'NoChange'), or null when the module failed.
   async function Calculate() {
     const index = ShowingPage();
     const page = pages[index];
-    if (!page) return;
+    if (!page) return null;
     const focused = document.activeElement;
     const selection = [focused.selectionStart, focused.selectionEnd, focused.selectionDirection];
     if (!core || !core.exports) {
@@ -104,8 +107,8 @@
       outcome = core.calculate(index, separator, page.size.value, page.first.value, page.velocity.value);
     } catch (fault) {
       if (!(fault instanceof OrificeCore.ModuleFault)) throw fault;
-      moduleMessage.textContent = '计算模块出错，已重新载入；输入保持不变，请再按“计算”。';
-      return;
+      moduleMessage.textContent = kModuleFaultText;
+      return null;
     }
     moduleMessage.textContent = '';
     switch (outcome.kind) {
@@ -117,7 +120,7 @@
             page.fireCodes = core.fireCodes(index, separator, page.size.value, page.first.value, page.velocity.value);
           } catch (fault) {
             if (!(fault instanceof OrificeCore.ModuleFault)) throw fault;
-            moduleMessage.textContent = '计算模块出错，已重新载入；输入保持不变，请再按“计算”。';
+            moduleMessage.textContent = kModuleFaultText;
           }
         }
         ShowFireCodes();
@@ -130,6 +133,7 @@
       default:  // NoChange: nothing at all
         break;
     }
+    return outcome.kind;
   }
 
   calculateButton.addEventListener('click', () => Calculate());
@@ -228,8 +232,64 @@
     };
   });
 
-  // --- Batch: the rows run in a worker made from the page's own text; the
-  // result is offered as a download of exactly the bytes the module wrote.
+  // --- Calculation sheets (计算书): the module writes the whole document
+  // from the texts; the page gives it the head's three texts and today's date.
+  const headFields = [$('SheetProject'), $('SheetDesigner'), $('SheetChecker')];
+  function SheetHead() {
+    const now = new Date();
+    const twoDigits = (n) => String(n).padStart(2, '0');
+    const [project, designer, checker] = headFields.map((field) => field.value);
+    return {project, designer, checker,
+      date: `${now.getFullYear()}-${twoDigits(now.getMonth() + 1)}-${twoDigits(now.getDate())}`};
+  }
+
+  // Offers `blob` as a download named `name` at once.
+  let downloadUrl = null;
+  function Download(blob, name) {
+    if (downloadUrl) URL.revokeObjectURL(downloadUrl);
+    downloadUrl = URL.createObjectURL(blob);
+    const link = document.createElement('a');
+    link.href = downloadUrl;
+    link.download = name;
+    link.click();
+  }
+
+  // The showing page's sheet: the page calculates first, so that the sheet
+  // is the report that shows; an input error opens the box as Calculate does.
+  const kPageSheetNames = ['孔板孔径-计算书.html', '水头损失-计算书.html'];
+  const pageSheetMessage = $('PageSheetMessage');
+  async function DownloadPageSheet() {
+    pageSheetMessage.textContent = '';
+    const index = ShowingPage();
+    const page = pages[index];
+    const kind = await Calculate();
+    if (kind === 'NoChange') pageSheetMessage.textContent = '本页的输入没有计算结果，未生成计算书。';
+    if (kind !== 'Report') return;
+    let text;
+    try {
+      text = core.pageSheet(index, separator, fireCodesCheck.checked, page.size.value, page.first.value,
+        page.velocity.value, SheetHead());
+    } catch (fault) {
+      if (!(fault instanceof OrificeCore.ModuleFault)) throw fault;
+      moduleMessage.textContent = '计算模块出错，已重新载入；输入保持不变，请再按“下载本页计算书”。';
+      return;
+    }
+    Download(new Blob([text], {type: 'text/html;charset=utf-8'}), kPageSheetNames[index]);
+    pageSheetMessage.textContent = '已生成本页计算书：' + kPageSheetNames[index];
+  }
+  $('PageSheet').addEventListener('click', () => DownloadPageSheet());
+
+  // --- Batch: the rows, and the file's sheet, run in workers made from the
+  // page's own text; each result is offered as a download of exactly the
+  // bytes the module wrote.
+  // The worker runs the core script and its own.
+  const workerSource = new Blob([$('OrificeCoreScript').textContent, $('BatchWorkerSource').textContent], {
+    type: 'text/javascript',
+  });
+  const workerUrl = URL.createObjectURL(workerSource);
+
+  // A job in a worker: its worker while it runs, its result's URL, its
+  // progress bar, its download link and its message.
   const batch = {
     worker: null,
     url: null,
@@ -237,65 +297,151 @@
     download: $('BatchDownload'),
     message: $('BatchMessage'),
   };
-  // The worker runs the core script and its own.
-  const workerSource = new Blob([$('OrificeCoreScript').textContent, $('BatchWorkerSource').textContent], {
-    type: 'text/javascript',
-  });
-  const workerUrl = URL.createObjectURL(workerSource);
+  const batchSheet = {
+    worker: null,
+    url: null,
+    progress: $('BatchSheetProgress'),
+    download: $('BatchSheetDownload'),
+    message: $('BatchSheetMessage'),
+  };
+
+  // Ends the job and withdraws its result.
+  function StopJob(job) {
+    if (job.worker) job.worker.terminate();
+    job.worker = null;
+    if (job.url) URL.revokeObjectURL(job.url);
+    job.url = null;
+    job.download.hidden = true;
+    job.download.removeAttribute('href');
+  }
+
+  // Runs `task` (what the worker is to do, beside the file) over `file`;
+  // calls `done` with the worker's last answer, or with {type: 'unstarted'}.
+  function RunJob(job, file, task, done) {
+    StopJob(job);
+    job.progress.value = 0;
+    job.progress.hidden = file.size <= kProgressFromBytes;
+    const worker = new Worker(workerUrl);
+    job.worker = worker;
+    worker.onmessage = (event) => {
+      if (job.worker !== worker) return;  // a job since stopped
+      const answer = event.data;
+      if (answer.type === 'progress') {
+        job.progress.value = answer.fraction;
+        return;
+      }
+      job.worker = null;
+      worker.terminate();
+      job.progress.value = 1;
+      done(answer);
+    };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      if (job.worker !== worker) return;
+      job.worker = null;
+      done({type: 'unstarted'});
+    };
+    worker.postMessage({module: moduleBytes, file, separator, name: file.name, ...task});
+  }
+
+  // Offers the job's output as a download named `name`.
+  function Offer(job, output, name) {
+    job.url = URL.createObjectURL(output);
+    job.download.href = job.url;
+    job.download.download = name;
+    job.download.hidden = false;
+  }
+
+  const BaseName = (file) => file.name.replace(/\.csv$/i, '');
+  const Checked = (name) => document.querySelector(`input[name="${name}"]:checked`).value;
 
   function StartBatch(file) {
     if (!file) return;
-    if (batch.worker) batch.worker.terminate();
-    if (batch.url) URL.revokeObjectURL(batch.url);
-    batch.url = null;
-    batch.download.hidden = true;
-    batch.download.removeAttribute('href');
-    batch.progress.value = 0;
-    batch.progress.hidden = file.size <= kProgressFromBytes;
+    const format = Checked('BatchFormat');
+    const root = document.documentElement;
+    delete root.dataset.batchStatus;
     batch.message.textContent = '正在计算 ' + file.name + ' …';
-    const json = $('BatchFormatJson').checked;
-    const worker = new Worker(workerUrl);
-    batch.worker = worker;
-    worker.onmessage = (event) => {
-      const answer = event.data;
-      if (answer.type === 'progress') {
-        batch.progress.value = answer.fraction;
+    const task = {task: 'batch', json: format === 'json', bom: format === 'excel', encoding: Checked('BatchEncoding')};
+    RunJob(batch, file, task, (answer) => {
+      if (answer.type === 'unstarted') {
+        batch.message.textContent = '批量计算未能启动。';
+        root.dataset.batchStatus = 'fault';
         return;
       }
-      batch.worker = null;
-      worker.terminate();
-      batch.progress.value = 1;
-      batch.url = URL.createObjectURL(answer.output);
-      batch.download.href = batch.url;
-      batch.download.download = file.name.replace(/\.csv$/i, '') + (json ? '-结果.json' : '-结果.csv');
-      batch.download.hidden = false;
+      Offer(batch, answer.output, BaseName(file) + (format === 'json' ? '-结果.json' : '-结果.csv'));
       if (answer.type === 'fault') {
         batch.message.textContent = '计算模块出错，批量计算中断；已算完的行可下载。';
       } else {
         batch.message.textContent = answer.error !== '' ? answer.error.trimEnd() : '计算完成：' + file.name;
       }
-      document.documentElement.dataset.batchStatus = String(answer.type === 'fault' ? 'fault' : answer.status);
-    };
-    worker.onerror = (event) => {
-      event.preventDefault();
-      batch.worker = null;
-      batch.message.textContent = '批量计算未能启动。';
-      document.documentElement.dataset.batchStatus = 'fault';
-    };
-    delete document.documentElement.dataset.batchStatus;
-    worker.postMessage({module: moduleBytes, file, json, separator, name: file.name});
+      root.dataset.batchStatus = String(answer.type === 'fault' ? 'fault' : answer.status);
+    });
   }
 
-  // The file chosen last runs again when the format changes.
+  // The chosen file's sheet, with the head and the fire-code check as they
+  // are now. A malformed file still gives the sheet, which ends with the
+  // message the batch gives.
+  function StartBatchSheet(file) {
+    if (!file) return;
+    const root = document.documentElement;
+    delete root.dataset.sheetStatus;
+    batchSheet.message.textContent = '正在生成 ' + file.name + ' 的计算书 …';
+    const task = {
+      task: 'sheet', encoding: Checked('BatchEncoding'), fireCodes: fireCodesCheck.checked, head: SheetHead(),
+    };
+    RunJob(batchSheet, file, task, (answer) => {
+      if (answer.type === 'unstarted' || answer.type === 'fault') {
+        batchSheet.message.textContent = '计算模块出错，计算书未能生成；请再按“生成计算书”。';
+        root.dataset.sheetStatus = 'fault';
+        return;
+      }
+      const name = BaseName(file) + '-计算书.html';
+      Offer(batchSheet, answer.output, name);
+      batchSheet.message.textContent = answer.error !== '' ? answer.error.trimEnd() : '计算书已生成：' + name;
+      root.dataset.sheetStatus = String(answer.status);
+    });
+  }
+
+  // A sheet made, or being made, no longer fits once the file, its encoding,
+  // the head or the check changes: it is withdrawn, and `why` says so.
+  function WithdrawSheet(why) {
+    if (!batchSheet.worker && !batchSheet.url) return;
+    StopJob(batchSheet);
+    batchSheet.progress.hidden = true;
+    batchSheet.message.textContent = why;
+    delete document.documentElement.dataset.sheetStatus;
+  }
+
+  // The file chosen last runs again when the format or the encoding changes.
   let batchFile = null;
-  $('BatchFile').addEventListener('change', (event) => {
-    batchFile = event.target.files[0] || batchFile;
-    event.target.value = '';  // so that choosing the same file again runs it again
+  function ChooseFile(file) {
+    batchFile = file;
+    StopJob(batchSheet);
+    batchSheet.progress.hidden = true;
+    batchSheet.message.textContent = '';
+    delete document.documentElement.dataset.sheetStatus;
+    $('BatchSheet').hidden = false;
     StartBatch(batchFile);
+  }
+  $('BatchFile').addEventListener('change', (event) => {
+    const file = event.target.files[0];
+    event.target.value = '';  // so that choosing the same file again runs it again
+    if (file) ChooseFile(file); else StartBatch(batchFile);
   });
-  for (const format of [$('BatchFormatCsv'), $('BatchFormatJson')]) {
+  for (const format of document.querySelectorAll('input[name="BatchFormat"]')) {
     format.addEventListener('change', () => StartBatch(batchFile));
   }
+  for (const encoding of document.querySelectorAll('input[name="BatchEncoding"]')) {
+    encoding.addEventListener('change', () => {
+      WithdrawSheet('文件编码已改，请再按“生成计算书”。');
+      StartBatch(batchFile);
+    });
+  }
+  $('BatchSheetButton').addEventListener('click', () => StartBatchSheet(batchFile));
+  for (const field of headFields) {
+    field.addEventListener('input', () => WithdrawSheet('表头已改，请再按“生成计算书”。'));
+  }
+  fireCodesCheck.addEventListener('change', () => WithdrawSheet('消防规范校核的勾选已改，请再按“生成计算书”。'));
   const drop = $('BatchDrop');
   drop.addEventListener('dragover', (event) => {
     event.preventDefault();
@@ -305,8 +451,20 @@
   drop.addEventListener('drop', (event) => {
     event.preventDefault();
     drop.classList.remove('dragging');
-    batchFile = event.dataTransfer.files[0] || batchFile;
-    StartBatch(batchFile);
+    if (event.dataTransfer.files[0]) ChooseFile(event.dataTransfer.files[0]); else StartBatch(batchFile);
+  });
+
+  // The template of a batch file, from the module, once it is there.
+  coreReady.then(() => {
+    let template;
+    try {
+      template = core.batchTemplate();
+    } catch (fault) {
+      if (!(fault instanceof OrificeCore.ModuleFault)) throw fault;
+      return;  // no template offered
+    }
+    $('BatchTemplate').href = URL.createObjectURL(new Blob([template], {type: 'text/csv'}));
+    $('BatchTemplateLine').hidden = false;
   });
 
   // The separator must be known before the first key is filtered.

@@ -3,9 +3,9 @@
 """The web page in Debian's headless Chromium, from file:// with the network
 off, one browser for the whole run: the start state, both pages by keyboard
 and by click, the input-error box, the key filter, the decimal comma, the
-batch against the native orifice-calc, a module that traps, printing, the
-layout at 320 px, no request and no console error, and axe-core's WCAG 2.1 A
-and AA rules.
+batch (its encodings, formats and template) and the calculation sheets against
+the native orifice-calc, a module that traps, printing, the layout at 320 px,
+no request and no console error, and axe-core's WCAG 2.1 A and AA rules.
 
     ORIFICE_PAGE=build/web/web/orifice.html ORIFICE_NATIVE_CALC=build/release/cli/orifice-calc \\
         /usr/bin/python3 web/tests/page_test.py
@@ -14,6 +14,7 @@ ORIFICE_SCREENSHOT_DIR, when set, receives the screenshots at 320 px and at
 full width."""
 
 import base64
+import datetime
 import os
 import pathlib
 import subprocess
@@ -91,6 +92,69 @@ def edit_command(command):
 
 def error_box_open():
     return driver.execute_script("return document.getElementById('ErrorBox').open")
+
+
+def wait_for_mark(name):
+    """Waits until the page has set the data-NAME mark of its root (as a
+    batch's or a sheet's end does) and returns it."""
+    return driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        const wait = () => document.documentElement.dataset[arguments[0]] ?
+            done(document.documentElement.dataset[arguments[0]]) : setTimeout(wait, 10);
+        wait();""", name)
+
+
+def download(click):
+    """The file that `click` makes the browser download: its name and bytes.
+    Chromium may reserve the name with an empty file while the bytes go to a
+    .crdownload beside it, so the download is done once the folder has held
+    one finished file of the same size, and nothing else, for a few looks."""
+    for old in driver.downloads.iterdir():
+        old.unlink()
+    click()
+    deadline = time.time() + 30
+    seen, steady = None, 0
+    while time.time() < deadline:
+        files = list(driver.downloads.iterdir())
+        if len(files) == 1 and not files[0].name.endswith(".crdownload"):
+            now = (files[0].name, files[0].stat().st_size)
+            steady = steady + 1 if now == seen else 0
+            seen = now
+            if steady == 3:
+                return files[0].name, files[0].read_bytes()
+        else:
+            seen, steady = None, 0
+        time.sleep(0.05)
+    raise AssertionError("no download")
+
+
+def no_download_within(seconds):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if any(driver.downloads.iterdir()):
+            return False
+        time.sleep(0.05)
+    return True
+
+
+def module_answer(expression, *args):
+    """`expression` evaluated with `core`, a fresh OrificeCore made from the
+    module the page holds, and `args`: what the module itself answers."""
+    return driver.execute_async_script(f"""
+        const done = arguments[arguments.length - 1];
+        const args = Array.from(arguments).slice(0, -1);
+        OrificeCore.compile(OrificeCore.decodeBase64(document.getElementById('OrificeModule').textContent))
+            .then((core) => done({expression}), (e) => done('module failed: ' + e));""", *args)
+
+
+def today():
+    """Today's local date as the page writes it into a sheet's head."""
+    return datetime.date.today().isoformat()
+
+
+def set_fire_codes(on):
+    if element("FireCodesCheck").is_selected() != on:
+        element("FireCodesCheck").click()
 
 
 class PageTest(unittest.TestCase):
@@ -365,6 +429,17 @@ class DecimalComma(unittest.TestCase):
 
 
 class Batch(PageTest):
+    # The engineer's own columns (a tag, the floor) beside the four, as a
+    # spreadsheet on a Chinese Windows saves them: Chinese tags, a size typed
+    # as "管径65", a number no row can read, CR LF.
+    TAGGED_ROWS = [
+        ("编号", "楼层", "page", "size", "first", "velocity"),
+        ("XHL-1 3F 消火栓", "3F", "bore", "管径65", "20", "1.0"),
+        ("XHL-2 5F 消火栓", "5F", "bore", "DN65", "12.5", "1.2"),
+        ("ZP-1 喷淋", "2F", "loss", "DN100", "40", "1.5"),
+        ("XHL-3 6F 消火栓", "6F", "bore", "DN65", "二十", "1.0"),
+    ]
+
     @classmethod
     def setUpClass(cls):
         cls.scratch = pathlib.Path(tempfile.mkdtemp(prefix="orifice-batch-"))
@@ -374,46 +449,251 @@ class Batch(PageTest):
         lines = (cls.scratch / "zone.csv").read_bytes().splitlines(keepends=True)
         (cls.scratch / "small.csv").write_bytes(b"".join(lines[:40]))
         (cls.scratch / "broken.csv").write_bytes(b"".join(lines[:120]) + b'bore,DN65,"1.0\n')
+        tagged = "".join(",".join(row) + "\r\n" for row in cls.TAGGED_ROWS)
+        (cls.scratch / "tagged-gb18030.csv").write_bytes(tagged.encode("gb18030"))
+        (cls.scratch / "tagged-utf8.csv").write_bytes(tagged.encode("utf-8-sig"))
+        (cls.scratch / "hostile.csv").write_bytes(
+            "编号,楼层,page,size,first,velocity\n"
+            "<script>alert(1)</script>&amp;,3F,bore,DN65,20,1.0\n"
+            '"<img src=x onerror=""alert(2)""> \'1\'",</td><script>,loss,DN65,10,1.0\n'.encode())
 
-    def run_batch(self, name, json):
-        for old in driver.downloads.iterdir():
-            old.unlink()
-        element("BatchFormatJson" if json else "BatchFormatCsv").click()
+    def setUp(self):
+        browser.open_page(driver, PAGE)
+        os.chdir(self.scratch)
+
+    def tearDown(self):
+        driver.execute_script("localStorage.removeItem('orifice.fireCodes')")
+
+    def choose(self, name, encoding="auto", fmt="csv"):
+        """Picks the encoding and the output format, then the file; waits for
+        the batch's end."""
+        element({"auto": "BatchEncodingAuto", "utf-8": "BatchEncodingUtf8",
+                 "gb18030": "BatchEncodingGb18030"}[encoding]).click()
+        element({"csv": "BatchFormatCsv", "excel": "BatchFormatExcel", "json": "BatchFormatJson"}[fmt]).click()
         element("BatchFile").send_keys(str(self.scratch / name))
-        driver.execute_async_script("""
-            const done = arguments[arguments.length - 1];
-            const wait = () => document.documentElement.dataset.batchStatus ? done() : setTimeout(wait, 10);
-            wait();""")
-        download = element("BatchDownload")
-        self.assertTrue(download.is_displayed())
-        download.click()
-        deadline = time.time() + 30
-        while time.time() < deadline:
-            done = [p for p in driver.downloads.iterdir() if not p.name.endswith(".crdownload")]
-            if done:
-                return done[0].read_bytes()
-            time.sleep(0.05)
-        self.fail("no download")
+        return wait_for_mark("batchStatus")
+
+    def run_batch(self, name, fmt="csv", encoding="auto"):
+        """The batch's download: its name and bytes."""
+        self.choose(name, encoding, fmt)
+        self.assertTrue(element("BatchDownload").is_displayed())
+        return download(element("BatchDownload").click)
+
+    def make_sheet(self, project, designer, checker):
+        """The chosen file's sheet, with that head: its name and bytes."""
+        for id_, text in (("SheetProject", project), ("SheetDesigner", designer), ("SheetChecker", checker)):
+            set_value(id_, text)
+        element("BatchSheetButton").click()
+        wait_for_mark("sheetStatus")
+        self.assertTrue(element("BatchSheetDownload").is_displayed())
+        return download(element("BatchSheetDownload").click)
 
     def test_the_download_holds_the_native_bytes(self):
-        for name, json in (("zone.csv", False), ("zone.csv", True), ("small.csv", False)):
-            with self.subTest(name=name, json=json):
-                os.chdir(self.scratch)
-                out, err, status = native(*(["--json"] if json else []), "batch", name)
+        for name, json_ in (("zone.csv", False), ("zone.csv", True), ("small.csv", False)):
+            with self.subTest(name=name, json=json_):
+                out, err, status = native(*(["--json"] if json_ else []), "batch", name)
                 self.assertEqual(status, 0)
-                self.assertEqual(self.run_batch(name, json), out)
+                self.assertEqual(self.run_batch(name, "json" if json_ else "csv")[1], out)
                 self.assertEqual(driver.execute_script("return document.documentElement.dataset.batchStatus"), "0")
                 # The progress bar shows on files of more than a few thousand rows only.
                 self.assertEqual(not element("BatchProgress").get_property("hidden"), name == "zone.csv")
 
     def test_a_malformed_file_gives_the_command_line_message_and_the_rows_before(self):
-        os.chdir(self.scratch)
         out, err, status = native("batch", "broken.csv")
         self.assertEqual(status, 2)
         self.assertIn(b"line 121", err)
-        self.assertEqual(self.run_batch("broken.csv", False), out)
+        self.assertEqual(self.run_batch("broken.csv")[1], out)
         self.assertEqual(element("BatchMessage").text, err.decode().strip())
         self.assertEqual(driver.execute_script("return document.documentElement.dataset.batchStatus"), "2")
+
+    def test_encodings_and_formats_give_the_native_bytes(self):
+        # The native program reads the GB18030 file as the UTF-8 one, tags and all.
+        out, _, status = native("batch", "tagged-gb18030.csv")
+        self.assertEqual((status, out), (0, native("batch", "tagged-utf8.csv")[0]))
+        self.assertIn("XHL-1 3F 消火栓,3F,bore,管径65,20,1.0,Report,".encode(), out)
+        self.assertEqual([o.text for o in element("BatchFormat").find_elements(By.TAG_NAME, "label")],
+                         ["CSV", "Excel/WPS 用 CSV", "JSON"])
+        self.assertEqual([o.text for o in element("BatchEncoding").find_elements(By.TAG_NAME, "label")],
+                         ["自动", "UTF-8", "GB18030"])
+        # file, the page's encoding and format, the native options, the download's name
+        cases = [
+            ("tagged-gb18030.csv", "auto", "csv", [], "tagged-gb18030-结果.csv"),
+            ("tagged-gb18030.csv", "gb18030", "csv", ["--encoding", "gb18030"], "tagged-gb18030-结果.csv"),
+            ("tagged-gb18030.csv", "auto", "excel", ["--bom"], "tagged-gb18030-结果.csv"),
+            ("tagged-gb18030.csv", "gb18030", "json", ["--json", "--encoding", "gb18030"], "tagged-gb18030-结果.json"),
+            ("tagged-utf8.csv", "auto", "csv", [], "tagged-utf8-结果.csv"),
+            ("tagged-utf8.csv", "utf-8", "excel", ["--bom", "--encoding", "utf-8"], "tagged-utf8-结果.csv"),
+            ("small.csv", "auto", "excel", ["--bom"], "small-结果.csv"),
+            # The wrong encoding chosen: the rows before the first fault and the command line's message.
+            ("tagged-gb18030.csv", "utf-8", "csv", ["--encoding", "utf-8"], "tagged-gb18030-结果.csv"),
+            ("tagged-utf8.csv", "gb18030", "excel", ["--bom", "--encoding", "gb18030"], "tagged-utf8-结果.csv"),
+        ]
+        for name, encoding, fmt, options, download_name in cases:
+            with self.subTest(name=name, encoding=encoding, fmt=fmt):
+                out, err, status = native(*options, "batch", name)
+                self.assertEqual(self.run_batch(name, fmt, encoding), (download_name, out))
+                self.assertEqual(wait_for_mark("batchStatus"), str(status))
+                self.assertEqual(element("BatchMessage").text, err.decode().strip() or "计算完成：" + name)
+                if fmt == "excel" and status == 0:
+                    self.assertTrue(out.startswith(b"\xef\xbb\xbf"))
+        self.assertEqual(native("--encoding", "utf-8", "batch", "tagged-gb18030.csv")[2], 2,
+                         "the wrong encoding is a malformed file")
+
+    def test_the_template_is_the_module_s_and_a_batch_reads_it(self):
+        link = element("BatchTemplate")
+        self.assertTrue(link.is_displayed())
+        self.assertEqual(link.text, "下载模板")
+        name, template = download(link.click)
+        self.assertEqual(name, "孔板计算模板.csv")
+        self.assertEqual(template, bytes(module_answer("Array.from(core.batchTemplate())")))
+        self.assertTrue(template.startswith("\ufeff编号,楼层,page,size,first,velocity\r\n".encode()))
+        (self.scratch / name).write_bytes(template)
+        out, err, status = native("batch", name)
+        self.assertEqual((status, err), (0, b""))
+        self.assertEqual(out.count(b",Report,"), 3, "each example row gives a report")
+        self.assertEqual(self.run_batch(name)[1], out)
+
+    def test_the_file_s_sheet_is_the_native_sheet(self):
+        self.assertFalse(element("BatchSheetButton").is_displayed(), "no file chosen yet")
+        hostile_head = ('<script>alert(3)</script>"&amp;\'', "<b>张工</b>", "")
+        # file, the page's encoding, the fire-code check, the head (project, designer, checker), a text the
+        # sheet shows
+        cases = [
+            ("tagged-gb18030.csv", "auto", False, ("某住宅楼 消火栓系统", "张工", "李工"), "XHL-1 3F 消火栓"),
+            ("tagged-gb18030.csv", "gb18030", True, ("某住宅楼", "", "李工"), "ZP-1 喷淋"),
+            ("tagged-utf8.csv", "auto", True, ("某住宅楼", "张工", "李工"), "管径65"),
+            ("hostile.csv", "auto", True, hostile_head, "&lt;script&gt;alert(1)&lt;/script&gt;&amp;amp;"),
+            ("broken.csv", "auto", False, ("P", "D", "C"), "line 121:"),  # malformed: the sheet ends with the message
+            ("tagged-gb18030.csv", "utf-8", False, ("P", "D", "C"), "line 1:"),  # the wrong encoding chosen
+        ]
+        for name, encoding, fire_codes, head, shown in cases:
+            with self.subTest(name=name, encoding=encoding, fire_codes=fire_codes):
+                set_fire_codes(fire_codes)
+                self.choose(name, encoding)
+                self.assertEqual(element("BatchSheetButton").text, "生成计算书")
+                sheet_name, sheet = self.make_sheet(*head)
+                project, designer, checker = head
+                out, err, status = native(
+                    "sheet", *(["--fire-codes"] if fire_codes else []), *([] if encoding == "auto" else
+                    ["--encoding", encoding]), "--project", project, "--designer", designer, "--checker", checker,
+                    "--date", today(), name)
+                self.assertEqual(status, 2 if shown.startswith("line") else 0)
+                self.assertEqual((sheet_name, sheet), (name[:-4] + "-计算书.html", out))
+                self.assertEqual(wait_for_mark("sheetStatus"), str(status))
+                self.assertEqual(element("BatchSheetMessage").text,
+                                 err.decode().strip() or "计算书已生成：" + sheet_name)
+                self.assertIn(shown.encode(), sheet)
+                self.assertNotIn(b"<script", sheet.lower())
+                self.assertNotIn(b"<img", sheet.lower())
+
+    def test_a_sheet_made_is_withdrawn_when_what_it_was_made_from_changes(self):
+        changes = [
+            (lambda: element("SheetProject").send_keys("楼"), "表头已改，请再按“生成计算书”。"),
+            (lambda: element("SheetChecker").send_keys("李"), "表头已改，请再按“生成计算书”。"),
+            (lambda: element("FireCodesCheck").click(), "消防规范校核的勾选已改，请再按“生成计算书”。"),
+            (lambda: element("BatchEncodingGb18030").click(), "文件编码已改，请再按“生成计算书”。"),
+        ]
+        for change, message in changes:
+            with self.subTest(message=message):
+                browser.open_page(driver, PAGE)
+                self.choose("small.csv")  # ASCII: it reads in every encoding
+                self.make_sheet("某住宅楼", "张工", "李工")
+                change()
+                self.assertFalse(element("BatchSheetDownload").is_displayed())
+                self.assertEqual(element("BatchSheetMessage").text, message)
+                # Made again, it has the change.
+                element("BatchSheetButton").click()
+                self.assertEqual(wait_for_mark("sheetStatus"), "0")
+                self.assertTrue(element("BatchSheetDownload").is_displayed())
+        # Another file withdraws the sheet without a word.
+        self.choose("tagged-utf8.csv")
+        self.assertFalse(element("BatchSheetDownload").is_displayed())
+        self.assertEqual(element("BatchSheetMessage").text, "")
+
+
+class PageSheet(PageTest):
+    """The showing page's sheet: the page calculates, then the module writes
+    the sheet of that report with the head's texts and today's date."""
+
+    HEAD = ('<b>"某住宅楼"</b>&amp;\'', "张工", "李工 <i>")
+
+    def tearDown(self):
+        driver.execute_script("localStorage.removeItem('orifice.fireCodes')")
+
+    def set_head(self):
+        for id_, text in zip(("SheetProject", "SheetDesigner", "SheetChecker"), self.HEAD):
+            set_value(id_, text)
+
+    def test_the_sheet_of_the_showing_page(self):
+        scratch = pathlib.Path(tempfile.mkdtemp(prefix="orifice-page-sheet-"))
+        # tab, page, command, the page's texts, fire codes, the download's name
+        cases = [
+            ("TabSheet1Tab", 0, "bore", ("DN65", "20", "1.0"), False, "孔板孔径-计算书.html"),
+            ("TabSheet1Tab", 0, "bore", ("DN50", "35.5", "2"), True, "孔板孔径-计算书.html"),
+            ("TabSheet2Tab", 1, "loss", ("DN80", "10", "1.5"), True, "水头损失-计算书.html"),
+        ]
+        fields = [("ComboBox1", "Edit2", "Edit3"), ("ComboBox2", "Edit1", "Edit4")]
+        for tab, page, command, texts, fire_codes, sheet_name in cases:
+            with self.subTest(command=command, texts=texts, fire_codes=fire_codes):
+                browser.open_page(driver, PAGE)
+                set_fire_codes(fire_codes)
+                element(tab).click()
+                Select(element(fields[page][0])).select_by_value(texts[0])
+                set_value(fields[page][1], texts[1])
+                set_value(fields[page][2], texts[2])
+                self.set_head()
+                self.assertEqual(element("PageSheet").text, "下载本页计算书")
+                name, sheet = download(element("PageSheet").click)
+                self.assertEqual(name, sheet_name)
+                self.assertEqual(element("PageSheetMessage").text, "已生成本页计算书：" + sheet_name)
+                # The page calculated first: its report is the native one.
+                report, _, _ = native(command, *texts)
+                self.assertEqual(value("Memo1" if page == 0 else "Memo2"), report.decode())
+                # The module's sheet of those texts, that head and today's date.
+                head = dict(zip(("project", "designer", "checker"), self.HEAD), date=today())
+                expected = module_answer("core.pageSheet(...args)", page, ".", fire_codes, *texts, head)
+                self.assertEqual(sheet.decode(), expected)
+                # The native sheet of a file of that one row differs only in the row's heading,
+                # which names the file's line.
+                (scratch / "one.csv").write_text(f"page,size,first,velocity\n{command},{','.join(texts)}\n")
+                out, _, _ = native("sheet", *(["--fire-codes"] if fire_codes else []), "--project", self.HEAD[0],
+                                   "--designer", self.HEAD[1], "--checker", self.HEAD[2], "--date", today(),
+                                   str(scratch / "one.csv"))
+                headings = lambda text: [line for line in text.splitlines() if line.startswith(b"<h3>")]
+                others = lambda text: [line for line in text.splitlines() if not line.startswith(b"<h3>")]
+                self.assertEqual(headings(sheet), [b"<h3>\xe7\xac\xac1\xe9\xa1\xb9</h3>"])  # <h3>第1项</h3>
+                self.assertEqual(others(sheet), others(out))
+                lf = lambda text: text.replace(b"\r\n", b"\n")
+                self.assertIn(b"<pre>" + lf(report).rstrip(b"\n") + b"</pre>", lf(sheet))
+                self.assertIn(b"&lt;b&gt;&quot;\xe6\x9f\x90", sheet)  # the project as text: &lt;b&gt;&quot;某
+                self.assertNotIn(b"<b>", sheet)
+                self.assertNotIn(b"<i>", sheet)
+
+    def test_an_input_error_or_no_result_gives_no_sheet(self):
+        # field, text, the error box's message or the page's
+        cases = [
+            ("Edit2", "x", HEAD_MESSAGE, ""),
+            ("Edit3", "", VELOCITY_MESSAGE, ""),
+            ("Edit3", "0", None, "本页的输入没有计算结果，未生成计算书。"),
+        ]
+        for field, text, box, message in cases:
+            with self.subTest(field=field, text=text):
+                browser.open_page(driver, PAGE)
+                for old in driver.downloads.iterdir():
+                    old.unlink()
+                set_value(field, text)
+                element("PageSheet").click()
+                self.assertEqual(error_box_open(), box is not None)
+                if box:
+                    self.assertEqual(element("ErrorBoxMessage").text, box)
+                    keys(Keys.ENTER)
+                    self.assertEqual(focused(), field)
+                self.assertEqual(element("PageSheetMessage").text, message)
+                self.assertTrue(no_download_within(1.0))
+                # Put right, the same button gives the sheet.
+                set_value(field, {"Edit2": "20", "Edit3": "1.0"}[field])
+                self.assertEqual(download(element("PageSheet").click)[0], "孔板孔径-计算书.html")
+                self.assertEqual(element("PageSheetMessage").text, "已生成本页计算书：孔板孔径-计算书.html")
 
 
 class ModuleFault(PageTest):
@@ -489,6 +769,12 @@ class Offline(unittest.TestCase):
             const wait = () => document.documentElement.dataset.batchStatus ? done() : setTimeout(wait, 10);
             wait();""")
         self.assertEqual(element("BatchMessage").text, "计算完成：one.csv")
+        # The file's sheet, the page's sheet and the template: downloads of blob: URLs only.
+        element("BatchSheetButton").click()
+        self.assertEqual(wait_for_mark("sheetStatus"), "0")
+        set_value("Edit2", "20")
+        for link in ("BatchSheetDownload", "PageSheet", "BatchTemplate"):
+            self.assertTrue(download(element(link).click)[1].strip(), link)
         others = [u for u in browser.requests(driver) if u != PAGE.as_uri() and not u.startswith("blob:")]
         self.assertEqual(others, [])
         self.assertEqual([e for e in driver.get_log("browser") if e["level"] in ("SEVERE", "WARNING")], [])
@@ -513,6 +799,18 @@ class Accessibility(PageTest):
         element("BitBtn1").click()
         self.assertTrue(error_box_open())
         self.assertEqual(self.axe(), [], "input-error box")
+        keys(Keys.ESCAPE)
+        scratch = pathlib.Path(tempfile.mkdtemp(prefix="orifice-axe-"))
+        (scratch / "one.csv").write_text("page,size,first,velocity\nbore,DN65,20,1.0\n")
+        element("BatchFile").send_keys(str(scratch / "one.csv"))
+        wait_for_mark("batchStatus")
+        element("BatchSheetButton").click()
+        wait_for_mark("sheetStatus")
+        set_value("Edit1", "10")
+        element("PageSheet").click()
+        self.assertTrue(element("BatchSheetDownload").is_displayed())
+        self.assertTrue(element("PageSheetMessage").is_displayed())
+        self.assertEqual(self.axe(), [], "a batch, its sheet and the page's sheet")
 
     def test_focus_is_always_visible(self):
         seen = []
