@@ -114,6 +114,16 @@ orifice::ui::NumberField* MakeEdit(QWidget* parent, const char* name, int left, 
   return edit;
 }
 
+// A screen reader names a number field after the label before it: the
+// label's buddy gives the "labelled by" relation, and the accessible name is
+// the label's text without its closing full-width colon.
+void LabelField(QLabel* label, orifice::ui::NumberField* field) {
+  label->setBuddy(field);
+  QString name = label->text();
+  if (name.endsWith(u'：')) name.chop(1);
+  field->setAccessibleName(name);
+}
+
 QComboBox* MakeSizeList(QWidget* parent, const char* name, int left, int top) {
   auto* list = Make<QComboBox>(parent, name);
   list->setEditable(false);
@@ -257,6 +267,11 @@ void Tmorvane::buildControls() {
   Label9 = MakeLabel(TabSheet2, "Label9", 408, 16, QStringLiteral("流速："));
   Edit4 = MakeEdit(TabSheet2, "Edit4", 442, 12, StartVelocityText());
   Label11 = MakeLabel(TabSheet2, "Label11", 551, 17, QStringLiteral("(米/秒)"));
+
+  LabelField(Label3, Edit2);
+  LabelField(Label5, Edit3);
+  LabelField(Label7, Edit1);
+  LabelField(Label9, Edit4);
 
   MyPage->setCurrentIndex(0);
 

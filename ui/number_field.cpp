@@ -81,7 +81,7 @@ NumberField::Piece NumberField::layOut(qsizetype start, qsizetype end, bool with
   piece.layout = std::make_unique<QTextLayout>(shown, font());
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
-  option.setTextDirection(Qt::LeftToRight);
+  option.setTextDirection(direction_);
   piece.layout->setTextOption(option);
   if (withPreedit && !preedit_.isEmpty() && cursor_ >= start && cursor_ <= end) {
     const int at = static_cast<int>(cursor_ - start);
@@ -97,8 +97,20 @@ NumberField::Piece NumberField::layOut(qsizetype start, qsizetype end, bool with
   return piece;
 }
 
-NumberField::Piece NumberField::shownPiece(bool withPreedit) const {
-  return layOut(firstShown_, firstShown_ + kLaidOutUnits, withPreedit);
+const NumberField::Piece& NumberField::shownPiece(bool withPreedit) const {
+  const qsizetype preeditAt = withPreedit && !preedit_.isEmpty() ? cursor_ : -1;
+  if (!cachedValid_ || cachedFirst_ != firstShown_ || cachedPreeditAt_ != preeditAt) {
+    cachedShown_ = layOut(firstShown_, firstShown_ + kLaidOutUnits, withPreedit);
+    cachedFirst_ = firstShown_;
+    cachedPreeditAt_ = preeditAt;
+    cachedValid_ = true;
+  }
+  return cachedShown_;
+}
+
+void NumberField::forgetLayout() {
+  cachedValid_ = false;
+  cachedShown_ = Piece();
 }
 
 // --- Construction and the text ------------------------------------------------
@@ -122,7 +134,11 @@ void NumberField::setText(const QString& text) {
   const bool hadSelection = hasSelectedText();
   const QString removed = text_;
   text_ = text;
+  direction_ = text_.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+  forgetLayout();
   preedit_.clear();
+  preeditCursor_ = 0;
+  caretHidden_ = false;
   undo_.clear();
   redo_.clear();
   lastKind_ = EditKind::Other;
@@ -139,7 +155,7 @@ void NumberField::setText(const QString& text) {
 }
 
 void NumberField::setCursorPosition(int position) {
-  moveCursor(std::clamp<qsizetype>(position, 0, text_.size()), false);
+  moveCursor(codePointStart(std::clamp<qsizetype>(position, 0, text_.size())), false);
 }
 
 QString NumberField::selectedText() const {
@@ -155,8 +171,8 @@ int NumberField::selectionEnd() const {
 }
 
 void NumberField::setSelection(int start, int length) {
-  const qsizetype from = std::clamp<qsizetype>(start, 0, text_.size());
-  const qsizetype to = std::clamp<qsizetype>(qsizetype{start} + length, 0, text_.size());
+  const qsizetype from = codePointStart(std::clamp<qsizetype>(start, 0, text_.size()));
+  const qsizetype to = codePointStart(std::clamp<qsizetype>(qsizetype{start} + length, 0, text_.size()));
   setCursorAndAnchor(to, from);
 }
 
@@ -319,6 +335,8 @@ void NumberField::replace(qsizetype position, qsizetype length, const QString& i
   lastKind_ = kind;
 
   text_.replace(position, length, inserted);
+  direction_ = text_.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+  forgetLayout();
   cursor_ = anchor_ = position + inserted.size();
   scrollToCursor();
   restartBlink();
@@ -421,6 +439,9 @@ void NumberField::setCursorAndAnchor(qsizetype cursor, qsizetype anchor) {
       QAccessible::updateAccessibility(&selected);
     }
   }
+  // Every new selection, by keys, mouse or focus, becomes X11's primary
+  // selection, as in Qt's line editor.
+  if (selectionMoved) copyToSelection();
   if (oldCursor != cursor_) emit cursorPositionChanged(static_cast<int>(oldCursor), cursorPosition());
   if (selectionMoved) emit selectionChanged();
 }
@@ -469,7 +490,11 @@ void NumberField::scrollToCursor() {
   const qreal width = textRect().width();
   firstShown_ = codePointStart(std::clamp<qsizetype>(firstShown_, 0, size));
 
-  // Scrolls so that `position` sits at the view's right edge.
+  // Scrolls so that `position` sits at the view's right edge. A piece laid
+  // out from further back finds the first character to show; the shift is
+  // then measured in the piece that is painted, which starts there: a tab
+  // is as wide as the way to its tab stop from the piece's start, so the
+  // two pieces can differ before `position`.
   auto alignRight = [&](qsizetype position) {
     const Piece piece = layOut(position - (kLaidOutUnits - kPastCaret), position + kPastCaret);
     const qreal target = piece.xOf(position) - width + 1;
@@ -481,17 +506,21 @@ void NumberField::scrollToCursor() {
     const qsizetype first =
         piece.start + piece.layout->lineAt(0).xToCursor(target, QTextLine::CursorOnCharacter);
     firstShown_ = std::clamp(first, piece.start, position);
-    shift_ = std::max<qreal>(0, target - piece.xOf(firstShown_));
+    shift_ = std::max<qreal>(0, shownPiece(true).xOf(position) - width + 1);
   };
 
   if (size <= kLaidOutUnits) {
-    const Piece all = layOut(0, size, true);
-    if (all.layout->lineAt(0).naturalTextWidth() + 1 <= width) {
+    const qreal used = (firstShown_ == 0 ? shownPiece(true).layout->lineAt(0).naturalTextWidth()
+                                         : layOut(0, size, true).layout->lineAt(0).naturalTextWidth()) +
+                       1;
+    if (used <= width) {
+      // A right-to-left text that fits is drawn against the right edge.
       firstShown_ = 0;
-      shift_ = 0;
+      shift_ = direction_ == Qt::RightToLeft ? used - width : 0;
       return;
     }
   }
+  if (shift_ < 0) shift_ = 0;
   if (cursor_ < firstShown_ || (cursor_ == firstShown_ && shift_ > 0)) {
     firstShown_ = cursor_;
     shift_ = 0;
@@ -501,7 +530,7 @@ void NumberField::scrollToCursor() {
     alignRight(cursor_);
     return;
   }
-  const Piece shown = shownPiece(true);
+  const Piece& shown = shownPiece(true);
   const qreal caretX = shown.xOf(cursor_ + preeditCursor_) - shift_;
   if (caretX >= width) {
     alignRight(cursor_);
@@ -517,21 +546,27 @@ void NumberField::scrollToCursor() {
 int NumberField::cursorPositionAt(const QPoint& point) const {
   const QRect view = textRect();
   const qreal x = point.x() - view.x() + shift_;
-  if (x < 0 && firstShown_ > 0) return static_cast<int>(previousCharacter(firstShown_));
-  const Piece shown = shownPiece(false);
+  if (x < 0 && firstShown_ > 0) {
+    // Left of the shown piece: the character as far left of it as the
+    // point is, as though the text went on there (a drag selects that far).
+    const Piece before = layOut(firstShown_ - kLaidOutUnits, firstShown_ + kPastCaret);
+    const qsizetype at = before.positionAt(before.xOf(firstShown_) + x);
+    return static_cast<int>(std::clamp<qsizetype>(at, 0, firstShown_));
+  }
+  const Piece& shown = shownPiece(false);
   return static_cast<int>(std::clamp<qsizetype>(shown.positionAt(x), 0, text_.size()));
 }
 
 QRect NumberField::cursorRect() const {
   const QRect view = textRect();
-  const Piece shown = shownPiece(true);
+  const Piece& shown = shownPiece(true);
   const int width = style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);
   const qreal x = shown.xOf(cursor_ + preeditCursor_) - shift_;
   return QRect(view.x() + static_cast<int>(x) - 1, textTop(), width + 2, fontMetrics().height());
 }
 
 QRect NumberField::characterRect(int position) const {
-  const Piece shown = shownPiece(false);
+  const Piece& shown = shownPiece(false);
   const qsizetype end = shown.start + shown.layout->text().size();
   if (position < shown.start || position >= end) return QRect();
   const QRect view = textRect();
@@ -544,7 +579,7 @@ QRect NumberField::characterRect(int position) const {
 // --- Painting ---------------------------------------------------------------------
 
 bool NumberField::caretShown() const {
-  if (!hasFocus() || !caretLit_) return false;
+  if (!hasFocus() || !caretLit_ || caretHidden_) return false;
   if (!hasSelectedText()) return true;
   QStyleOptionFrame panel;
   initStyleOption(&panel);
@@ -570,7 +605,7 @@ void NumberField::paintEvent(QPaintEvent*) {
   const QRect view = textRect();
   QRect clip = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
   painter.setClipRect(clip);
-  const Piece shown = shownPiece(true);
+  const Piece& shown = shownPiece(true);
   const QPointF origin(view.x() - shift_, textTop());
 
   QList<QTextLayout::FormatRange> selections;
@@ -709,7 +744,9 @@ void NumberField::keyPressEvent(QKeyEvent* event) {
     return;
   }
   const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-  if (event->key() == Qt::Key_Backspace && (mods == Qt::NoModifier || mods == Qt::ShiftModifier)) {
+  // Backspace with any modifier but Ctrl (Alt+Backspace on X11, for one)
+  // deletes a character, as in Qt's line editor.
+  if (event->key() == Qt::Key_Backspace && !(mods & Qt::ControlModifier)) {
     backspace();
     event->accept();
     return;
@@ -729,31 +766,42 @@ void NumberField::keyPressEvent(QKeyEvent* event) {
 }
 
 void NumberField::inputMethodEvent(QInputMethodEvent* event) {
-  // The commit replaces the stretch that the event names around the caret
-  // (and the selection, if any), and the caret ends after it.
-  if (event->replacementLength() > 0) {
+  // As in Qt's line editor: any input (a commit, a new preedit, a
+  // replacement) first replaces the selection; the commit then replaces the
+  // stretch that the event names around the caret, and the caret ends
+  // after it.
+  const QString& commit = event->commitString();
+  const bool input =
+      !commit.isEmpty() || event->preeditString() != preedit_ || event->replacementLength() > 0;
+  if (input) removeSelection(EditKind::Other);
+  if (!commit.isEmpty() || event->replacementLength() > 0) {
     const qsizetype from = std::clamp<qsizetype>(cursor_ + event->replacementStart(), 0, text_.size());
-    const qsizetype to = std::clamp<qsizetype>(from + event->replacementLength(), 0, text_.size());
-    setCursorAndAnchor(to, from);
+    const qsizetype to = std::clamp<qsizetype>(from + event->replacementLength(), from, text_.size());
+    replace(from, to - from, commit, EditKind::Typing);
   }
-  if (!event->commitString().isEmpty() || hasSelectedText()) {
-    if (!event->commitString().isEmpty() || event->replacementLength() > 0) insert(event->commitString());
+  for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
+    if (attribute.type == QInputMethodEvent::Selection) {
+      setSelection(attribute.start, attribute.length);
+    }
   }
+  // The preedit shows at the caret, with its own caret at its end unless
+  // the event puts it elsewhere or hides it (a Cursor attribute of length 0).
   preedit_ = event->preeditString();
-  preeditCursor_ = 0;
+  preeditCursor_ = static_cast<int>(preedit_.size());
+  caretHidden_ = false;
   preeditFormats_.clear();
   for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
     if (attribute.type == QInputMethodEvent::Cursor) {
       preeditCursor_ = std::clamp(attribute.start, 0, static_cast<int>(preedit_.size()));
+      caretHidden_ = attribute.length == 0;
     } else if (attribute.type == QInputMethodEvent::TextFormat) {
       const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
       if (format.isValid()) preeditFormats_.append({attribute.start, attribute.length, format});
-    } else if (attribute.type == QInputMethodEvent::Selection && preedit_.isEmpty()) {
-      setSelection(attribute.start, attribute.length);
     }
   }
-  if (preedit_.isEmpty()) preeditCursor_ = 0;
+  forgetLayout();
   scrollToCursor();
+  restartBlink();
   update();
   event->accept();
 }
@@ -824,7 +872,7 @@ void NumberField::mousePressEvent(QMouseEvent* event) {
   pressPoint_ = point;
   const qsizetype start = std::min(cursor_, anchor_);
   const qsizetype end = std::max(cursor_, anchor_);
-  if (!shift && hasSelectedText() && position >= start && position < end) {
+  if (dragEnabled_ && !shift && hasSelectedText() && position >= start && position < end) {
     dragPending_ = true;  // a move far enough drags the selection
     return;
   }
@@ -1022,7 +1070,10 @@ void NumberField::focusOutEvent(QFocusEvent* event) {
 }
 
 void NumberField::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) scrollToCursor();
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+    forgetLayout();
+    scrollToCursor();
+  }
   QWidget::changeEvent(event);
 }
 

@@ -8,9 +8,29 @@
 // field lays out only the few hundred characters around what it shows.
 //
 // It offers what a user of a single-line edit expects: the caret and
-// selection by keys and mouse, the clipboard (and X11's selection), undo and
-// redo, the context menu, drag and drop, input methods and accessibility.
-// Its interface follows QLineEdit's names for the parts the window uses.
+// selection by keys and mouse, the clipboard (and X11's primary selection),
+// undo and redo, the context menu, drops (and drags, when enabled), input
+// methods and accessibility. Its interface follows QLineEdit's names for the
+// parts the window uses, and it behaves as QLineEdit does except here:
+//
+// - Only a piece of about kLaidOutUnits code units around the view is laid
+//   out. A tab's width is measured from the start of that piece, not of the
+//   text, so tabs far into a long text can stand elsewhere than in
+//   QLineEdit; a drag past the left edge finds its character in a piece
+//   laid out left of the view.
+// - The text's direction is that of its first strong character (as in
+//   QLineEdit), and a right-to-left text that fits is drawn against the
+//   right edge; a right-to-left text longer than the view scrolls as a
+//   left-to-right one does, since the scrolling counts characters from the
+//   left.
+// - Every change of the selection, by the program too (setSelection,
+//   selectAll), becomes X11's primary selection; QLineEdit publishes it
+//   only after keys and mouse gestures. The window selects a field's text on
+//   focus by calling selectAll, and that selection should reach it.
+// - An edit larger than kLargestUndoableEdit clears the undo history rather
+//   than keeping it (memory); QLineEdit keeps every step.
+// - No input mask, validator, echo mode, completer, read-only mode,
+//   placeholder or clear button: the window uses none of them.
 
 #include <QBasicTimer>
 #include <QClipboard>
@@ -44,12 +64,19 @@ class NumberField : public QWidget {
   // this covers the view many times over.
   static constexpr qsizetype kLaidOutUnits = 512;
 
+  // Whether a press inside the selection and a move drag the selected text
+  // out; off, as in Qt's line editor: such a press starts a new selection.
+  bool dragEnabled() const { return dragEnabled_; }
+  void setDragEnabled(bool enabled) { dragEnabled_ = enabled; }
+
   QString text() const { return text_; }
   // A new text, with the caret at its end and no undo history.
   void setText(const QString& text);
   void clear() { setText(QString()); }
 
   int cursorPosition() const { return static_cast<int>(cursor_); }
+  // A position inside a surrogate pair moves to the pair's start; this and
+  // setSelection never split a pair.
   void setCursorPosition(int position);
   // The character position under a point in the field's coordinates.
   int cursorPositionAt(const QPoint& point) const;
@@ -137,8 +164,11 @@ class NumberField : public QWidget {
     qsizetype positionAt(qreal x) const;
   };
   Piece layOut(qsizetype start, qsizetype end, bool withPreedit = false) const;
-  // The piece that the field shows, from the first shown character on.
-  Piece shownPiece(bool withPreedit) const;
+  // The piece that the field shows, from the first shown character on; it
+  // is kept until the text, the preedit, the font or the first shown
+  // character changes, so that painting and caret blinks lay out nothing.
+  const Piece& shownPiece(bool withPreedit) const;
+  void forgetLayout();
 
   QRect textRect() const;
   int textTop() const;
@@ -189,8 +219,20 @@ class NumberField : public QWidget {
   std::vector<Edit> redo_;
   EditKind lastKind_ = EditKind::Other;
 
+  // Right to left when the text's first strong character is.
+  Qt::LayoutDirection direction_ = Qt::LeftToRight;
+
+  // The shown piece, kept: `cachedPreeditAt_` is where its preedit sits
+  // (-1 for none).
+  mutable Piece cachedShown_;
+  mutable bool cachedValid_ = false;
+  mutable qsizetype cachedFirst_ = 0;
+  mutable qsizetype cachedPreeditAt_ = -1;
+
   QString preedit_;
   int preeditCursor_ = 0;
+  // The input method asked to hide the caret while it composes.
+  bool caretHidden_ = false;
   QList<QTextLayout::FormatRange> preeditFormats_;
 
   QBasicTimer blink_;
@@ -199,6 +241,7 @@ class NumberField : public QWidget {
   // Mouse state: a press inside the selection may become a drag; a third
   // click soon after a double click selects the whole text.
   QPoint pressPoint_;
+  bool dragEnabled_ = false;
   bool dragPending_ = false;
   bool selecting_ = false;
   bool tripleClickArmed_ = false;

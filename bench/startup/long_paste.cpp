@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // How long the window stays busy after a long paste: into an output text and
-// into a number field, of digits, Chinese, combining marks, and runs of
-// digits joined by no-break spaces. For each, the paste itself, then each
+// into a number field, of digits, Chinese, combining marks, short lines,
+// and runs of digits joined by no-break spaces. For each, the paste itself, then each
 // later event until the window has painted: keys typed after it, repaints
 // with the control focused (the caret's blink), and a Calculate. Then the
 // resident memory over rounds of a paste over the whole field.
@@ -53,6 +53,9 @@ QString PasteText(const QString& kind, int characters) {
     // One base letter, then combining marks only.
     text += u'a';
     for (int i = 1; i < characters; ++i) text += QChar(char16_t(0x0300 + i % 0x70));
+  } else if (kind == QLatin1String("lines")) {
+    // Short lines: seven digits and a line break, over and over.
+    for (int i = 0; i < characters; ++i) text += (i % 8 == 7) ? QChar(u'\n') : QChar(u'7');
   } else {
     // Runs of 1,000 digits joined by no-break spaces of three kinds.
     const char16_t joins[] = {u'\u00A0', u'\u2007', u'\u202F'};
@@ -127,7 +130,7 @@ int main(int argc, char* argv[]) {
               rounds, after);
 
   double worst = 0;
-  for (const QString kind : {"digits", "chinese", "marks", "nbsp"}) {
+  for (const QString kind : {"digits", "chinese", "marks", "lines", "nbsp"}) {
     const QString text = PasteText(kind, characters);
     // Into the bore page's output text, then Calculate, which replaces it.
     {

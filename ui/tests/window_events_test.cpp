@@ -9,8 +9,10 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QDrag>
 #include <QDragEnterEvent>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -193,6 +195,80 @@ QString TextOf(int key, Qt::KeyboardModifiers mods) {
 }
 
 }  // namespace
+
+// Runs the steps of a gesture row (see field_gestures) on `target`, a
+// number field or a QLineEdit; `find` names the window's controls.
+void RunGestures(QWidget* target, const QStringList& steps, const std::function<QWidget*(QString)>& find) {
+  auto* const field = qobject_cast<orifice::ui::NumberField*>(target);
+  // A point given as "@N" (character N), "X" (pixels) or a control's name
+  // (its middle, in the target's coordinates: the button is held there).
+  auto pointOf = [&](const QString& where) {
+    const int middle = target->height() / 2;
+    if (where.startsWith(u'@')) {
+      const QRect character = field != nullptr ? field->characterRect(where.mid(1).toInt()) : QRect();
+      return QPoint(character.left() + 1, middle);
+    }
+    bool isNumber = false;
+    const int x = where.toInt(&isNumber);
+    if (isNumber) return QPoint(x, middle);
+    QWidget* const other = find(where);
+    return other != nullptr ? other->mapTo(target->window(), other->rect().center()) -
+                                  target->mapTo(target->window(), QPoint())
+                            : QPoint(target->width() / 2, middle);
+  };
+  for (const QString& step : steps) {
+    const QString verb = step.section(u' ', 0, 0);
+    const QString rest = step.section(u' ', 1);
+    QWidget* const focused = QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : target;
+    if (verb == QLatin1String("focus")) {
+      // The reason of a click: the window selects nothing then.
+      target->setFocus(Qt::MouseFocusReason);
+    } else if (verb == QLatin1String("click")) {
+      QWidget* const other = find(rest);
+      QTest::mouseClick(other != nullptr ? other : target, Qt::LeftButton);
+    } else if (verb == QLatin1String("key")) {
+      // With the text that X11 gives these keys.
+      const QKeyCombination keys = QKeySequence::fromString(rest)[0];
+      QString typed;
+      if (keys.key() == Qt::Key_Backspace) {
+        typed = QStringLiteral("\b");
+      } else if ((keys.keyboardModifiers() & Qt::ControlModifier) && keys.key() >= Qt::Key_A &&
+                 keys.key() <= Qt::Key_Z) {
+        typed = QChar(keys.key() - Qt::Key_A + 1);
+      }
+      QTest::sendKeyEvent(QTest::Click, focused, keys.key(), typed, keys.keyboardModifiers());
+    } else if (verb == QLatin1String("paste")) {
+      QApplication::clipboard()->setText(rest);
+      QTest::keyClick(focused, Qt::Key_Insert, Qt::ShiftModifier);
+    } else if (verb == QLatin1String("type")) {
+      QTest::keyClicks(focused, rest);
+    } else if (verb == QLatin1String("press")) {
+      QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, pointOf(rest));
+    } else if (verb == QLatin1String("move")) {
+      // A drag that the move might start runs an event loop of its own
+      // until a release that comes only after the move: cancel it.
+      QTimer guard;
+      guard.setSingleShot(true);
+      QObject::connect(&guard, &QTimer::timeout, [] { QDrag::cancel(); });
+      guard.start(1000);
+      QTest::mouseMove(target, pointOf(rest));
+    } else if (verb == QLatin1String("menu")) {
+      // An entry of the field's context menu, by its object name.
+      std::unique_ptr<QMenu> menu(field != nullptr
+                                      ? field->createStandardContextMenu()
+                                      : static_cast<QLineEdit*>(target)->createStandardContextMenu());
+      QAction* const action = menu->findChild<QAction*>(rest);
+      QVERIFY2(action != nullptr, qPrintable(rest));
+      action->trigger();
+    } else if (verb == QLatin1String("release")) {
+      QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, pointOf(rest));
+    } else {
+      QFAIL(qPrintable(QStringLiteral("unknown step: ") + step));
+    }
+    // Painted between steps, as on a screen: a QLineEdit scrolls when painted.
+    target->repaint();
+  }
+}
 
 class WindowEventsTest : public QObject {
   Q_OBJECT
@@ -839,6 +915,312 @@ class WindowEventsTest : public QObject {
     }
   }
 
+  // Gestures on the number fields, as Qt's line editor answers them: the
+  // field's text, caret, selection and X11's primary selection after each
+  // (the primary selection where the platform has one; "-" is what it held
+  // before). The steps:
+  //   focus                 the row's field takes the focus as by a click (no selection)
+  //   click NAME            a click on the middle of a control
+  //   key KEYS              keys as QKeySequence writes them, to the focused control
+  //   paste TEXT            TEXT on the clipboard, then Shift+Insert
+  //   type TEXT             typed characters
+  //   press @N | press X    the left button down on character N, or at X pixels
+  //   move NAME | move X    the mouse (button held) onto a control's middle, or to X pixels
+  //   release NAME | release X
+  //   menu NAME             the entry of the context menu with that object name
+  // A row whose expected selection is "=QLineEdit" expects what a QLineEdit
+  // of the same size, font and text selects after the same steps; a row of
+  // keys whose meaning differs between platforms (x11Keys) expects X11's
+  // answer on X11 and a QLineEdit's answer elsewhere (the offscreen
+  // platform has Windows's key bindings).
+  void field_gestures_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");  // the field's text before the steps
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("primary");
+    QTest::addColumn<bool>("x11Keys");
+    const QString digits = QStringLiteral("0123456789").repeated(6);
+    const QString hebrew = QStringLiteral("\u05E9\u05DC\u05D5\u05DD");
+    auto row = [](const char* name) -> QTestData& { return QTest::newRow(name); };
+    // A press inside the selection starts a new selection, and a move into
+    // another field drags nothing there.
+    row("drag from inside the selection")
+        << "Edit2"
+        << "20" << QStringList{"click Edit3", "key Shift+Tab", "press @1", "move Edit3", "release Edit3"}
+        << "20" << 2 << "0"
+        << "0" << false;
+    row("press inside the selection and release")
+        << "Edit2"
+        << "12.5" << QStringList{"focus", "menu edit-select-all", "press @1", "release @1"} << "12.5" << 1
+        << ""
+        << "12.5" << false;
+    // Keyboard selections become the primary selection, as mouse ones do.
+    row("Shift+Left") << "Edit2"
+                      << "12.5" << QStringList{"focus", "key Shift+Left"} << "12.5" << 3 << "5"
+                      << "5" << false;
+    row("Shift+Home") << "Edit2"
+                      << "12.5" << QStringList{"focus", "key Shift+Home"} << "12.5" << 0 << "12.5"
+                      << "12.5" << false;
+    row("Shift+End") << "Edit2"
+                     << "12.5" << QStringList{"focus", "key Home", "key Shift+End"} << "12.5" << 4 << "12.5"
+                     << "12.5" << false;
+    row("Ctrl+Shift+Left") << "Edit2"
+                           << "12.5" << QStringList{"focus", "key Ctrl+Shift+Left"} << "12.5" << 3 << "5"
+                           << "5" << false;
+    row("Ctrl+Shift+Right") << "Edit2"
+                            << "12.5" << QStringList{"focus", "key Home", "key Ctrl+Shift+Right"} << "12.5"
+                            << 2 << "12"
+                            << "12" << false;
+    row("Select All") << "Edit2"
+                      << "12.5" << QStringList{"focus", "menu edit-select-all"} << "12.5" << 4 << "12.5"
+                      << "12.5" << false;
+    row("whole text on Tab") << "Edit3"
+                             << "3.5" << QStringList{"click Edit2", "key Tab"} << "3.5" << 3 << "3.5"
+                             << "3.5" << false;
+    row("mouse selection") << "Edit2"
+                           << "12.5" << QStringList{"focus", "press @0", "move @2", "release @2"} << "12.5"
+                           << 2 << "12"
+                           << "12" << false;
+    row("no selection leaves the primary selection")
+        << "Edit2"
+        << "12.5" << QStringList{"focus", "key Left"} << "12.5" << 3 << ""
+        << "-" << false;
+    // A tab: the caret and the last character stay in view.
+    row("tab, then typing at the end")
+        << "Edit2"
+        << "" << QStringList{"focus", "paste 20\t1.5", "key End", "type 1234"} << "20\t1.51234" << 10 << ""
+        << "-" << false;
+    // A right-to-left text runs right to left.
+    row("right-to-left text") << "Edit2"
+                              << "" << QStringList{"focus", "paste " + hebrew} << hebrew << 4 << ""
+                              << "-" << false;
+    // Dragging past an edge selects as far as the pointer went.
+    row("drag past the left edge") << "Edit2" << digits
+                                   << QStringList{"focus", "press 6", "move -150", "release -150"} << digits
+                                   << -1 << "=QLineEdit"
+                                   << "=QLineEdit" << false;
+    row("drag past the right edge") << "Edit2" << digits
+                                    << QStringList{"focus", "key Home", "press 100", "move 250",
+                                                   "release 250"}
+                                    << digits << -1 << "=QLineEdit"
+                                    << "=QLineEdit" << false;
+    // Alt+Backspace deletes a character on X11.
+    row("Alt+Backspace") << "Edit2"
+                         << "12.5" << QStringList{"focus", "key Alt+Backspace"} << "12." << 3 << ""
+                         << "-" << true;
+  }
+  void field_gestures() {
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, expected);
+    QFETCH(int, caret);
+    QFETCH(QString, selected);
+    QFETCH(QString, primary);
+    QFETCH(bool, x11Keys);
+    auto* const edit = qobject_cast<orifice::ui::NumberField*>(control(field));
+    QVERIFY(edit != nullptr);
+    QClipboard* const clipboard = QApplication::clipboard();
+    const bool hasPrimary = clipboard->supportsSelection();
+    edit->setText(text);
+    if (hasPrimary) clipboard->setText(QStringLiteral("-"), QClipboard::Selection);
+    const QStringList fieldNames{"Edit1", "Edit2", "Edit3", "Edit4"};
+    QStringList before;
+    for (const QString& name : fieldNames)
+      before << static_cast<orifice::ui::NumberField*>(control(name))->text();
+
+    RunGestures(edit, steps, [this](const QString& name) { return control(name); });
+    const QString actualText = edit->text();
+    const int actualCaret = edit->cursorPosition();
+    const QString actualSelected = edit->selectedText();
+    const QString actualPrimary = hasPrimary ? clipboard->text(QClipboard::Selection) : QString();
+    QStringList after;
+    for (const QString& name : fieldNames)
+      after << static_cast<orifice::ui::NumberField*>(control(name))->text();
+    // The caret shows inside the field, and with it at the end, the last
+    // character is whole; the characters run in the text's direction.
+    const QRect caretRect = edit->cursorRect();
+    const QRect first = edit->characterRect(0);
+    const QRect last = edit->characterRect(static_cast<int>(edit->text().size()) - 1);
+
+    // What a line editor does with the same steps, where the row asks for it.
+    const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (selected == QLatin1String("=QLineEdit") || (x11Keys && !x11)) {
+      QLineEdit twin(edit->parentWidget());
+      twin.setFont(edit->font());
+      twin.setGeometry(edit->geometry());
+      twin.setText(text);
+      twin.show();
+      RunGestures(&twin, steps, [](const QString&) { return nullptr; });
+      expected = twin.text();
+      caret = twin.cursorPosition();
+      selected = twin.selectedText();
+      if (primary == QLatin1String("=QLineEdit")) primary = selected;
+    }
+    QCOMPARE(actualText, expected);
+    QCOMPARE(actualCaret, caret);
+    QCOMPARE(actualSelected, selected);
+    if (hasPrimary) QCOMPARE(actualPrimary, primary);
+    for (qsizetype i = 0; i < fieldNames.size(); ++i) {
+      if (fieldNames[i] != field) QCOMPARE(after[i], before[i]);
+    }
+    QVERIFY2(caretRect.center().x() >= 0 && caretRect.center().x() < edit->width(),
+             qPrintable(QStringLiteral("caret at x = %1").arg(caretRect.center().x())));
+    if (actualCaret == actualText.size() && !actualText.isEmpty()) {
+      QVERIFY(!last.isNull());
+      QVERIFY2(last.left() >= 0 && last.right() < edit->width(),
+               qPrintable(QStringLiteral("last character from x = %1 to %2 in a field %3 wide")
+                              .arg(last.left())
+                              .arg(last.right())
+                              .arg(edit->width())));
+    }
+    if (actualText.size() >= 2 && !first.isNull() && !last.isNull()) {
+      // The first character on the side where the text's direction starts.
+      QCOMPARE(first.left() > last.left(), actualText.isRightToLeft());
+      QCOMPARE(first.center().x() > edit->width() / 2, actualText.isRightToLeft());
+    }
+  }
+
+  // A screen reader names each number field after its label, and finds the
+  // label through the field's "labelled by" relation.
+  void field_accessible_names_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Edit2") << "Edit2"
+                           << "Label3"
+                           << "要减的水压";
+    QTest::newRow("Edit3") << "Edit3"
+                           << "Label5"
+                           << "流速";
+    QTest::newRow("Edit1") << "Edit1"
+                           << "Label7"
+                           << "调压孔板的孔径";
+    QTest::newRow("Edit4") << "Edit4"
+                           << "Label9"
+                           << "流速";
+  }
+  void field_accessible_names() {
+    QFETCH(QString, field);
+    QFETCH(QString, label);
+    QFETCH(QString, name);
+    QAccessibleInterface* const access = QAccessible::queryAccessibleInterface(control(field));
+    QVERIFY(access != nullptr);
+    QCOMPARE(access->text(QAccessible::Name), name);
+    const auto labels = access->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first->object(), static_cast<QObject*>(control(label)));
+  }
+
+  // An input method's events on a field that holds "20" (wholly selected
+  // in some rows): a preedit shows at the caret with its own caret at its
+  // end, unless the event hides the caret; any input replaces the
+  // selection. A commit goes through the window's key filter as typed text
+  // does: digits stay, a full-width digit is dropped (and then the event
+  // changes nothing, as a dropped key does).
+  void field_input_method_data() {
+    QTest::addColumn<bool>("selectAll");
+    QTest::addColumn<QString>("preedit");
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<int>("cursorLength");  // a Cursor attribute at the preedit's end; -1: none
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<bool>("caretShown");
+    QTest::newRow("preedit") << false << "5"
+                             << "" << -1 << "20" << 2 << true;
+    QTest::newRow("preedit over a selection") << true << "5"
+                                              << "" << -1 << "" << 0 << true;
+    QTest::newRow("preedit with a visible caret") << false << "5"
+                                                  << "" << 1 << "20" << 2 << true;
+    QTest::newRow("preedit with the caret hidden") << false << "5"
+                                                   << "" << 0 << "20" << 2 << false;
+    QTest::newRow("commit of digits") << false << ""
+                                      << "15" << -1 << "2015" << 4 << true;
+    QTest::newRow("commit of digits over a selection") << true << ""
+                                                       << "15" << -1 << "15" << 2 << true;
+    QTest::newRow("commit of a full-width digit") << false << ""
+                                                  << "１" << -1 << "20" << 2 << true;
+    // (The window's style shows no caret beside a selection.)
+    QTest::newRow("commit of a full-width digit over a selection") << true << ""
+                                                                   << "１" << -1 << "20" << 2 << false;
+  }
+  void field_input_method() {
+    QFETCH(bool, selectAll);
+    QFETCH(QString, preedit);
+    QFETCH(QString, commit);
+    QFETCH(int, cursorLength);
+    QFETCH(QString, expected);
+    QFETCH(int, caret);
+    QFETCH(bool, caretShown);
+    orifice::ui::NumberField* const field = window_->Edit2;
+    field->setFocus(Qt::MouseFocusReason);
+    field->setText(QStringLiteral("20"));
+    if (selectAll) field->selectAll();
+    QList<QInputMethodEvent::Attribute> attributes;
+    if (cursorLength >= 0) {
+      attributes << QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, int(preedit.size()),
+                                                 cursorLength);
+    }
+    QInputMethodEvent event(preedit, attributes);
+    event.setCommitString(commit);
+    QCoreApplication::sendEvent(field, &event);
+    QCOMPARE(field->text(), expected);
+    QCOMPARE(field->cursorPosition(), caret);
+    QCOMPARE(field->inputMethodQuery(Qt::ImCursorPosition).toInt(), caret);
+    // The caret is a solid column of the text's colour within its rectangle.
+    const QImage image = field->grab().toImage();
+    const QRect caretRect = field->cursorRect();
+    const QRgb ink = field->palette().color(QPalette::Text).rgb();
+    int inked = 0;
+    for (int x = caretRect.left(); x <= caretRect.right(); ++x) {
+      int column = 0;
+      for (int y = caretRect.top(); y <= caretRect.bottom(); ++y) column += image.pixel(x, y) == ink ? 1 : 0;
+      inked = std::max(inked, column);
+    }
+    QCOMPARE(inked >= caretRect.height() / 2, caretShown);
+    if (!preedit.isEmpty()) {
+      QVERIFY(!field->hasSelectedText());
+      // The caret stands after the preedit: as far right of where it is
+      // once the preedit ends as the preedit is wide.
+      QInputMethodEvent end;
+      QCoreApplication::sendEvent(field, &end);
+      const int past = caretRect.center().x() - field->cursorRect().center().x();
+      QVERIFY2(past >= field->fontMetrics().horizontalAdvance(preedit) - 1,
+               qPrintable(QStringLiteral("the caret %1 pixels past the preedit's start").arg(past)));
+    }
+  }
+
+  // A position given inside a surrogate pair goes to the pair's start.
+  void field_positions_keep_pairs_whole_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");  // -1: setCursorPosition(start)
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("selected");
+    const QString pair = QStringLiteral("\U0001F600");
+    QTest::newRow("caret inside the pair") << 2 << -1 << 1 << "";
+    QTest::newRow("caret after the pair") << 3 << -1 << 3 << "";
+    QTest::newRow("selection ending inside the pair") << 0 << 2 << 1 << "1";
+    QTest::newRow("selection starting inside the pair") << 2 << 2 << 4 << pair + "2";
+  }
+  void field_positions_keep_pairs_whole() {
+    QFETCH(int, start);
+    QFETCH(int, length);
+    QFETCH(int, caret);
+    QFETCH(QString, selected);
+    orifice::ui::NumberField* const field = window_->Edit2;
+    field->setText(QStringLiteral("1\U0001F6002"));
+    if (length < 0) {
+      field->setCursorPosition(start);
+    } else {
+      field->setSelection(start, length);
+    }
+    QCOMPARE(field->cursorPosition(), caret);
+    QCOMPARE(field->selectedText(), selected);
+  }
+
   void pasted_letters_give_the_input_error() {
     QApplication::clipboard()->setText(QStringLiteral("abc"));
     window_->Edit2->setFocus();
@@ -1271,7 +1653,7 @@ class WindowEventsTest : public QObject {
 
   void locale_change_rereads_the_separator() {
     if (orifice::DecimalSeparatorOfLocale("de_DE.UTF-8") != ',') {
-      QSKIP("the de_DE.UTF-8 locale is not installed");
+      SKIP_UNLESS_CI("the de_DE.UTF-8 locale is not installed");
     }
     const QByteArray saved = qgetenv("LC_ALL");
     qputenv("LC_ALL", "de_DE.UTF-8");
@@ -1310,7 +1692,7 @@ class WindowEventsTest : public QObject {
     QFETCH(QString, field);
     QFETCH(QString, result);
     if (orifice::DecimalSeparatorOfLocale("de_DE.UTF-8") != ',') {
-      QSKIP("the de_DE.UTF-8 locale is not installed");
+      SKIP_UNLESS_CI("the de_DE.UTF-8 locale is not installed");
     }
     const QByteArray saved = qgetenv("LC_ALL");
     qputenv("LC_ALL", "de_DE.UTF-8");

@@ -6,9 +6,21 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QtGlobal>
 #include <memory>
 
 #include "ui/morvaneUnit.hpp"
+
+// Skips a case that cannot run here (a locale or a font is not installed);
+// under CI=true, where everything a case needs is installed, it fails
+// instead, so that a missing package never passes unseen.
+#define SKIP_UNLESS_CI(reason)                                                 \
+  do {                                                                         \
+    if (qEnvironmentVariable("CI") == u"true") {                               \
+      QFAIL(qPrintable(QStringLiteral("CI=true: ") + QStringLiteral(reason))); \
+    }                                                                          \
+    QSKIP(reason);                                                             \
+  } while (false)
 
 inline std::unique_ptr<Tmorvane> ShowMainWindow() {
   auto window = std::make_unique<Tmorvane>();

@@ -174,7 +174,7 @@ class WindowLayoutTest : public QObject {
 
   void chinese_font_fallback() {
     if (!QFontDatabase::families().contains(QStringLiteral("Noto Serif CJK SC"))) {
-      QSKIP("Noto Serif CJK SC is not installed (fonts-noto-cjk)");
+      SKIP_UNLESS_CI("Noto Serif CJK SC is not installed (fonts-noto-cjk)");
     }
     QCOMPARE(QFontInfo(window_->Label3->font()).family(), QStringLiteral("Noto Serif CJK SC"));
     // Every character of the captions has a glyph in the face used.
