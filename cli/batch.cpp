@@ -499,13 +499,6 @@ int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
   return RunBatchRows(in, inputName, out, err, options, sink);
 }
 
-const std::string_view kBatchTemplate =
-    "\xEF\xBB\xBF"
-    "编号,楼层,page,size,first,velocity\r\n"
-    "XHL-1,3F,bore,DN65,20,1.0\r\n"
-    "XHL-1,5F,bore,DN65,12.5,1.2\r\n"
-    "ZP-2,2F,loss,DN100,40,1.5\r\n";
-
 void RequestBatchStop(int signalNumber) noexcept {
   stopSignal.store(signalNumber);
 }

@@ -131,7 +131,12 @@ inline int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, s
 // A template for the engineer's spreadsheet: the four columns, two of the
 // engineer's own (编号, 楼层) and three example rows, in UTF-8 with a
 // byte-order mark and CR LF, as Excel and WPS open it.
-extern const std::string_view kBatchTemplate;
+inline constexpr std::string_view kBatchTemplate =
+    "\xEF\xBB\xBF"
+    "编号,楼层,page,size,first,velocity\r\n"
+    "XHL-1,3F,bore,DN65,20,1.0\r\n"
+    "XHL-1,5F,bore,DN65,12.5,1.2\r\n"
+    "ZP-2,2F,loss,DN100,40,1.5\r\n";
 
 // Asks the running (or next) RunBatch to stop, for the signal `signalNumber`
 // (> 0). Safe in a signal handler: one lock-free atomic store. RunBatch
