@@ -50,6 +50,30 @@ std::optional<PageInput> ReadPageTexts(int page, const char* size, std::size_t s
   return input;
 }
 
+// The encoding of the batch's input: 0 as its first bytes decide, 1 UTF-8,
+// 2 GB18030 (`--encoding`).
+orifice::cli::InputEncoding EncodingOf(int encoding) {
+  switch (encoding) {
+    case 1:
+      return orifice::cli::InputEncoding::Utf8;
+    case 2:
+      return orifice::cli::InputEncoding::Gb18030;
+    default:
+      return orifice::cli::InputEncoding::Auto;
+  }
+}
+
+// A sheet's head from the page's fields, or nothing when a text is not UTF-8.
+std::optional<orifice::cli::SheetHead> ReadSheetHead(int fireCodes, std::string_view project,
+                                                     std::string_view designer, std::string_view checker,
+                                                     std::string_view date) {
+  for (const std::string_view text : {project, designer, checker, date}) {
+    if (!orifice::cli::IsValidUtf8(text)) return std::nullopt;
+  }
+  return orifice::cli::SheetHead{std::string(project), std::string(designer), std::string(checker),
+                                 std::string(date), fireCodes != 0};
+}
+
 }  // namespace
 
 extern "C" {
@@ -115,19 +139,6 @@ int OrificeFireCodes(int page, int separator, const char* size, std::size_t size
   return 0;
 }
 
-// The encoding of the batch's input: 0 as its first bytes decide, 1 UTF-8,
-// 2 GB18030 (`--encoding`).
-orifice::cli::InputEncoding EncodingOf(int encoding) {
-  switch (encoding) {
-    case 1:
-      return orifice::cli::InputEncoding::Utf8;
-    case 2:
-      return orifice::cli::InputEncoding::Gb18030;
-    default:
-      return orifice::cli::InputEncoding::Auto;
-  }
-}
-
 // `orifice-calc [--json] [--bom] [--encoding E] batch NAME` with
 // `separator`: the CSV comes from standard input (file descriptor 0), the
 // rows go to standard output (1) and a message to standard error (2), byte
@@ -157,17 +168,13 @@ int OrificeSheet(int fireCodes, int encoding, int separator, const char* name, s
                  std::size_t designerBytes, const char* checker, std::size_t checkerBytes, const char* date,
                  std::size_t dateBytes) {
   std::clearerr(stdin);
-  const std::string_view texts[] = {
-      {project, projectBytes}, {designer, designerBytes}, {checker, checkerBytes}, {date, dateBytes}};
-  for (const std::string_view text : texts) {
-    if (!orifice::cli::IsValidUtf8(text)) return 2;
-  }
-  const orifice::cli::SheetHead head{std::string(texts[0]), std::string(texts[1]), std::string(texts[2]),
-                                     std::string(texts[3]), fireCodes != 0};
+  const auto head = ReadSheetHead(fireCodes, {project, projectBytes}, {designer, designerBytes},
+                                  {checker, checkerBytes}, {date, dateBytes});
+  if (!head) return 2;
   orifice::cli::BatchOptions options;
   options.encoding = EncodingOf(encoding);
   options.separator = static_cast<char>(separator);
-  const int status = orifice::cli::RunSheet(stdin, {name, nameBytes}, stdout, stderr, head, options);
+  const int status = orifice::cli::RunSheet(stdin, {name, nameBytes}, stdout, stderr, *head, options);
   std::fflush(stdout);
   std::fflush(stderr);
   return status;
@@ -186,14 +193,10 @@ int OrificePageSheet(int page, int separator, int fireCodes, const char* size, s
   Answer().clear();
   const auto input = ReadPageTexts(page, size, sizeBytes, first, firstBytes, velocity, velocityBytes);
   if (!input) return 1;
-  const std::string_view texts[] = {
-      {project, projectBytes}, {designer, designerBytes}, {checker, checkerBytes}, {date, dateBytes}};
-  for (const std::string_view text : texts) {
-    if (!orifice::cli::IsValidUtf8(text)) return 1;
-  }
-  const orifice::cli::SheetHead head{std::string(texts[0]), std::string(texts[1]), std::string(texts[2]),
-                                     std::string(texts[3]), fireCodes != 0};
-  Answer() = orifice::cli::SingleSheet(input->page, input->texts, head, static_cast<char>(separator));
+  const auto head = ReadSheetHead(fireCodes, {project, projectBytes}, {designer, designerBytes},
+                                  {checker, checkerBytes}, {date, dateBytes});
+  if (!head) return 1;
+  Answer() = orifice::cli::SingleSheet(input->page, input->texts, *head, static_cast<char>(separator));
   return 0;
 }
 

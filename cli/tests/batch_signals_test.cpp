@@ -67,6 +67,35 @@ std::string ExpectedOutput(std::size_t rows, bool json) {
   return text;
 }
 
+// Starts `orifice-calc [--json] batch` with its standard input from `in`,
+// its output to the descriptor `out` or, when that is -1, to the file
+// `outPath`, its messages to the file `errPath`, and no signal blocked.
+pid_t StartBatch(bool json, int in, int out, const std::string& outPath, const std::string& errPath) {
+  std::vector<std::string> args;
+  for (const char* const* word = kEmulatorCommand; *word != nullptr; ++word) args.emplace_back(*word);
+  args.emplace_back(ORIFICE_CALC_PATH);
+  if (json) args.emplace_back("--json");
+  args.emplace_back("batch");
+  std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  char lcAll[] = "LC_ALL=C.UTF-8";
+  char* envp[] = {lcAll, nullptr};
+  const pid_t child = fork();
+  if (child == 0) {
+    const int output = out >= 0 ? out : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (output < 0 || err < 0 || dup2(in, 0) < 0 || dup2(output, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execve(argv[0], argv.data(), envp);
+    _exit(127);
+  }
+  return child;
+}
+
 struct Stopped {
   int status = -1;
   std::string out, err;
@@ -90,29 +119,7 @@ Stopped RunAndStop(int signalNumber, Output to, bool json, std::chrono::millisec
     ADD_FAILURE() << "pipe";
     return {};
   }
-  std::vector<std::string> args;
-  for (const char* const* word = kEmulatorCommand; *word != nullptr; ++word) args.emplace_back(*word);
-  args.emplace_back(ORIFICE_CALC_PATH);
-  if (json) args.emplace_back("--json");
-  args.emplace_back("batch");
-  std::vector<char*> argv;
-  argv.reserve(args.size() + 1);
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  char lcAll[] = "LC_ALL=C.UTF-8";
-  char* envp[] = {lcAll, nullptr};
-
-  const pid_t child = fork();
-  if (child == 0) {
-    const int out = slowPipe ? output[1] : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out < 0 || err < 0 || dup2(input[0], 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    execve(argv[0], argv.data(), envp);
-    _exit(127);
-  }
+  const pid_t child = StartBatch(json, input[0], slowPipe ? output[1] : -1, outPath, errPath);
   close(input[0]);
   if (slowPipe) close(output[1]);
 
@@ -268,27 +275,8 @@ TEST(BatchSignals, StreamedRowsAreAnsweredAsTheyArrive) {
     int input[2], output[2];
     ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
     ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
-    std::vector<std::string> args;
-    for (const char* const* word = kEmulatorCommand; *word != nullptr; ++word) args.emplace_back(*word);
-    args.emplace_back(ORIFICE_CALC_PATH);
-    if (json) args.emplace_back("--json");
-    args.emplace_back("batch");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    char lcAll[] = "LC_ALL=C.UTF-8";
-    char* envp[] = {lcAll, nullptr};
     const std::string errPath = ::testing::TempDir() + "batch_stream_" + std::to_string(getpid());
-    const pid_t child = fork();
-    if (child == 0) {
-      const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (err < 0 || dup2(input[0], 0) < 0 || dup2(output[1], 1) < 0 || dup2(err, 2) < 0) _exit(127);
-      sigset_t none;
-      sigemptyset(&none);
-      sigprocmask(SIG_SETMASK, &none, nullptr);
-      execve(argv[0], argv.data(), envp);
-      _exit(127);
-    }
+    const pid_t child = StartBatch(json, input[0], output[1], "", errPath);
     close(input[0]);
     close(output[1]);
     // Reads what has come out within `seconds`, until it is `wanted` long.
