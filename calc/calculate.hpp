@@ -70,7 +70,7 @@ CalcOutcome CalculateHeadLossPage(std::string_view sizeText, std::string_view bo
                                   std::string_view velocityText, char separator = DecimalSeparator());
 
 // A page's outcome together with the result texts of its report, for callers
-// that present the figures on their own (the command-line companion). The
+// that want both (the tests hold the batch's columns against them). The
 // outcome is exactly what CalculateBorePage / CalculateHeadLossPage return:
 // those two are these with the texts left out.
 struct DetailedOutcome {
@@ -98,7 +98,9 @@ struct CalcResults {
 };
 
 // The same reads, checks and formulas as the page's Calculate command, with
-// the report left unwritten. Allocate only the result texts.
+// the report left unwritten. Allocate the result texts, and, for numbers
+// beyond what 128-bit integers hold, the big integers of the exact decimal
+// reading and of the 18 significant digits; can throw only std::bad_alloc.
 CalcResults CalculateBorePageResults(std::string_view sizeText, std::string_view headText,
                                      std::string_view velocityText, char separator = DecimalSeparator());
 CalcResults CalculateHeadLossPageResults(std::string_view sizeText, std::string_view boreText,

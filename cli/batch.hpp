@@ -105,7 +105,8 @@ class BatchSink {
 // reads cannot hold the stop up), names the input line it stopped at and the
 // rows written (and those given up), and returns 128 + s. From a pipe or a
 // terminal, each row is answered as soon as it has arrived whole: the rows
-// held go out before the reading waits for more. It does not throw.
+// held go out before the reading waits for more. It throws nothing: a
+// failed allocation, the one exception its work can raise, ends it as above.
 int RunBatchRows(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err,
                  const BatchOptions& options, BatchSink& sink);
 

@@ -16,8 +16,9 @@
 
 namespace orifice::cli {
 
-// Exit statuses: a report 0, an input error 1, no result 3; wrong usage and
-// malformed batch input 2.
+// Exit statuses: a report 0, an input error 1, no result 3; 2 for wrong
+// usage, malformed or unreadable batch input, output that could not be
+// written and memory that ran out; a batch stopped by signal N gives 128 + N.
 inline constexpr int kExitReport = 0;
 inline constexpr int kExitInputError = 1;
 inline constexpr int kExitUsage = 2;
