@@ -1,20 +1,70 @@
 // SPDX-License-Identifier: MIT
 // The batch worker: runs `orifice-calc batch` or `orifice-calc sheet` in the
-// module over one file, off the page's thread. It reads the file in slices as
+// module over one file, off the page's thread; or one Calculate whose texts
+// are too long to be read on the page's thread without stalling it. It reads the file in slices as
 // the module asks, posts the share read now and then, and at the end posts the
 // rows or the sheet (the module's standard output, as a Blob of exactly its
-// bytes), the message (its standard error) and the exit status.
+// bytes), the message (its standard error) and the exit status. The output is
+// gathered into parts of kPartBytes, each made a Blob as it fills, so that no
+// more than one part is held as bytes; the result is the Blob of the parts.
 
 (function () {
   const kSliceBytes = 1 << 20;
+  const kPartBytes = 4 << 20;
   const kProgressEveryMs = 100;
+
+  // The module's output as Blobs of kPartBytes each (the last one shorter).
+  class Parts {
+    constructor() {
+      this.blobs = [];
+      this.sizes = [];
+      this.pending = null;
+      this.pendingAt = 0;
+    }
+
+    add(bytes) {
+      for (let at = 0; at < bytes.length;) {
+        if (!this.pending) this.pending = new Uint8Array(kPartBytes);
+        const count = Math.min(bytes.length - at, kPartBytes - this.pendingAt);
+        this.pending.set(bytes.subarray(at, at + count), this.pendingAt);
+        this.pendingAt += count;
+        at += count;
+        if (this.pendingAt === kPartBytes) this.close();
+      }
+    }
+
+    // Makes the bytes gathered so far a Blob (which copies them).
+    close() {
+      if (this.pendingAt === 0) return;
+      this.blobs.push(new Blob([this.pending.subarray(0, this.pendingAt)]));
+      this.sizes.push(this.pendingAt);
+      this.pendingAt = 0;
+    }
+  }
+
+  // The outcome of a page's Calculate, and the fire-code sentences of its
+  // report (asked for here too, so that the box can show them at once).
+  async function Calculate({module, page, separator, texts}) {
+    try {
+      const core = await OrificeCore.compile(module);
+      const outcome = core.calculate(page, separator, ...texts);
+      const fireCodes = outcome.kind === 'Report' ? core.fireCodes(page, separator, ...texts) : null;
+      return {type: 'calculated', outcome, fireCodes};
+    } catch (fault) {
+      return {type: 'fault'};
+    }
+  }
 
   self.onmessage = async (event) => {
     // task: 'batch' (with json, bom, encoding) or 'sheet' (with fireCodes,
     // encoding, head).
     const {module, file, separator, name, task} = event.data;
+    if (task === 'calculate') {
+      self.postMessage(await Calculate(event.data));
+      return;
+    }
     const reader = new FileReaderSync();
-    const output = [];
+    const output = new Parts();
     const error = [];
     let offset = 0;
     let slice = new Uint8Array(0);
@@ -46,7 +96,7 @@
         separator,
         name,
         input,
-        output: (bytes) => output.push(bytes),
+        output: (bytes) => output.add(bytes),
         error: (bytes) => error.push(bytes),
       };
       const {json, bom, fireCodes, encoding, head} = event.data;
@@ -56,7 +106,9 @@
       type = 'fault';
     }
     const errorText = new TextDecoder('utf-8').decode(await new Blob(error).arrayBuffer());
-    const blob = new Blob(output, task === 'sheet' ? {type: 'text/html;charset=utf-8'} : {});
-    self.postMessage({type, status, output: blob, error: errorText});
+    output.close();
+    output.pending = null;
+    const blob = new Blob(output.blobs, task === 'sheet' ? {type: 'text/html;charset=utf-8'} : {});
+    self.postMessage({type, status, output: blob, error: errorText, parts: output.sizes});
   };
 })();

@@ -10,6 +10,9 @@
   const kStartSize = 'DN65';
   // Batch files above this size (a few thousand rows) show their progress.
   const kProgressFromBytes = 100000;
+  // A Calculate with a text longer than this (a paste of megabytes) runs in
+  // a worker, so that the page stays responsive while the module reads it.
+  const kWorkerTextChars = 2 << 20;
 
   const $ = (id) => document.getElementById(id);
   const tabs = [$('TabSheet1Tab'), $('TabSheet2Tab')];
@@ -20,6 +23,8 @@
     {size: $('ComboBox2'), first: $('Edit1'), velocity: $('Edit4'), memo: $('Memo2')},
   ];
   const calculateButton = $('BitBtn1');
+  const calculateProgress = $('CalculateProgress');
+  let calculating = false;  // a Calculate runs in a worker
   const fireCodesCheck = $('FireCodesCheck');
   const fireCodesShown = $('FireCodes');
   const errorBox = $('ErrorBox');
@@ -31,6 +36,14 @@
   // "." (the module decides). Set once the module is there.
   let separator = '.';
   let core = null;
+  // Set when the module could not be made (no WebAssembly in this browser,
+  // or the browser refused the module):
+  // the one-line reason and remedy that every command then shows.
+  let moduleMissing = null;
+  const kNoWebAssemblyText = '计算模块未能载入：本浏览器不支持 WebAssembly，或已将其关闭。' +
+    '请换用新版 Edge、Chrome 或 Firefox（勿关闭其 WebAssembly 或 JavaScript 优化），或改用桌面程序或命令行程序 orifice-calc。';
+  const kModuleNotMadeText = '计算模块未能载入。请重新打开本页；仍不行时，请换用新版 Edge、Chrome 或 Firefox，' +
+    '或改用桌面程序或命令行程序 orifice-calc。';
   // The module's bytes, for the page's instance and for each batch worker's.
   const moduleBytes = OrificeCore.decodeBase64($('OrificeModule').textContent);
   const coreReady = OrificeCore.compile(moduleBytes).then((made) => {
@@ -96,33 +109,43 @@
   async function Calculate() {
     const index = ShowingPage();
     const page = pages[index];
-    if (!page) return null;
+    if (!page || calculating) return null;
     const focused = document.activeElement;
     const selection = [focused.selectionStart, focused.selectionEnd, focused.selectionDirection];
     if (!core || !core.exports) {
-      await (core ? core.ready : coreReady);
+      try {
+        await (core ? core.ready : coreReady);
+      } catch (e) {
+        moduleMessage.textContent = moduleMissing || kModuleNotMadeText;
+        return null;
+      }
     }
+    const texts = [page.size.value, page.first.value, page.velocity.value];
     let outcome;
-    try {
-      outcome = core.calculate(index, separator, page.size.value, page.first.value, page.velocity.value);
-    } catch (fault) {
-      if (!(fault instanceof OrificeCore.ModuleFault)) throw fault;
-      moduleMessage.textContent = kModuleFaultText;
-      return null;
+    let fireCodes = null;
+    if (texts.some((text) => text.length > kWorkerTextChars)) {
+      const answer = await CalculateInWorker(index, texts, focused);
+      if (answer.type !== 'calculated') {
+        moduleMessage.textContent = kModuleFaultText;
+        return null;
+      }
+      ({outcome, fireCodes} = answer);
+    } else {
+      try {
+        outcome = core.calculate(index, separator, ...texts);
+      } catch (fault) {
+        if (!(fault instanceof OrificeCore.ModuleFault)) throw fault;
+        moduleMessage.textContent = kModuleFaultText;
+        return null;
+      }
     }
     moduleMessage.textContent = '';
     switch (outcome.kind) {
       case 'Report':
         page.showReport(outcome.reportText + '\r\n');
-        page.fireCodes = [];
-        if (fireCodesCheck.checked) {
-          try {
-            page.fireCodes = core.fireCodes(index, separator, page.size.value, page.first.value, page.velocity.value);
-          } catch (fault) {
-            if (!(fault instanceof OrificeCore.ModuleFault)) throw fault;
-            moduleMessage.textContent = kModuleFaultText;
-          }
-        }
+        page.reportTexts = texts;
+        page.fireCodes = fireCodes;
+        AskFireCodes(index);
         ShowFireCodes();
         break;
       case 'InputError': {
@@ -134,6 +157,46 @@
         break;
     }
     return outcome.kind;
+  }
+
+  // Calculates in a worker, the button off and a line saying so meanwhile;
+  // the worker's answer: {type: 'calculated', outcome, fireCodes} or
+  // {type: 'fault'}.
+  function CalculateInWorker(index, texts, focused) {
+    calculating = true;
+    calculateButton.disabled = true;
+    calculateProgress.textContent = '正在计算：输入很长，请稍候……';
+    return new Promise((resolve) => {
+      const worker = new Worker(workerUrl);
+      const end = (answer) => {
+        worker.terminate();
+        calculating = false;
+        calculateButton.disabled = false;
+        calculateProgress.textContent = '';
+        if (focused === calculateButton && document.activeElement === document.body) calculateButton.focus();
+        resolve(answer);
+      };
+      worker.onmessage = (event) => end(event.data);
+      worker.onerror = (event) => {
+        event.preventDefault();
+        end({type: 'fault'});
+      };
+      worker.postMessage({task: 'calculate', module: moduleBytes, page: index, separator, texts});
+    });
+  }
+
+  // The fire-code sentences of the report page `index` shows, when the box
+  // is ticked: the module's, for the texts that gave that report (kept with
+  // it), so that ticking the box after a Calculate shows them at once.
+  function AskFireCodes(index) {
+    const page = pages[index];
+    if (!fireCodesCheck.checked || !page.reportTexts || page.fireCodes) return;
+    try {
+      page.fireCodes = core.fireCodes(index, separator, ...page.reportTexts);
+    } catch (fault) {
+      if (!(fault instanceof OrificeCore.ModuleFault)) throw fault;
+      moduleMessage.textContent = kModuleFaultText;
+    }
   }
 
   calculateButton.addEventListener('click', () => Calculate());
@@ -165,6 +228,7 @@
     } catch (e) {
       // not remembered, but still in force for this page
     }
+    if (core && core.exports) pages.forEach((page, index) => AskFireCodes(index));
     ShowFireCodes();
   });
   function ShowFireCodes() {
@@ -263,6 +327,7 @@
     const index = ShowingPage();
     const page = pages[index];
     const kind = await Calculate();
+    if (kind === null && moduleMissing) pageSheetMessage.textContent = '计算模块未能载入，无法生成计算书。';
     if (kind === 'NoChange') pageSheetMessage.textContent = '本页的输入没有计算结果，未生成计算书。';
     if (kind !== 'Report') return;
     let text;
@@ -360,6 +425,13 @@
     const format = Checked('BatchFormat');
     const root = document.documentElement;
     delete root.dataset.batchStatus;
+    delete root.dataset.batchParts;
+    if (moduleMissing) {
+      StopJob(batch);
+      batch.message.textContent = '计算模块未能载入，无法批量计算。';
+      root.dataset.batchStatus = 'no-module';
+      return;
+    }
     batch.message.textContent = '正在计算 ' + file.name + ' …';
     const task = {task: 'batch', json: format === 'json', bom: format === 'excel', encoding: Checked('BatchEncoding')};
     RunJob(batch, file, task, (answer) => {
@@ -369,6 +441,7 @@
         return;
       }
       Offer(batch, answer.output, BaseName(file) + (format === 'json' ? '-结果.json' : '-结果.csv'));
+      root.dataset.batchParts = answer.parts.join(' ');  // the sizes of the result's parts, for the tests
       if (answer.type === 'fault') {
         batch.message.textContent = '计算模块出错，批量计算中断；已算完的行可下载。';
       } else {
@@ -385,6 +458,12 @@
     if (!file) return;
     const root = document.documentElement;
     delete root.dataset.sheetStatus;
+    if (moduleMissing) {
+      StopJob(batchSheet);
+      batchSheet.message.textContent = '计算模块未能载入，无法生成计算书。';
+      root.dataset.sheetStatus = 'no-module';
+      return;
+    }
     batchSheet.message.textContent = '正在生成 ' + file.name + ' 的计算书 …';
     const task = {
       task: 'sheet', encoding: Checked('BatchEncoding'), fireCodes: fireCodesCheck.checked, head: SheetHead(),
@@ -465,10 +544,14 @@
     }
     $('BatchTemplate').href = URL.createObjectURL(new Blob([template], {type: 'text/csv'}));
     $('BatchTemplateLine').hidden = false;
+  }, () => {
+    // No module: said below.
   });
 
   // The separator must be known before the first key is filtered.
   coreReady.catch(() => {
-    moduleMessage.textContent = '计算模块未能载入。';
+    moduleMissing = typeof WebAssembly === 'undefined' ? kNoWebAssemblyText : kModuleNotMadeText;
+    moduleMessage.textContent = moduleMissing;
+    document.documentElement.dataset.ready = 'no-module';
   });
 })();

@@ -14,12 +14,15 @@ FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-background-ne
          "--disable-component-update", "--disable-sync", "--no-first-run"]
 
 
-def start(width=1280, height=900):
-    """A headless Chromium with a download folder of its own, offline."""
+def start(width=1280, height=900, flags=(), prefs=None):
+    """A headless Chromium with a download folder of its own, offline; with
+    `flags` added to its command line and `prefs` set in its profile."""
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
-    for flag in FLAGS + [f"--window-size={width},{height}"]:
+    for flag in FLAGS + [f"--window-size={width},{height}"] + list(flags):
         options.add_argument(flag)
+    if prefs:
+        options.add_experimental_option("prefs", prefs)
     options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
     driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
     driver.downloads = pathlib.Path(tempfile.mkdtemp(prefix="orifice-downloads-"))

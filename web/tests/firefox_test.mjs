@@ -2,7 +2,8 @@
 // The page in Debian's Firefox ESR, headless, through puppeteer-core's
 // Firefox support, from file://: one browser for the file; the reports
 // against the native orifice-calc, the decimal comma, the error box and the
-// focus after it, a batch in the worker, and no console error or request.
+// focus after it, a batch in the worker, a text of megabytes calculated in the
+// worker, and no console error or request.
 //   ORIFICE_PAGE=... ORIFICE_NATIVE_CALC=... node --test web/tests/firefox_test.mjs
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
@@ -109,5 +110,26 @@ test('a batch file runs in the worker; a malformed one gives the command line me
     assert.equal(await page.$eval('#BatchMessage', (e) => e.textContent), message);
     assert.ok(await page.$eval('#BatchDownload', (e) => !e.hidden && e.href.startsWith('blob:')));
   }
+  assert.deepEqual(seen, []);
+});
+
+test('a text of megabytes is read in a worker: the button is off meanwhile, the report is the module\'s', async () => {
+  const page = await Open();
+  const [off, line] = await page.evaluate(() => {
+    document.getElementById('Edit2').value = ' '.repeat(3 << 20) + '20';
+    const button = document.getElementById('BitBtn1');
+    button.click();
+    return [button.disabled, document.getElementById('CalculateProgress').textContent];
+  });
+  assert.equal(off, true);
+  assert.match(line, /^正在计算/);
+  await page.waitForFunction(() => !document.getElementById('BitBtn1').disabled, {timeout: 30000});
+  assert.equal(await page.evaluate(async () => {
+    const core = await OrificeCore.compile(OrificeCore.decodeBase64(document.getElementById('OrificeModule').textContent));
+    const outcome = core.calculate(0, '.', 'DN65', document.getElementById('Edit2').value, '1.0');
+    return outcome.kind === 'Report' &&
+      document.getElementById('Memo1').value === (outcome.reportText + '\r\n').replace(/\r\n/g, '\n');
+  }), true);
+  assert.equal(await page.$eval('#CalculateProgress', (e) => e.textContent), '');
   assert.deepEqual(seen, []);
 });

@@ -4,8 +4,10 @@
 off, one browser for the whole run: the start state, both pages by keyboard
 and by click, the input-error box, the key filter, the decimal comma, the
 batch (its encodings, formats and template) and the calculation sheets against
-the native orifice-calc, a module that traps, printing, the layout at 320 px,
-no request and no console error, and axe-core's WCAG 2.1 A and AA rules.
+the native orifice-calc, a result made of bounded parts, a text of megabytes
+calculated in a worker, a module that traps, a browser without JavaScript and
+one without WebAssembly, printing, the layout at 320 px, no request and no
+console error, and axe-core's WCAG 2.1 A and AA rules.
 
     ORIFICE_PAGE=build/web/web/orifice.html ORIFICE_NATIVE_CALC=build/release/cli/orifice-calc \\
         /usr/bin/python3 web/tests/page_test.py
@@ -135,6 +137,15 @@ def no_download_within(seconds):
             return False
         time.sleep(0.05)
     return True
+
+
+def wait_for_calculate():
+    """Waits until a Calculate that runs in a worker (a text of megabytes)
+    has ended: the button is on again."""
+    driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        const wait = () => document.getElementById('BitBtn1').disabled ? setTimeout(wait, 20) : done();
+        wait();""")
 
 
 def module_answer(expression, *args):
@@ -306,6 +317,39 @@ class FireCodes(PageTest):
         self.assertFalse(element("FireCodesCheck").is_selected())
 
 
+    def test_ticked_after_a_report_shows_that_report_s_sentences_at_once(self):
+        import json
+        for page, tab, fields, args in (
+                (0, "TabSheet1Tab", {"Edit2": "20", "Edit3": "1.0"}, ("bore", "DN65", "20", "1.0")),
+                (1, "TabSheet2Tab", {"Edit1": "10", "Edit4": "3.0"}, ("loss", "DN65", "10", "3.0"))):
+            with self.subTest(page=page):
+                browser.open_page(driver, PAGE)
+                element(tab).click()
+                for id_, text in fields.items():
+                    set_value(id_, text)
+                element("BitBtn1").click()
+                self.assertEqual(self.sentences(), [])
+                first_id = next(iter(fields))
+                # Texts changed after the report, not calculated: the box
+                # speaks of the report that shows, not of the new texts.
+                set_value(first_id, "5")
+                element("FireCodesCheck").click()
+                out, _, _ = native("--json", "--fire-codes", *args)
+                expected = json.loads(out)["fireCodes"]
+                self.assertTrue(expected)
+                self.assertEqual(self.sentences(), expected)
+                self.assertEqual(self.sentences(), module_answer(
+                    "core.fireCodes(args[0], '.', 'DN65', args[1], args[2])", page, *args[2:]))
+                element("FireCodesCheck").click()
+                self.assertEqual(self.sentences(), [], "unticked")
+                element("FireCodesCheck").click()
+                self.assertEqual(self.sentences(), expected, "ticked again")
+                # The other page has no report: nothing there.
+                element("TabSheet2Tab" if page == 0 else "TabSheet1Tab").click()
+                self.assertEqual(self.sentences(), [])
+                element("FireCodesCheck").click()
+
+
 class InputErrorBox(PageTest):
     # page tab, faulty field, its text, the other number field and its text, message
     CASES = [
@@ -367,6 +411,49 @@ class InputErrorBox(PageTest):
                 self.assertEqual(driver.execute_script(
                     "const e = document.activeElement; return [e.selectionStart, e.selectionEnd]"), [caret, caret])
                 self.assertEqual(value(field), text)
+
+
+class LongText(PageTest):
+    """A Calculate on a text of megabytes runs in a worker: the button is off
+    and a line says so meanwhile; the outcome is the module's."""
+
+    def calculate_in_worker(self):
+        state = driver.execute_script("""
+            const button = document.getElementById('BitBtn1');
+            button.click();
+            return [button.disabled, document.getElementById('CalculateProgress').textContent];""")
+        self.assertTrue(state[0], "the button is off while the worker reads")
+        self.assertTrue(state[1].startswith("正在计算"), state[1])
+        wait_for_calculate()
+        self.assertFalse(element("CalculateProgress").is_displayed())
+
+    def test_a_text_of_megabytes_is_read_in_a_worker(self):
+        for name, text in (("a report", " " * (3 << 20) + "20"), ("an input error", "2" * (3 << 20))):
+            with self.subTest(name):
+                browser.open_page(driver, PAGE)
+                set_value("Edit2", text)
+                expected = module_answer("core.calculate(0, '.', 'DN65', args[0], '1.0')", text)
+                self.calculate_in_worker()
+                if expected["kind"] == "Report":
+                    self.assertFalse(error_box_open())
+                    # A text area holds its line breaks as LF.
+                    self.assertTrue(driver.execute_script(
+                        "const shown = document.getElementById('Memo1').value;"
+                        "return shown === (arguments[0] + '\\r\\n').replace(/\\r\\n/g, '\\n');",
+                        expected["reportText"]))
+                    element("FireCodesCheck").click()
+                    sentences = [p.text for p in element("FireCodes").find_elements(By.TAG_NAME, "p")]
+                    self.assertTrue(sentences)
+                    self.assertEqual(sentences, module_answer(
+                        "core.fireCodes(0, '.', 'DN65', args[0], '1.0')", text))
+                    element("FireCodesCheck").click()
+                else:
+                    self.assertEqual(expected["message"], HEAD_MESSAGE)
+                    self.assertTrue(error_box_open())
+                    self.assertEqual(element("ErrorBoxMessage").text, HEAD_MESSAGE)
+                    keys(Keys.ENTER)
+                    self.assertEqual(focused(), "Edit2")
+                    self.assertEqual(value("Memo1"), "")
 
 
 class KeyFilter(PageTest):
@@ -497,6 +584,30 @@ class Batch(PageTest):
                 self.assertEqual(driver.execute_script("return document.documentElement.dataset.batchStatus"), "0")
                 # The progress bar shows on files of more than a few thousand rows only.
                 self.assertEqual(not element("BatchProgress").get_property("hidden"), name == "zone.csv")
+
+    PART_BYTES = 4 << 20
+
+    def test_a_large_result_is_made_of_bounded_parts_and_holds_the_native_bytes(self):
+        lines = (self.scratch / "zone.csv").read_bytes().splitlines(keepends=True)
+        body = b"".join(lines[1:])
+        (self.scratch / "large.csv").write_bytes(lines[0] + body * (30_000_000 // len(body) + 1))
+        try:
+            out, _, status = native("batch", "large.csv")
+            self.assertEqual(status, 0)
+            name, got = self.run_batch("large.csv")
+            self.assertEqual(name, "large-结果.csv")
+            self.assertEqual(got, out)
+            parts = [int(n) for n in driver.execute_script(
+                "return document.documentElement.dataset.batchParts").split()]
+            self.assertEqual(sum(parts), len(out))
+            # Every part but the last is full; none is larger.
+            self.assertGreater(len(parts), 2)
+            self.assertEqual(parts[:-1], [self.PART_BYTES] * (len(parts) - 1))
+            self.assertTrue(0 < parts[-1] <= self.PART_BYTES, parts[-1])
+        finally:
+            (self.scratch / "large.csv").unlink()
+            for old in driver.downloads.iterdir():
+                old.unlink()
 
     def test_a_malformed_file_gives_the_command_line_message_and_the_rows_before(self):
         out, err, status = native("batch", "broken.csv")
@@ -703,6 +814,7 @@ class ModuleFault(PageTest):
         # A head of 30 million spaces and a digit reads as 1; its report is more than the module's memory.
         driver.execute_script("document.getElementById('Edit2').value = ' '.repeat(30000000) + '1'")
         element("BitBtn1").click()
+        wait_for_calculate()  # a text that long is read in a worker
         message = element("ModuleMessage")
         self.assertTrue(message.is_displayed())
         self.assertEqual(len(message.text.splitlines()), 1)
@@ -778,6 +890,69 @@ class Offline(unittest.TestCase):
         others = [u for u in browser.requests(driver) if u != PAGE.as_uri() and not u.startswith("blob:")]
         self.assertEqual(others, [])
         self.assertEqual([e for e in driver.get_log("browser") if e["level"] in ("SEVERE", "WARNING")], [])
+
+
+class NoJavaScript(unittest.TestCase):
+    def test_the_page_says_at_its_top_that_it_needs_javascript(self):
+        plain = browser.start(prefs={"profile.managed_default_content_settings.javascript": 2})
+        try:
+            plain.get(PAGE.as_uri())
+            message = plain.find_element(By.CSS_SELECTOR, "noscript p, p.noscript")
+            self.assertTrue(message.is_displayed())
+            self.assertIn("JavaScript", message.text)
+            self.assertIn("orifice-calc", message.text)
+            self.assertLess(message.rect["y"], plain.find_element(By.TAG_NAME, "h1").rect["y"])
+            self.assertEqual(plain.find_element(By.ID, "ComboBox1").find_elements(By.TAG_NAME, "option"), [],
+                             "the page's script did not run")
+            self.assertEqual([e for e in plain.get_log("browser") if e["level"] in ("SEVERE", "WARNING")], [])
+        finally:
+            plain.quit()
+
+
+class NoWebAssembly(unittest.TestCase):
+    """A browser without WebAssembly (Chromium with V8 made jitless): the
+    page says why it cannot calculate and what to do, logs nothing, and
+    offers no download."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.browser = browser.start(flags=["--js-flags=--jitless"])
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.quit()
+
+    def test_every_command_says_the_module_is_missing_and_offers_nothing(self):
+        b = self.browser
+        browser.open_page(b, PAGE)
+        self.assertEqual(b.execute_script("return typeof WebAssembly"), "undefined")
+        self.assertEqual(b.execute_script("return document.documentElement.dataset.ready"), "no-module")
+        message = b.find_element(By.ID, "ModuleMessage")
+        self.assertTrue(message.is_displayed())
+        for words in ("计算模块未能载入", "WebAssembly", "Edge、Chrome 或 Firefox", "orifice-calc"):
+            self.assertIn(words, message.text)
+        b.get_log("browser")
+        for _ in range(3):
+            b.find_element(By.ID, "BitBtn1").click()
+        self.assertIn("WebAssembly", message.text)
+        scratch = pathlib.Path(tempfile.mkdtemp(prefix="orifice-nowasm-"))
+        (scratch / "one.csv").write_text("page,size,first,velocity\nbore,DN65,20,1.0\n")
+        b.find_element(By.ID, "BatchFile").send_keys(str(scratch / "one.csv"))
+        b.find_element(By.ID, "BatchSheetButton").click()
+        b.find_element(By.ID, "PageSheet").click()
+        for id_, mark, text in (("BatchMessage", "batchStatus", "计算模块未能载入，无法批量计算。"),
+                                ("BatchSheetMessage", "sheetStatus", "计算模块未能载入，无法生成计算书。"),
+                                ("PageSheetMessage", None, "计算模块未能载入，无法生成计算书。")):
+            with self.subTest(id_=id_):
+                self.assertEqual(b.find_element(By.ID, id_).text, text)
+                if mark:
+                    self.assertEqual(b.execute_script(
+                        "return document.documentElement.dataset[arguments[0]]", mark), "no-module")
+        for link in ("BatchDownload", "BatchSheetDownload", "BatchTemplateLine"):
+            self.assertFalse(b.find_element(By.ID, link).is_displayed(), link)
+        time.sleep(1)
+        self.assertEqual(list(b.downloads.iterdir()), [])
+        self.assertEqual([e for e in b.get_log("browser") if e["level"] in ("SEVERE", "WARNING")], [])
 
 
 class Accessibility(PageTest):
