@@ -301,28 +301,6 @@ CsvReader::Status CsvReader::Next(std::vector<std::string>& fields) {
   }
 }
 
-void AppendCsvField(std::string& out, std::string_view field) {
-  bool quote = !field.empty() && (field.front() == ' ' || field.back() == ' ');
-  for (std::size_t i = 0; i < field.size() && !quote; ++i)
-    quote = kEndsUnquoted[static_cast<unsigned char>(field[i])];
-  if (!quote) {
-    out += field;
-    return;
-  }
-  out += '"';
-  for (std::size_t run = 0;;) {  // inner quotes doubled
-    const std::size_t next = field.find('"', run);
-    if (next == std::string_view::npos) {
-      out.append(field.data() + run, field.size() - run);
-      break;
-    }
-    out.append(field.data() + run, next + 1 - run);
-    out += '"';
-    run = next + 1;
-  }
-  out += '"';
-}
-
 namespace {
 
 // The record written in one pass into room sized for the worst case (every

@@ -125,12 +125,9 @@ class CsvReader {
   std::string error_;
 };
 
-// Appends `field` to `out` as one CSV field, in double quotes (with inner
-// quotes doubled) when it holds a comma, a quote, a CR or an LF, or begins or
-// ends with a space; otherwise as it is.
-void AppendCsvField(std::string& out, std::string_view field);
-
-// Appends the fields as one record, separated by commas and ended by CR LF.
+// Appends the fields as one record, separated by commas and ended by CR LF;
+// a field goes in double quotes (with inner quotes doubled) when it holds a
+// comma, a quote, a CR or an LF, or begins or ends with a space.
 void AppendCsvRecord(std::string& out, const std::vector<std::string_view>& fields);
 void AppendCsvRecord(std::string& out, std::initializer_list<std::string_view> fields);
 

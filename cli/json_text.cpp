@@ -38,13 +38,29 @@ static_assert(JsonEscapedLayout<kBoreReportLayout>::kPieces[0] == "已知：\\r\
 
 }  // namespace
 
-void AppendJsonStringArray(std::string& out, const std::vector<std::string>& texts) {
-  out += '[';
+std::size_t JsonStringArrayRoom(const std::vector<std::string>& texts) noexcept {
+  std::size_t room = 2;
+  for (const std::string& text : texts) room += 6 * text.size() + 3;
+  return room;
+}
+
+char* WriteJsonStringArray(char* at, const std::vector<std::string>& texts) noexcept {
+  *at++ = '[';
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (i > 0) out += ',';
-    AppendJsonString(out, texts[i]);
+    if (i > 0) *at++ = ',';
+    *at++ = '"';
+    at = WriteJsonStringBody(at, texts[i]);
+    *at++ = '"';
   }
-  out += ']';
+  *at++ = ']';
+  return at;
+}
+
+void AppendJsonStringArray(std::string& out, const std::vector<std::string>& texts) {
+  const std::size_t start = out.size();
+  out.resize(start + JsonStringArrayRoom(texts));
+  char* const end = WriteJsonStringArray(out.data() + start, texts);
+  out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
 void AppendJsonString(std::string& out, std::string_view text) {

@@ -95,7 +95,11 @@ constexpr std::size_t JsonStringBodySize(std::string_view text) noexcept {
 // escapes it.
 void AppendJsonString(std::string& out, std::string_view text);
 
-// The texts as a JSON array of strings, each as AppendJsonString writes it.
+// The texts as a JSON array of strings, each escaped as WriteJsonStringBody
+// does: written at `at`, which must have JsonStringArrayRoom(texts) bytes
+// (returns the end), or appended to `out`.
+std::size_t JsonStringArrayRoom(const std::vector<std::string>& texts) noexcept;
+char* WriteJsonStringArray(char* at, const std::vector<std::string>& texts) noexcept;
 void AppendJsonStringArray(std::string& out, const std::vector<std::string>& texts);
 
 // The page's report layout's own texts as the insides of JSON strings:

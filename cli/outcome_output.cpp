@@ -38,26 +38,6 @@ char* Put(char* at, std::string_view text) {
   return std::copy(text.begin(), text.end(), at);
 }
 
-// Writes `,"fireCodes":[...]` at `at`, which must have FireCodesJsonRoom's
-// bytes; returns the end.
-char* WriteFireCodesJson(char* at, const std::vector<std::string>& sentences) {
-  at = Put(at, ",\"fireCodes\":[");
-  for (std::size_t i = 0; i < sentences.size(); ++i) {
-    if (i > 0) *at++ = ',';
-    *at++ = '"';
-    at = WriteJsonStringBody(at, sentences[i]);
-    *at++ = '"';
-  }
-  *at++ = ']';
-  return at;
-}
-
-std::size_t FireCodesJsonRoom(const std::vector<std::string>& sentences) {
-  std::size_t room = 16;
-  for (const std::string& sentence : sentences) room += 6 * sentence.size() + 3;
-  return room;
-}
-
 }  // namespace
 
 void AppendOutcomeJson(std::string& out, CalcPage page, const PageTexts& texts, const CalcResults& found,
@@ -70,7 +50,7 @@ void AppendOutcomeJson(std::string& out, CalcPage page, const PageTexts& texts, 
   } else {
     room += 6 * found.message.size();
   }
-  if (fireCodes != nullptr) room += FireCodesJsonRoom(*fireCodes);
+  if (fireCodes != nullptr) room += JsonStringArrayRoom(*fireCodes) + 16;
   if (columns != nullptr) {
     for (const auto& [name, text] : *columns) room += 6 * (name.size() + text.size()) + 6;
   }
@@ -115,7 +95,10 @@ void AppendOutcomeJson(std::string& out, CalcPage page, const PageTexts& texts, 
     case CalcOutcome::NoChange:
       break;
   }
-  if (fireCodes != nullptr) at = WriteFireCodesJson(at, *fireCodes);
+  if (fireCodes != nullptr) {
+    at = Put(at, ",\"fireCodes\":");
+    at = WriteJsonStringArray(at, *fireCodes);
+  }
   *at++ = '}';
   out.resize(static_cast<std::size_t>(at - out.data()));
 }

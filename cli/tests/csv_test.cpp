@@ -229,8 +229,8 @@ const WriteCase kWriteCases[] = {
 TEST(CsvWriter, QuotesWhereNeeded) {
   for (const WriteCase& c : kWriteCases) {
     std::string out;
-    AppendCsvField(out, c.field);
-    EXPECT_EQ(out, c.written) << c.field;
+    AppendCsvRecord(out, {c.field});
+    EXPECT_EQ(out, c.written + "\r\n") << c.field;
   }
 }
 
