@@ -78,6 +78,25 @@ def focused():
     return driver.execute_script("return document.activeElement.id")
 
 
+def focused_after_the_box():
+    """The element that has the focus once the error box's close has been
+    handled: the box's close event, which moves the focus to the field, is
+    its own task, so the focus settles within a moment of the key."""
+    return driver.execute_async_script("""
+        const done = arguments[arguments.length - 1];
+        const box = document.getElementById('ErrorBox');
+        const started = performance.now();
+        const wait = () => {
+            const id = document.activeElement.id;
+            if (!box.open && (id !== 'ErrorBoxOK' && id !== 'PageSheet' && id !== 'BitBtn1' || performance.now() - started > 2000)) {
+                done(id);
+            } else {
+                setTimeout(wait, 5);
+            }
+        };
+        wait();""")
+
+
 def keys(*sequence):
     ActionChains(driver).send_keys(*sequence).perform()
 
@@ -385,7 +404,7 @@ class InputErrorBox(PageTest):
                     {"ok": lambda: element("ErrorBoxOK").click(), "enter": lambda: keys(Keys.ENTER),
                      "escape": lambda: keys(Keys.ESCAPE)}[close]()
                     self.assertFalse(error_box_open())
-                    self.assertEqual(focused(), field)
+                    self.assertEqual(focused_after_the_box(), field)
                     # The focus came from the button: the whole text is selected.
                     self.assertEqual(driver.execute_script(
                         "const e = document.activeElement; return [e.selectionStart, e.selectionEnd]"),
@@ -798,7 +817,7 @@ class PageSheet(PageTest):
                 if box:
                     self.assertEqual(element("ErrorBoxMessage").text, box)
                     keys(Keys.ENTER)
-                    self.assertEqual(focused(), field)
+                    self.assertEqual(focused_after_the_box(), field)
                 self.assertEqual(element("PageSheetMessage").text, message)
                 self.assertTrue(no_download_within(1.0))
                 # Put right, the same button gives the sheet.
