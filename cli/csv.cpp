@@ -24,8 +24,6 @@ constexpr std::array<bool, 256> kEndsUnquoted = [] {
   return ends;
 }();
 
-}  // namespace
-
 // The descriptor of `in` when it is a pipe, socket or terminal read from
 // its start (nothing buffered by the stream yet), else -1.
 int StreamDescriptor(std::FILE* in) {
@@ -39,6 +37,8 @@ int StreamDescriptor(std::FILE* in) {
   return fd;
 #endif
 }
+
+}  // namespace
 
 CsvReader::CsvReader(std::FILE* in, Limits limits, InputEncoding encoding)
     : in_(in),

@@ -420,18 +420,23 @@
   const BaseName = (file) => file.name.replace(/\.csv$/i, '');
   const Checked = (name) => document.querySelector(`input[name="${name}"]:checked`).value;
 
+  // Without the module a job is not started: `message` says so, and the
+  // root's `statusKey` mark says 'no-module'. True when it was refused.
+  function RefusedWithoutModule(job, statusKey, message) {
+    if (!moduleMissing) return false;
+    StopJob(job);
+    job.message.textContent = message;
+    document.documentElement.dataset[statusKey] = 'no-module';
+    return true;
+  }
+
   function StartBatch(file) {
     if (!file) return;
     const format = Checked('BatchFormat');
     const root = document.documentElement;
     delete root.dataset.batchStatus;
     delete root.dataset.batchParts;
-    if (moduleMissing) {
-      StopJob(batch);
-      batch.message.textContent = '计算模块未能载入，无法批量计算。';
-      root.dataset.batchStatus = 'no-module';
-      return;
-    }
+    if (RefusedWithoutModule(batch, 'batchStatus', '计算模块未能载入，无法批量计算。')) return;
     batch.message.textContent = '正在计算 ' + file.name + ' …';
     const task = {task: 'batch', json: format === 'json', bom: format === 'excel', encoding: Checked('BatchEncoding')};
     RunJob(batch, file, task, (answer) => {
@@ -458,12 +463,7 @@
     if (!file) return;
     const root = document.documentElement;
     delete root.dataset.sheetStatus;
-    if (moduleMissing) {
-      StopJob(batchSheet);
-      batchSheet.message.textContent = '计算模块未能载入，无法生成计算书。';
-      root.dataset.sheetStatus = 'no-module';
-      return;
-    }
+    if (RefusedWithoutModule(batchSheet, 'sheetStatus', '计算模块未能载入，无法生成计算书。')) return;
     batchSheet.message.textContent = '正在生成 ' + file.name + ' 的计算书 …';
     const task = {
       task: 'sheet', encoding: Checked('BatchEncoding'), fireCodes: fireCodesCheck.checked, head: SheetHead(),
