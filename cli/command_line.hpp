@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/text_encoding.hpp"
+#include "formats/text_encoding.hpp"
 
 namespace orifice::cli {
 

@@ -19,11 +19,11 @@
 
 #include "calc/calculate.hpp"
 #include "calc/fire_codes.hpp"
-#include "cli/batch.hpp"
-#include "cli/calc_sheet.hpp"
 #include "cli/command_line.hpp"
-#include "cli/csv.hpp"
-#include "cli/outcome_output.hpp"
+#include "formats/batch.hpp"
+#include "formats/calc_sheet.hpp"
+#include "formats/csv.hpp"
+#include "formats/outcome_output.hpp"
 
 #ifndef ORIFICE_VERSION
 #error "ORIFICE_VERSION must be defined by the build"

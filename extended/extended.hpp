@@ -2,10 +2,10 @@
 #pragma once
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "extended/soft_extended.hpp"
+#include "extended/x87_bits.hpp"
 
 namespace orifice {
 
@@ -80,16 +80,10 @@ inline Extended Sqrt(Extended x) noexcept {
   return std::sqrt(x);
 }
 inline ExtendedBits BitsOf(Extended x) noexcept {
-  ExtendedBits bits;
-  std::memcpy(&bits.significand, &x, 8);
-  std::memcpy(&bits.signExponent, reinterpret_cast<const char*>(&x) + 8, 2);
-  return bits;
+  return X87Bits(x);
 }
 inline Extended FromBits(ExtendedBits bits) noexcept {
-  Extended x = 0;
-  std::memcpy(&x, &bits.significand, 8);
-  std::memcpy(reinterpret_cast<char*>(&x) + 8, &bits.signExponent, 2);
-  return x;
+  return X87Value(bits);
 }
 // The x87 unit's store to double rounds as its control word says, which is
 // to nearest, ties to even, unless something changed it; nothing here does.

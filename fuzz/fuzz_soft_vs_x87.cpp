@@ -19,11 +19,14 @@
 #include <string_view>
 
 #include "extended/soft_extended.hpp"
-#include "tests/soft_vs_x87/twin.hpp"
+#include "extended/x87_bits.hpp"
+#include "test_support/twin.hpp"
 
 namespace {
 
 using orifice::ExtendedBits;
+using orifice::X87Bits;
+using orifice::X87Value;
 
 [[noreturn]] void Fail(const char* what, ExtendedBits a, ExtendedBits b) {
   std::fprintf(stderr, "soft and x87 differ: %s on %04x:%016" PRIx64 ", %04x:%016" PRIx64 "\n", what,
@@ -48,31 +51,17 @@ ExtendedBits Canonical(const std::uint8_t* data) {
   return b;
 }
 
-long double X87(ExtendedBits b) {
-  long double x = 0;
-  std::memcpy(&x, &b.significand, 8);
-  std::memcpy(reinterpret_cast<char*>(&x) + 8, &b.signExponent, 2);
-  return x;
-}
-
-ExtendedBits Bits(long double x) {
-  ExtendedBits b;
-  std::memcpy(&b.significand, &x, 8);
-  std::memcpy(&b.signExponent, reinterpret_cast<const char*>(&x) + 8, 2);
-  return b;
-}
-
 void Operations(const std::uint8_t* data) {
   namespace soft = orifice::soft;
   const ExtendedBits a = Canonical(data);
   const ExtendedBits b = Canonical(data + 10);
-  volatile long double va = X87(a);
-  volatile long double vb = X87(b);
-  if (soft::Add(a, b) != Bits(va + vb)) Fail("+", a, b);
-  if (soft::Sub(a, b) != Bits(va - vb)) Fail("-", a, b);
-  if (soft::Mul(a, b) != Bits(va * vb)) Fail("*", a, b);
-  if (soft::Div(a, b) != Bits(va / vb)) Fail("/", a, b);
-  if (soft::Sqrt(a) != Bits(__builtin_sqrtl(va))) Fail("sqrt", a, b);
+  volatile long double va = X87Value(a);
+  volatile long double vb = X87Value(b);
+  if (soft::Add(a, b) != X87Bits(va + vb)) Fail("+", a, b);
+  if (soft::Sub(a, b) != X87Bits(va - vb)) Fail("-", a, b);
+  if (soft::Mul(a, b) != X87Bits(va * vb)) Fail("*", a, b);
+  if (soft::Div(a, b) != X87Bits(va / vb)) Fail("/", a, b);
+  if (soft::Sqrt(a) != X87Bits(__builtin_sqrtl(va))) Fail("sqrt", a, b);
   const long double xa = va, xb = vb;
   const std::partial_ordering order = soft::Compare(a, b);
   if ((order == std::partial_ordering::less) != (xa < xb) ||
@@ -87,7 +76,7 @@ void Operations(const std::uint8_t* data) {
   double d = 0;
   std::memcpy(&d, data + 20, 8);
   volatile double vd = d;
-  if (soft::FromDouble(d) != Bits(static_cast<long double>(vd))) Fail("from double", a, b);
+  if (soft::FromDouble(d) != X87Bits(static_cast<long double>(vd))) Fail("from double", a, b);
 }
 
 }  // namespace

@@ -15,11 +15,11 @@
 #include "calc/calculate.hpp"
 #include "calc/fire_codes.hpp"
 #include "calc/number_text.hpp"
-#include "cli/batch.hpp"
-#include "cli/calc_sheet.hpp"
-#include "cli/csv.hpp"
-#include "cli/json_text.hpp"
-#include "cli/outcome_output.hpp"
+#include "formats/batch.hpp"
+#include "formats/calc_sheet.hpp"
+#include "formats/csv.hpp"
+#include "formats/json_text.hpp"
+#include "formats/outcome_output.hpp"
 
 #define ORIFICE_EXPORT(name) __attribute__((export_name(name)))
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "calc/number_text.hpp"
-#include "tests/long_double.hpp"
+#include "test_support/long_double.hpp"
 
 #include <gtest/gtest.h>
 

@@ -26,8 +26,8 @@
 #include <thread>
 #include <vector>
 
-#include "cli/batch.hpp"
 #include "emulator.hpp"
+#include "formats/batch.hpp"
 
 namespace orifice::cli {
 namespace {

@@ -25,10 +25,10 @@
 
 #include "calc/calculate.hpp"
 #include "calc/fire_codes.hpp"
-#include "cli/calc_sheet.hpp"
-#include "cli/csv.hpp"
-#include "cli/outcome_output.hpp"
 #include "emulator.hpp"
+#include "formats/calc_sheet.hpp"
+#include "formats/csv.hpp"
+#include "formats/outcome_output.hpp"
 
 namespace orifice::cli {
 namespace {

@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "tests/long_double.hpp"
+#include "test_support/long_double.hpp"
 
 namespace orifice {
 namespace {

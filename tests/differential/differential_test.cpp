@@ -10,7 +10,7 @@
 
 #include "calc/formulas.hpp"
 #include "exact_model.hpp"
-#include "tests/long_double.hpp"
+#include "test_support/long_double.hpp"
 
 namespace {
 

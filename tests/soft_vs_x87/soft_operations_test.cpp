@@ -16,6 +16,7 @@
 
 #include "calc/constants.hpp"
 #include "extended/soft_extended.hpp"
+#include "extended/x87_bits.hpp"
 
 static_assert(std::numeric_limits<long double>::digits == 64, "needs the x87 long double");
 
@@ -23,20 +24,6 @@ namespace orifice {
 namespace {
 
 using Bits = ExtendedBits;
-
-long double X87(Bits b) {
-  long double x = 0;
-  std::memcpy(&x, &b.significand, 8);
-  std::memcpy(reinterpret_cast<char*>(&x) + 8, &b.signExponent, 2);
-  return x;
-}
-
-Bits BitsOfX87(long double x) {
-  Bits b;
-  std::memcpy(&b.significand, &x, 8);
-  std::memcpy(&b.signExponent, reinterpret_cast<const char*>(&x) + 8, 2);
-  return b;
-}
 
 std::string Hex(Bits b) {
   char text[40];
@@ -215,12 +202,12 @@ void CompareBinary(const char* name, Operation soft, X87Op x87, Relate relate, b
   for (long i = 0; i < cases; ++i) {
     Bits a, b;
     Pair(g, relate, a, b);
-    volatile long double va = X87(a);
-    volatile long double vb = X87(b);
+    volatile long double va = X87Value(a);
+    volatile long double vb = X87Value(b);
     std::feclearexcept(FE_ALL_EXCEPT);
     volatile long double vr = x87(va, vb);
     const Flags flags = ReadX87Flags();
-    const Bits want = BitsOfX87(vr);
+    const Bits want = X87Bits(vr);
     const Bits got = soft(a, b);
     if (got != want) {
       mismatches.Add(std::string(name) + "(" + Hex(a) + ", " + Hex(b) + "): soft " + Hex(got) + ", x87 " +
@@ -286,11 +273,11 @@ TEST(SoftVersusX87, SquareRoot) {
       a.signExponent = static_cast<std::uint16_t>((a.signExponent - 16383 + g.Below(0x7fff)) & 0x7fff);
       if (a.signExponent == 0x7fff || a.signExponent == 0) a.signExponent = 16383;
     }
-    volatile long double va = X87(a);
+    volatile long double va = X87Value(a);
     std::feclearexcept(FE_ALL_EXCEPT);
     volatile long double vr = __builtin_sqrtl(va);
     const Flags flags = ReadX87Flags();
-    const Bits want = BitsOfX87(vr);
+    const Bits want = X87Bits(vr);
     const Bits got = soft::Sqrt(a);
     if (got != want) {
       mismatches.Add("sqrt(" + Hex(a) + "): soft " + Hex(got) + ", x87 " + Hex(want));
@@ -313,8 +300,8 @@ TEST(SoftVersusX87, Comparisons) {
         g, [](int ea, int, Operands& o) { return o.Below(2) ? ea : ea + o.Below(3) - 1; }, a, b);
     if (g.Below(4) == 0) b = a;
     if (g.Below(8) == 0) b.signExponent ^= 0x8000;  // -0 against +0, and neighbours of the sign
-    volatile long double va = X87(a);
-    volatile long double vb = X87(b);
+    volatile long double va = X87Value(a);
+    volatile long double vb = X87Value(b);
     const long double xa = va, xb = vb;
     const std::partial_ordering want = xa < xb    ? std::partial_ordering::less
                                        : xa > xb  ? std::partial_ordering::greater
@@ -344,7 +331,7 @@ TEST(SoftVersusX87, ConversionsToAndFromDouble) {
     double d = 0;
     std::memcpy(&d, &raw, 8);
     volatile double vd = d;
-    const Bits fromX87 = BitsOfX87(static_cast<long double>(vd));
+    const Bits fromX87 = X87Bits(static_cast<long double>(vd));
     const Bits fromSoft = soft::FromDouble(d);
     if (fromSoft != fromX87) {
       mismatches.Add("from double " + std::to_string(raw) + ": soft " + Hex(fromSoft) + ", x87 " +
@@ -371,7 +358,7 @@ TEST(SoftVersusX87, ConversionsToAndFromDouble) {
         break;
       }
     }
-    volatile long double va = X87(a);
+    volatile long double va = X87Value(a);
     std::feclearexcept(FE_ALL_EXCEPT);
     volatile double vr = static_cast<double>(va);
     const bool overflowFlag = std::fetestexcept(FE_OVERFLOW) != 0;
@@ -393,11 +380,11 @@ TEST(SoftVersusX87, ConversionsToAndFromDouble) {
 TEST(SoftVersusX87, ConstantsAreTheX87Literals) {
   volatile long double nine = 9.8L, oneOneSevenFive = 1.175L, oneOne = 1.1L, nineteen = 19.6L,
                        oneSevenFive = 1.75L;
-  EXPECT_EQ(Hex(kNinePointEightBits), Hex(BitsOfX87(nine)));
-  EXPECT_EQ(Hex(kOnePointOneSevenFiveBits), Hex(BitsOfX87(oneOneSevenFive)));
-  EXPECT_EQ(Hex(kOnePointOneBits), Hex(BitsOfX87(oneOne)));
-  EXPECT_EQ(Hex(kNineteenPointSixBits), Hex(BitsOfX87(nineteen)));
-  EXPECT_EQ(Hex(kOnePointSevenFiveBits), Hex(BitsOfX87(oneSevenFive)));
+  EXPECT_EQ(Hex(kNinePointEightBits), Hex(X87Bits(nine)));
+  EXPECT_EQ(Hex(kOnePointOneSevenFiveBits), Hex(X87Bits(oneOneSevenFive)));
+  EXPECT_EQ(Hex(kOnePointOneBits), Hex(X87Bits(oneOne)));
+  EXPECT_EQ(Hex(kNineteenPointSixBits), Hex(X87Bits(nineteen)));
+  EXPECT_EQ(Hex(kOnePointSevenFiveBits), Hex(X87Bits(oneSevenFive)));
   EXPECT_EQ(Hex(BitsOf(kNinePointEight)), Hex(kNinePointEightBits));  // the build's own constants
   EXPECT_EQ(Hex(BitsOf(kOnePointOneSevenFive)), Hex(kOnePointOneSevenFiveBits));
   EXPECT_EQ(Hex(BitsOf(kOnePointOne)), Hex(kOnePointOneBits));

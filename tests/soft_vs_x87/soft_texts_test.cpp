@@ -14,7 +14,7 @@
 #include <random>
 #include <string>
 
-#include "tests/soft_vs_x87/twin.hpp"
+#include "test_support/twin.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "cli/csv.hpp"
+#include "formats/csv.hpp"
 
 #include <algorithm>
 #include <array>

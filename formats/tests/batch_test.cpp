@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/batch.hpp"
-#include "cli/tests/scripted_stream.hpp"
+#include "formats/batch.hpp"
+#include "formats/tests/scripted_stream.hpp"
 
 namespace {
 

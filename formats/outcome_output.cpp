@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "cli/outcome_output.hpp"
+#include "formats/outcome_output.hpp"
 
 #include <algorithm>
 #include <charconv>
 
-#include "cli/json_text.hpp"
+#include "formats/json_text.hpp"
 
 namespace orifice::cli {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "calc/calculate.hpp"
-#include "cli/text_encoding.hpp"
+#include "formats/text_encoding.hpp"
 
 namespace orifice::cli {
 

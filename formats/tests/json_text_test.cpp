@@ -2,7 +2,7 @@
 // The streaming JSON writer against nlohmann-json: the same bytes for every
 // text, control characters included.
 
-#include "cli/json_text.hpp"
+#include "formats/json_text.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "cli/json_text.hpp"
+#include "formats/json_text.hpp"
 
 #include <algorithm>
 

@@ -7,10 +7,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include "extended/extended.hpp"
+#include "extended/x87_bits.hpp"
 
 namespace orifice::testing {
 
@@ -38,10 +38,7 @@ inline Extended FromLongDouble(long double x) {
 #else
   if constexpr (std::numeric_limits<long double>::digits == 64 &&
                 std::numeric_limits<long double>::max_exponent == 16384) {
-    ExtendedBits bits;
-    std::memcpy(&bits.significand, &x, 8);
-    std::memcpy(&bits.signExponent, reinterpret_cast<const char*>(&x) + 8, 2);
-    return FromBits(bits);
+    return FromBits(X87Bits(x));
   } else if constexpr (std::numeric_limits<long double>::digits <= 53) {
     return Extended(static_cast<double>(x));
   } else {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "cli/text_encoding.hpp"
+#include "formats/text_encoding.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/text_encoding.hpp"
+#include "formats/text_encoding.hpp"
 
 namespace orifice::cli {
 

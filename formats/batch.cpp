@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "cli/batch.hpp"
+#include "formats/batch.hpp"
 
 #include <time.h>
 #include <unistd.h>
@@ -22,9 +22,9 @@
 
 #include "calc/calculate.hpp"
 #include "calc/fire_codes.hpp"
-#include "cli/csv.hpp"
-#include "cli/json_text.hpp"
-#include "cli/outcome_output.hpp"
+#include "formats/csv.hpp"
+#include "formats/json_text.hpp"
+#include "formats/outcome_output.hpp"
 
 namespace orifice::cli {
 namespace {

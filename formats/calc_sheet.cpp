@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "cli/calc_sheet.hpp"
+#include "formats/calc_sheet.hpp"
 
 #include <ctime>
 #include <optional>

@@ -2,7 +2,7 @@
 // Compiled twice: into the twin library (another namespace, the other back
 // end) and into the test program (the build's own back end), each giving
 // the same plain functions in its own namespace.
-#include "tests/soft_vs_x87/twin.hpp"
+#include "test_support/twin.hpp"
 #include "calc/calculate.hpp"
 
 #ifndef TWIN_NAMESPACE

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "calc/calculate.hpp"
-#include "cli/batch.hpp"
+#include "formats/batch.hpp"
 
 namespace orifice::cli {
 

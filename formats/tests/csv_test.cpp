@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "cli/csv.hpp"
-#include "cli/tests/scripted_stream.hpp"
+#include "formats/csv.hpp"
+#include "formats/tests/scripted_stream.hpp"
 
 #include <gtest/gtest.h>
 

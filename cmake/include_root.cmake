@@ -1,0 +1,22 @@
+# Each library is reached through an include root of its own that holds only
+# its folder: <build>/include_roots/<name>/<name> is a link to the source
+# folder, so code still names headers by folder ("calc/calculate.hpp"), but a
+# target sees only the folders of the libraries it links. A layer that
+# includes one above it, or a library it does not link, does not build.
+function(orifice_include_root target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "NAME" "")
+  if(arg_NAME)
+    set(name ${arg_NAME})
+  else()
+    get_filename_component(name ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  endif()
+  set(root ${CMAKE_BINARY_DIR}/include_roots/${name})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${name} SYMBOLIC)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
+endfunction()
