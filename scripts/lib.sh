@@ -59,3 +59,32 @@ run_lintian() (
     exit 1
   fi
 )
+
+# orifice_installed: whether orifice or orifice-calc is installed here.
+orifice_installed() {
+  dpkg-query -W -f='${Status}\n' orifice orifice-calc 2>/dev/null | grep -q 'install ok installed'
+}
+
+# install_debs WHO DEB...: installs the packages with apt (as root), and keeps
+# the paths they installed in the array installed_paths for remove_debs.
+install_debs() {
+  local who=$1
+  shift
+  apt-get install -y -qq "$@" >/dev/null 2>&1 || { echo "$who: apt could not install $*"; exit 1; }
+  mapfile -t installed_paths < <(dpkg -L orifice orifice-calc | sort -u)
+}
+
+# remove_debs WHO: purges orifice and orifice-calc, and fails when either
+# package or any file that install_debs saw installed (folders aside) is left.
+remove_debs() {
+  local who=$1 f
+  apt-get purge -y -qq orifice orifice-calc >/dev/null 2>&1
+  if dpkg-query -W -f='${Status}\n' orifice orifice-calc 2>/dev/null | grep -q 'installed'; then
+    echo "$who: removal left a package behind"
+    exit 1
+  fi
+  for f in "${installed_paths[@]}"; do
+    [ -d "$f" ] || [ ! -e "$f" ] || { echo "$who: removal left $f behind"; exit 1; }
+  done
+  echo "$who: installed with apt and removed cleanly (${#installed_paths[@]} paths)"
+}
