@@ -141,14 +141,4 @@ DetailedOutcome CalculateHeadLossPageDetailed(std::string_view sizeText, std::st
   return {std::move(outcome), std::move(found.results)};
 }
 
-std::string ReportText(CalcPage page, const ReportEchoes& echoes) {
-  std::string text;
-  text.reserve(400);
-  for (const ReportPiece& piece : ReportLayout(page)) {
-    text += piece.own;
-    text += echoes[piece.echo];
-  }
-  return text;
-}
-
 }  // namespace orifice
