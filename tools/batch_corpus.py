@@ -17,7 +17,7 @@ under a point locale they are input errors, under a comma locale reports.
 import random
 import sys
 
-NOMINAL = ["DN15", "DN20", "DN25", "DN32", "DN40", "DN50", "DN65", "DN80", "DN100", "DN125", "DN150"]
+from form_rules import NOMINAL_SIZES as NOMINAL
 
 
 def digits(rng, n):

@@ -19,8 +19,10 @@
 #include <QTabWidget>
 #include <QUrl>
 #include <QWindow>
+#include <string_view>
 
 #include "calc/calculate.hpp"
+#include "calc/form_rules.hpp"
 #include "calc/number_text.hpp"
 #include "ui/fault_report.hpp"
 #include "ui/input_error_box.hpp"
@@ -47,19 +49,10 @@ namespace {
 using orifice::ui::kWindowFontPixels;
 using orifice::ui::PanelStatusBar;
 
-const QStringList kNominalSizes = {"DN15", "DN20", "DN25",  "DN32",  "DN40", "DN50",
-                                   "DN65", "DN80", "DN100", "DN125", "DN150"};
-constexpr int kStartSizeIndex = 6;  // DN65
-
-// The decimal separator that numbers are read and written with, as typed.
-char16_t DecimalSeparatorCharacter() {
-  return static_cast<unsigned char>(orifice::DecimalSeparator());
-}
-
-// The velocity fields' start text, one and a tenth digit: "1.0", or "1,0"
-// where numbers are written with a comma, so that it reads as it shows.
-QString StartVelocityText() {
-  return QStringLiteral("1") + QChar(DecimalSeparatorCharacter()) + QStringLiteral("0");
+// A number field's start text, with the separator that numbers are read and
+// written with.
+QString StartText(std::string_view text) {
+  return QString::fromStdString(orifice::StartText(text, orifice::DecimalSeparator()));
 }
 
 // A drop-down list whose opened list shows a fixed number of entries and
@@ -128,8 +121,10 @@ QComboBox* MakeSizeList(QWidget* parent, const char* name, int left, int top) {
   auto* list = Make<QComboBox>(parent, name);
   list->setEditable(false);
   list->setStyle(ComboListStyle());
-  list->addItems(kNominalSizes);
-  list->setCurrentIndex(kStartSizeIndex);
+  for (const std::string_view size : orifice::kNominalSizes) {
+    list->addItem(QString::fromLatin1(size.data(), static_cast<qsizetype>(size.size())));
+  }
+  list->setCurrentIndex(static_cast<int>(orifice::kStartSizeIndex));
   list->setMaxVisibleItems(8);
   list->setInsertPolicy(QComboBox::NoInsert);
   list->setGeometry(left, top, 108, list->sizeHint().height());
@@ -245,8 +240,8 @@ void Tmorvane::buildControls() {
   Label3 = MakeLabel(TabSheet1, "Label3", 187, 16, QStringLiteral("要减的水压："));
   Label4 = MakeLabel(TabSheet1, "Label4", 367, 16, QStringLiteral("(米)"));
   Label5 = MakeLabel(TabSheet1, "Label5", 408, 16, QStringLiteral("流速："));
-  Edit2 = MakeEdit(TabSheet1, "Edit2", 255, 12, QStringLiteral("20"));
-  Edit3 = MakeEdit(TabSheet1, "Edit3", 442, 12, StartVelocityText());
+  Edit2 = MakeEdit(TabSheet1, "Edit2", 255, 12, StartText(orifice::kStartHead));
+  Edit3 = MakeEdit(TabSheet1, "Edit3", 442, 12, StartText(orifice::kStartVelocity));
   GroupBox1 = MakeGroupBox(TabSheet1, "GroupBox1");
   Memo1 = MakeMemo(GroupBox1, "Memo1");
 
@@ -262,10 +257,10 @@ void Tmorvane::buildControls() {
   ComboBox2 = MakeSizeList(TabSheet2, "ComboBox2", 40, 12);
   Label6 = MakeLabel(TabSheet2, "Label6", 6, 16, QStringLiteral("管径："));
   Label7 = MakeLabel(TabSheet2, "Label7", 163, 16, QStringLiteral("调压孔板的孔径："));
-  Edit1 = MakeEdit(TabSheet2, "Edit1", 255, 12, QStringLiteral("10"));
+  Edit1 = MakeEdit(TabSheet2, "Edit1", 255, 12, StartText(orifice::kStartBore));
   Label8 = MakeLabel(TabSheet2, "Label8", 364, 16, QStringLiteral("(毫米)"));
   Label9 = MakeLabel(TabSheet2, "Label9", 408, 16, QStringLiteral("流速："));
-  Edit4 = MakeEdit(TabSheet2, "Edit4", 442, 12, StartVelocityText());
+  Edit4 = MakeEdit(TabSheet2, "Edit4", 442, 12, StartText(orifice::kStartVelocity));
   Label11 = MakeLabel(TabSheet2, "Label11", 551, 17, QStringLiteral("(米/秒)"));
 
   LabelField(Label3, Edit2);
@@ -558,11 +553,9 @@ QString Tmorvane::keptByKeyFilter(orifice::ui::NumberField* field, const QString
 }
 
 void Tmorvane::Edit1KeyPress(QObject*, QChar& Key) {
-  const char16_t c = Key.unicode();
-  if ((c >= u'0' && c <= u'9') || c == DecimalSeparatorCharacter() || c == u'\b') {
-    return;
+  if (!orifice::KeptByKeyFilter(Key.unicode(), orifice::DecimalSeparator())) {
+    Key = QChar(0);
   }
-  Key = QChar(0);
 }
 
 void Tmorvane::BitBtn1Click(QObject*) {

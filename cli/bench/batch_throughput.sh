@@ -24,12 +24,12 @@ trap 'rm -rf "$work"' EXIT
 # A realistic mix: both pages, every nominal size, varied heads, bores and
 # velocities, and a few rows that give an input error or no result.
 generate() {
-  awk -v rows="$1" 'BEGIN {
+  awk -v rows="$1" -v names="$(python3 "$(dirname "$0")/../../tools/form_rules.py" sizes | tr '\n' ' ')" 'BEGIN {
     srand(20261215);
-    split("DN15 DN20 DN25 DN32 DN40 DN50 DN65 DN80 DN100 DN125 DN150", sizes, " ");
+    n = split(names, sizes, " ");
     print "page,size,first,velocity";
     for (i = 0; i < rows; i++) {
-      size = sizes[int(rand() * 11) + 1];
+      size = sizes[int(rand() * n) + 1];
       velocity = sprintf("%.2f", 0.3 + rand() * 2.7);
       r = i % 100;
       if (r == 98) { print "bore," size ",," velocity; continue }      # input error

@@ -13,7 +13,9 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "calc/form_rules.hpp"
 #include "test_support/twin.hpp"
 
 namespace {
@@ -173,12 +175,13 @@ TEST(SoftVersusX87, FormatResult) {
 
 TEST(SoftVersusX87, CalculateCommands) {
   Texts g(13);
-  const char* sizes[] = {"DN15", "DN20",  "DN25",  "DN32",  "DN40",  "DN50", "DN65",
-                         "DN80", "DN100", "DN125", "DN150", "DN7,5", "DNx"};
+  // Every nominal size, and two that are none.
+  std::vector<std::string> sizes(orifice::kNominalSizes.begin(), orifice::kNominalSizes.end());
+  sizes.insert(sizes.end(), {"DN7,5", "DNx"});
   const long cases = CaseCount() / 5;
   long mismatches = 0;
   for (long i = 0; i < cases; ++i) {
-    const std::string size = sizes[g.Below(13)];
+    const std::string size = sizes[static_cast<std::size_t>(g.Below(static_cast<int>(sizes.size())))];
     // Mostly working values with two decimals, sometimes any text.
     const auto field = [&g] {
       if (g.Below(4) == 0) return g.Number('.');

@@ -3,6 +3,7 @@
 // tab order and first focus, page turning, resizing and scrolling.
 
 #include <algorithm>
+#include <string_view>
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QUrl>
+#include "calc/form_rules.hpp"
 #include "ui/number_field.hpp"
 
 #include "ui/site_settings.hpp"
@@ -188,13 +190,13 @@ class WindowLayoutTest : public QObject {
   }
 
   void size_lists() {
-    const QStringList sizes = {"DN15", "DN20", "DN25",  "DN32",  "DN40", "DN50",
-                               "DN65", "DN80", "DN100", "DN125", "DN150"};
+    QStringList sizes;
+    for (const std::string_view size : orifice::kNominalSizes) sizes << QString::fromUtf8(size);
     for (QComboBox* list : {window_->ComboBox1, window_->ComboBox2}) {
       QStringList entries;
       for (int i = 0; i < list->count(); ++i) entries << list->itemText(i);
       QCOMPARE(entries, sizes);
-      QCOMPARE(list->currentIndex(), 6);
+      QCOMPARE(list->currentIndex(), static_cast<int>(orifice::kStartSizeIndex));
       QVERIFY(!list->isEditable());
       QCOMPARE(list->maxVisibleItems(), 8);
       QCOMPARE(list->style()->styleHint(QStyle::SH_ComboBox_Popup, nullptr, list), 0);

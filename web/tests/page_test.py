@@ -31,7 +31,9 @@ from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.select import Select
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools"))
 import browser  # noqa: E402
+from form_rules import NOMINAL_SIZES, START_SIZE, START_TEXTS  # noqa: E402
 
 HERE = pathlib.Path(__file__).resolve().parent
 ROOT = HERE.parent.parent
@@ -200,10 +202,11 @@ class StartAndCalculate(PageTest):
             self.assertTrue(element(id_), id_)
         self.assertEqual(element("MyPage").get_attribute("role"), "tablist")
         self.assertEqual(element("BitBtn1").text, "计算")
-        self.assertEqual([o.text for o in element("ComboBox1").find_elements(By.TAG_NAME, "option")],
-                         ["DN15", "DN20", "DN25", "DN32", "DN40", "DN50", "DN65", "DN80", "DN100", "DN125", "DN150"])
+        for list_ in ("ComboBox1", "ComboBox2"):
+            self.assertEqual([o.text for o in element(list_).find_elements(By.TAG_NAME, "option")], NOMINAL_SIZES)
         self.assertEqual([value(i) for i in ("ComboBox1", "Edit2", "Edit3", "ComboBox2", "Edit1", "Edit4")],
-                         ["DN65", "20", "1.0", "DN65", "10", "1.0"])
+                         [START_SIZE, START_TEXTS["head"], START_TEXTS["velocity"],
+                          START_SIZE, START_TEXTS["bore"], START_TEXTS["velocity"]])
         self.assertEqual([value("Memo1"), value("Memo2")], ["", ""])
         self.assertTrue(element("TabSheet1").is_displayed())
         self.assertFalse(element("TabSheet2").is_displayed())
