@@ -196,84 +196,103 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
   return Usage("a command is required (bore, loss, batch or sheet)");
 }
 
+namespace {
+
+constexpr std::string_view kProgramHelp =
+    "orifice-calc: the orifice plate calculator's Calculate command from the command line.\n"
+    "\n"
+    "Usage:\n"
+    "  orifice-calc [--json] [--fire-codes] bore SIZE HEAD VELOCITY   e.g. bore DN65 20 1.0\n"
+    "  orifice-calc [--json] [--fire-codes] loss SIZE BORE VELOCITY   e.g. loss DN65 10 1.0\n"
+    "  orifice-calc [--json] [--fire-codes] [--bom] [--encoding NAME] batch [FILE]\n"
+    "  orifice-calc sheet [--fire-codes] [--encoding NAME] [--project TEXT] [--designer TEXT]\n"
+    "                     [--checker TEXT] [--date TEXT] [FILE]\n"
+    "  orifice-calc --help | --version\n"
+    "\n"
+    "Commands:\n"
+    "  bore    the bore page: bore of the plate (mm) for a head to remove\n"
+    "  loss    the head-loss page: head lost through a plate of given bore\n"
+    "  batch   many rows from CSV (columns page,size,first,velocity among any\n"
+    "          others); FILE or - for stdin\n"
+    "  sheet   the calculation sheet (计算书) of such a file, as an HTML document\n"
+    "\n"
+    "Options (before the command):\n"
+    "  --json            one JSON object per result on standard output\n"
+    "  --fire-codes      after each report, the limits of GB 50084-2017 9.3.1 and\n"
+    "                    GB 50974-2014 10.3.1 that the plate breaks, and a reminder\n"
+    "  --bom             batch: a UTF-8 byte-order mark and CR LF line ends, for\n"
+    "                    Excel and WPS\n"
+    "  --encoding NAME   batch, sheet: the file is utf-8 or gb18030 (also gbk);\n"
+    "                    by default its first non-ASCII bytes decide\n"
+    "  -h, --help        this help; 'orifice-calc batch --help' and\n"
+    "                    'orifice-calc sheet --help' for those commands\n"
+    "  --version         the program's version\n"
+    "\n"
+    "Every argument after bore or loss is a text, taken literally (\"-5\" too); one\n"
+    "leading \"--\" is dropped; -h or --help as the only one shows that command's help.\n"
+    "Texts are taken exactly as given (untrimmed); the decimal separator follows the\n"
+    "locale (LC_ALL, LC_NUMERIC, LANG). --json=1|true|yes|on and --json=0|false|no|off\n"
+    "are also taken.\n"
+    "\n"
+    "Exit status: 0 report (batch, sheet: every row was read); 1 input error; 3 no\n"
+    "result; 2 wrong usage, malformed or unreadable input, output that could not be\n"
+    "written, or memory that ran out; 128+N when signal N stopped a batch or sheet\n"
+    "(130 SIGINT, 143 SIGTERM, 129 SIGHUP; a second one ends it at once; a signal\n"
+    "ignored at start, as under nohup or in a background job, stays ignored).\n";
+
+constexpr std::string_view kBoreHelp =
+    "Usage: orifice-calc [--json] [--fire-codes] bore SIZE HEAD VELOCITY   e.g. bore DN65 20 1.0\n"
+    "The bore page: the bore of the plate (mm) that removes HEAD metres of water in a\n"
+    "pipe of nominal size SIZE at VELOCITY m/s. The texts are taken literally; one\n"
+    "leading \"--\" is dropped; -h or --help as the only argument after bore is this\n"
+    "help.\n";
+
+constexpr std::string_view kLossHelp =
+    "Usage: orifice-calc [--json] [--fire-codes] loss SIZE BORE VELOCITY   e.g. loss DN65 10 1.0\n"
+    "The head-loss page: the head lost through a plate of BORE mm in a pipe of nominal\n"
+    "size SIZE at VELOCITY m/s, in kPa and in metres of water. The texts are taken\n"
+    "literally; one leading \"--\" is dropped; -h or --help as the only argument\n"
+    "after loss is this help.\n";
+
+constexpr std::string_view kBatchHelp =
+    "Usage: orifice-calc [--json] [--fire-codes] [--bom] [--encoding NAME] batch [--] [FILE]\n"
+    "Many rows from CSV, from FILE or, when FILE is absent or -, from standard input.\n"
+    "The header row names the columns: page, size, first and velocity once each, in\n"
+    "any order, among up to 64 columns in all; the others are the engineer's own\n"
+    "(a tag, the floor ...) and pass through. The file is UTF-8 or GB18030 (as Excel\n"
+    "and WPS save \"CSV\" on a Chinese Windows); --encoding utf-8|gb18030 says which,\n"
+    "else its first non-ASCII bytes decide. Writes CSV with the file's columns then\n"
+    "outcome,bore_mm,loss_kpa,loss_m,message (UTF-8; --bom adds the byte-order mark\n"
+    "that Excel and WPS need), or with --json one JSON object per row, the file's own\n"
+    "columns under \"columns\". From a pipe or a terminal each row is answered as\n"
+    "soon as it has arrived. SIGINT, SIGTERM or SIGHUP stop it after whole rows\n"
+    "(exit status 128+N); a second one ends it at once.\n";
+
+constexpr std::string_view kSheetHelp =
+    "Usage: orifice-calc sheet [--fire-codes] [--encoding NAME] [--project TEXT]\n"
+    "                          [--designer TEXT] [--checker TEXT] [--date TEXT] [--] [FILE]\n"
+    "The calculation sheet (计算书) of a batch file (as 'orifice-calc batch --help'\n"
+    "describes it), for the drawing reviewer: one HTML document on standard output,\n"
+    "to open in a browser and print or save as PDF. It holds the project and the\n"
+    "names given (lines to sign where not), the method, a table of every row with\n"
+    "its result, each row's report and, with --fire-codes, the check's verdict and\n"
+    "sentences. The date is today's unless --date gives one. A malformed file ends\n"
+    "the sheet with its message, and the exit status is 2.\n";
+
+}  // namespace
+
 std::string_view HelpText(Topic topic) noexcept {
   switch (topic) {
     case Topic::Program:
-      return "orifice-calc: the orifice plate calculator's Calculate command from the command line.\n"
-             "\n"
-             "Usage:\n"
-             "  orifice-calc [--json] [--fire-codes] bore SIZE HEAD VELOCITY   e.g. bore DN65 20 1.0\n"
-             "  orifice-calc [--json] [--fire-codes] loss SIZE BORE VELOCITY   e.g. loss DN65 10 1.0\n"
-             "  orifice-calc [--json] [--fire-codes] [--bom] [--encoding NAME] batch [FILE]\n"
-             "  orifice-calc sheet [--fire-codes] [--encoding NAME] [--project TEXT] [--designer TEXT]\n"
-             "                     [--checker TEXT] [--date TEXT] [FILE]\n"
-             "  orifice-calc --help | --version\n"
-             "\n"
-             "Commands:\n"
-             "  bore    the bore page: bore of the plate (mm) for a head to remove\n"
-             "  loss    the head-loss page: head lost through a plate of given bore\n"
-             "  batch   many rows from CSV (columns page,size,first,velocity among any\n"
-             "          others); FILE or - for stdin\n"
-             "  sheet   the calculation sheet (计算书) of such a file, as an HTML document\n"
-             "\n"
-             "Options (before the command):\n"
-             "  --json            one JSON object per result on standard output\n"
-             "  --fire-codes      after each report, the limits of GB 50084-2017 9.3.1 and\n"
-             "                    GB 50974-2014 10.3.1 that the plate breaks, and a reminder\n"
-             "  --bom             batch: a UTF-8 byte-order mark and CR LF line ends, for\n"
-             "                    Excel and WPS\n"
-             "  --encoding NAME   batch, sheet: the file is utf-8 or gb18030 (also gbk);\n"
-             "                    by default its first non-ASCII bytes decide\n"
-             "  -h, --help        this help; 'orifice-calc batch --help' and\n"
-             "                    'orifice-calc sheet --help' for those commands\n"
-             "  --version         the program's version\n"
-             "\n"
-             "Every argument after bore or loss is a text, taken literally (\"-5\" too); one\n"
-             "leading \"--\" is dropped; -h or --help as the only one shows that command's help.\n"
-             "Texts are taken exactly as given (untrimmed); the decimal separator follows the\n"
-             "locale (LC_ALL, LC_NUMERIC, LANG). --json=1|true|yes|on and --json=0|false|no|off\n"
-             "are also taken.\n"
-             "\n"
-             "Exit status: 0 report (batch, sheet: every row was read); 1 input error; 3 no\n"
-             "result; 2 wrong usage, malformed or unreadable input, output that could not be\n"
-             "written, or memory that ran out; 128+N when signal N stopped a batch or sheet\n"
-             "(130 SIGINT, 143 SIGTERM, 129 SIGHUP; a second one ends it at once; a signal\n"
-             "ignored at start, as under nohup or in a background job, stays ignored).\n";
+      return kProgramHelp;
     case Topic::Bore:
-      return "Usage: orifice-calc [--json] [--fire-codes] bore SIZE HEAD VELOCITY   e.g. bore DN65 20 1.0\n"
-             "The bore page: the bore of the plate (mm) that removes HEAD metres of water in a\n"
-             "pipe of nominal size SIZE at VELOCITY m/s. The texts are taken literally; one\n"
-             "leading \"--\" is dropped; -h or --help as the only argument after bore is this\n"
-             "help.\n";
+      return kBoreHelp;
     case Topic::Loss:
-      return "Usage: orifice-calc [--json] [--fire-codes] loss SIZE BORE VELOCITY   e.g. loss DN65 10 1.0\n"
-             "The head-loss page: the head lost through a plate of BORE mm in a pipe of nominal\n"
-             "size SIZE at VELOCITY m/s, in kPa and in metres of water. The texts are taken\n"
-             "literally; one leading \"--\" is dropped; -h or --help as the only argument\n"
-             "after loss is this help.\n";
+      return kLossHelp;
     case Topic::Batch:
-      return "Usage: orifice-calc [--json] [--fire-codes] [--bom] [--encoding NAME] batch [--] [FILE]\n"
-             "Many rows from CSV, from FILE or, when FILE is absent or -, from standard input.\n"
-             "The header row names the columns: page, size, first and velocity once each, in\n"
-             "any order, among up to 64 columns in all; the others are the engineer's own\n"
-             "(a tag, the floor ...) and pass through. The file is UTF-8 or GB18030 (as Excel\n"
-             "and WPS save \"CSV\" on a Chinese Windows); --encoding utf-8|gb18030 says which,\n"
-             "else its first non-ASCII bytes decide. Writes CSV with the file's columns then\n"
-             "outcome,bore_mm,loss_kpa,loss_m,message (UTF-8; --bom adds the byte-order mark\n"
-             "that Excel and WPS need), or with --json one JSON object per row, the file's own\n"
-             "columns under \"columns\". From a pipe or a terminal each row is answered as\n"
-             "soon as it has arrived. SIGINT, SIGTERM or SIGHUP stop it after whole rows\n"
-             "(exit status 128+N); a second one ends it at once.\n";
+      return kBatchHelp;
     case Topic::Sheet:
-      return "Usage: orifice-calc sheet [--fire-codes] [--encoding NAME] [--project TEXT]\n"
-             "                          [--designer TEXT] [--checker TEXT] [--date TEXT] [--] [FILE]\n"
-             "The calculation sheet (计算书) of a batch file (as 'orifice-calc batch --help'\n"
-             "describes it), for the drawing reviewer: one HTML document on standard output,\n"
-             "to open in a browser and print or save as PDF. It holds the project and the\n"
-             "names given (lines to sign where not), the method, a table of every row with\n"
-             "its result, each row's report and, with --fire-codes, the check's verdict and\n"
-             "sentences. The date is today's unless --date gives one. A malformed file ends\n"
-             "the sheet with its message, and the exit status is 2.\n";
+      return kSheetHelp;
   }
   return "";
 }

@@ -298,73 +298,109 @@ std::string ReadError(const CsvReader& reader, const BatchColumns* columns) {
   return LineOf(reader) + ExpectedFields(*columns) + ", found more";
 }
 
-int RunRows(CsvReader& reader, Output& output, std::FILE* err, std::string_view inputName,
-            const BatchOptions& options, BatchSink& sink) {
-  std::vector<std::string> fields;
-  std::size_t row = 0;
-  // A read that a signal interrupted fails; the stop is what is reported.
-  const auto stopped = [&] {
-    const int signalNumber = stopSignal.load();
-    return signalNumber == 0 ? 0 : Stopped(output, sink, err, inputName, reader, signalNumber);
-  };
-  const auto malformed = [&](const std::string& what) {
-    return Malformed(output, sink, err, inputName, what);
-  };
-  if (const int status = stopped()) return status;
-  switch (reader.Next(fields)) {
-    case CsvReader::Status::Error:
-      if (const int status = stopped()) return status;
-      return malformed(ReadError(reader, nullptr));
-    case CsvReader::Status::End:
-      return malformed("line 1: the header row page,size,first,velocity is missing");
-    case CsvReader::Status::Record:
-      break;
-  }
-  std::string problem;
-  const std::optional<BatchColumns> found = FindBatchColumns(fields, problem);
-  if (!found) return malformed(LineOf(reader) + problem);
-  const BatchColumns& columns = *found;
-  reader.LimitFields(columns.count);
-  sink.Header(output.buffer(), fields, columns);
-  output.EndRow();
+// One run over a batch file's rows: the header, then each row calculated and
+// handed to the sink, until the input ends, a row is malformed, the output
+// fails or a signal stops it. Each step returns 0 to go on, or the run's exit
+// status when it ends the run.
+class RowRun {
+ public:
+  RowRun(CsvReader& reader, Output& output, std::FILE* err, std::string_view inputName,
+         const BatchOptions& options, BatchSink& sink)
+      : reader_(reader), output_(output), err_(err), inputName_(inputName), options_(options), sink_(sink) {}
 
-  for (;;) {
-    if (const int status = stopped()) return status;
-    const CsvReader::Status status = reader.Next(fields);
-    if (status == CsvReader::Status::End) break;
-    if (status == CsvReader::Status::Error) {
-      if (const int stopStatus = stopped()) return stopStatus;
-      return malformed(ReadError(reader, &columns));
+  int Run() {
+    if (const int status = Header()) return status;
+    for (;;) {
+      if (const int status = Stop()) return status;
+      const CsvReader::Status read = reader_.Next(fields_);
+      if (read == CsvReader::Status::End) break;
+      if (read == CsvReader::Status::Error) {
+        if (const int status = Stop()) return status;
+        return Refuse(ReadError(reader_, &columns_));
+      }
+      if (const int status = Row()) return status;
+      output_.EndRow(true);
+      if (!output_.MaybeFlush() || output_.failed()) break;
     }
-    if (fields.size() != columns.count) {
-      return malformed(LineOf(reader) + ExpectedFields(columns) + ", found " + std::to_string(fields.size()));
+    if (!output_.failed()) {
+      if (const int status = Stop()) return status;
     }
-    const std::string& page = fields[columns.page];
+    sink_.End(output_.buffer(), {});
+    output_.EndRow();
+    return FlushReportingFailure(output_, err_) ? 0 : kExitUsage;
+  }
+
+ private:
+  // A read that a signal interrupted fails; the stop is what is reported.
+  int Stop() {
+    const int signalNumber = stopSignal.load();
+    return signalNumber == 0 ? 0 : Stopped(output_, sink_, err_, inputName_, reader_, signalNumber);
+  }
+
+  // Ends the run on a malformed input: what was held, then the message.
+  int Refuse(const std::string& what) { return Malformed(output_, sink_, err_, inputName_, what); }
+
+  // The header: its columns found by name, and the sink's header written.
+  int Header() {
+    if (const int status = Stop()) return status;
+    switch (reader_.Next(fields_)) {
+      case CsvReader::Status::Error:
+        if (const int status = Stop()) return status;
+        return Refuse(ReadError(reader_, nullptr));
+      case CsvReader::Status::End:
+        return Refuse("line 1: the header row page,size,first,velocity is missing");
+      case CsvReader::Status::Record:
+        break;
+    }
+    std::string problem;
+    const std::optional<BatchColumns> found = FindBatchColumns(fields_, problem);
+    if (!found) return Refuse(LineOf(reader_) + problem);
+    columns_ = *found;
+    reader_.LimitFields(columns_.count);
+    sink_.Header(output_.buffer(), fields_, columns_);
+    output_.EndRow();
+    return 0;
+  }
+
+  // The record just read, checked, calculated and handed to the sink.
+  int Row() {
+    if (fields_.size() != columns_.count) {
+      return Refuse(LineOf(reader_) + ExpectedFields(columns_) + ", found " + std::to_string(fields_.size()));
+    }
+    const std::string& page = fields_[columns_.page];
     const bool isBorePage = page == "bore";
     if (!isBorePage && page != "loss") {
-      return malformed(LineOf(reader) + "unknown page " + QuotedPrefix(page) + " (bore or loss)");
+      return Refuse(LineOf(reader_) + "unknown page " + QuotedPrefix(page) + " (bore or loss)");
     }
     const CalcPage calcPage = isBorePage ? CalcPage::Bore : CalcPage::HeadLoss;
-    const PageTexts texts{fields[columns.size], fields[columns.first], fields[columns.velocity]};
-    const CalcResults results = CalculatePageResults(calcPage, texts, options.separator);
-    const auto sentences = RowFireCodes(options.fireCodes, calcPage, texts, results, options.separator);
-    const BatchRow batchRow{
-        row + 1, reader.recordLine(), &fields, calcPage, texts, &results, sentences ? &*sentences : nullptr};
-    if (std::string refused = sink.Row(output.buffer(), batchRow); !refused.empty()) {
-      output.DropPartialRow();
-      return malformed(LineOf(reader) + refused);
+    const PageTexts texts{fields_[columns_.size], fields_[columns_.first], fields_[columns_.velocity]};
+    const CalcResults results = CalculatePageResults(calcPage, texts, options_.separator);
+    const auto sentences = RowFireCodes(options_.fireCodes, calcPage, texts, results, options_.separator);
+    const BatchRow batchRow{rows_ + 1,
+                            reader_.recordLine(),
+                            &fields_,
+                            calcPage,
+                            texts,
+                            &results,
+                            sentences ? &*sentences : nullptr};
+    if (std::string refused = sink_.Row(output_.buffer(), batchRow); !refused.empty()) {
+      output_.DropPartialRow();
+      return Refuse(LineOf(reader_) + refused);
     }
-    ++row;
-    output.EndRow(true);
-    if (!output.MaybeFlush() || output.failed()) break;
+    ++rows_;
+    return 0;
   }
-  if (!output.failed()) {
-    if (const int status = stopped()) return status;
-  }
-  sink.End(output.buffer(), {});
-  output.EndRow();
-  return FlushReportingFailure(output, err) ? 0 : kExitUsage;
-}
+
+  CsvReader& reader_;
+  Output& output_;
+  std::FILE* err_;
+  std::string_view inputName_;
+  const BatchOptions& options_;
+  BatchSink& sink_;
+  std::vector<std::string> fields_;
+  BatchColumns columns_;
+  std::size_t rows_ = 0;  // handed to the sink
+};
 
 // The batch's own forms: CSV under the input's header and the result
 // columns, or a JSON object a line.
@@ -477,7 +513,7 @@ int RunBatchRows(std::FILE* in, std::string_view inputName, std::FILE* out, std:
         },
         &output);
     try {
-      status = RunRows(reader, output, err, inputName, options, sink);
+      status = RowRun(reader, output, err, inputName, options, sink).Run();
     } catch (const std::bad_alloc&) {
       // The rows finished so far are in the buffer, whose memory is already
       // there; the failure message is a literal.
