@@ -222,6 +222,13 @@ void Tmorvane::buildControls() {
   BitBtn2 = MakeBitmapButton(client, "BitBtn2", 549, QStringLiteral("退出"),
                              QStringLiteral(":/orifice/glyph-cancel.png"));
 
+  buildPages(client);
+  connectHandlers();
+}
+
+// The page control and its two pages. The order in which the controls are
+// made is their stacking order; keep it.
+void Tmorvane::buildPages(QWidget* client) {
   MyPage = Make<QTabWidget>(client, "MyPage");
   MyPage->setGeometry(3, 8, 622, 297);
   MyPage->setTabPosition(QTabWidget::North);
@@ -269,7 +276,10 @@ void Tmorvane::buildControls() {
   LabelField(Label9, Edit4);
 
   MyPage->setCurrentIndex(0);
+}
 
+// The tab order, the event filter on each control, and the event bindings.
+void Tmorvane::connectHandlers() {
   // Qt's own focus chain in the same order, so that anything walking it
   // (accessibility, QWidget::nextInFocusChain) agrees with Tab.
   const QList<QWidget*> order = tabOrder();

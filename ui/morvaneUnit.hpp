@@ -110,6 +110,8 @@ class Tmorvane : public QWidget {
 
  private:
   void buildControls();
+  void buildPages(QWidget* client);
+  void connectHandlers();
   void placeStatusBar();
   void fitFrameToMargins();
   bool canTakeFocus(const QWidget* control) const;
