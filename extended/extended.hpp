@@ -27,8 +27,14 @@ namespace orifice {
 #if defined(ORIFICE_EXTENDED_SOFT)
 using Extended = SoftExtended;
 
+// A NaN, or an encoding that the x87 unit reads as an invalid operand (and
+// compares unordered): an unnormal, a pseudo-infinity or a pseudo-NaN. Read
+// from the bits, as the comparison x == x would judge it, without a call.
 inline bool IsNaN(Extended x) noexcept {
-  return !(x == x);
+  const ExtendedBits b = x.bits();
+  const int e = b.biasedExponent();
+  if (e == 0x7fff) return b.significand != (1ULL << 63);
+  return e != 0 && (b.significand >> 63) == 0;
 }
 inline bool IsInf(Extended x) noexcept {
   const ExtendedBits b = x.bits();

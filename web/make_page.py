@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """Writes the self-contained web page: page/orifice.html with the style, the
-scripts and the WebAssembly module (base64) inlined, and a Content-Security-
+scripts and the WebAssembly module (gzip-compressed, base64) inlined, and a Content-Security-
 Policy that allows only what is inlined (by hash) and forbids every request.
 
     make_page.py --module orifice_web.wasm --site URL --site-panel TEXT
@@ -10,6 +10,7 @@ Policy that allows only what is inlined (by hash) and forbids every request.
 
 import argparse
 import base64
+import gzip
 import hashlib
 import html
 import pathlib
@@ -34,7 +35,11 @@ def main():
     core = (HERE / "core.js").read_text(encoding="utf-8")
     script = (HERE / "page.js").read_text(encoding="utf-8")
     worker = (HERE / "batch_worker.js").read_text(encoding="utf-8")
-    module = base64.b64encode(pathlib.Path(args.module).read_bytes()).decode("ascii")
+    # The module gzip-compressed (core.js inflates it with the browser's
+    # DecompressionStream): a third of its size. No time stamp, so that the
+    # same module gives the same page.
+    module_bytes = gzip.compress(pathlib.Path(args.module).read_bytes(), compresslevel=9, mtime=0)
+    module = base64.b64encode(module_bytes).decode("ascii")
     for name, text in (("the core script", core), ("the page script", script), ("the worker script", worker)):
         if "</script" in text.lower():
             raise SystemExit(f"make_page.py: {name} holds '</script'")

@@ -8,6 +8,7 @@
 
 #include <cfenv>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -375,6 +376,129 @@ TEST(SoftVersusX87, ConversionsToAndFromDouble) {
     }
   }
   EXPECT_EQ(mismatches.count, 0) << "of " << cases << " cases";
+}
+
+// The cases where a short path of the operations meets the general one or
+// must round just so: ties to even, carries out of the significand,
+// alignment shifts at 63 and 64 places, normalisation after cancellation,
+// the edges of the subnormal range and of overflow. Each operation's result
+// against the x87 unit's, bit for bit.
+constexpr std::uint16_t kOne = 16383;  // the biased exponent of [1, 2)
+constexpr std::uint64_t kLead = 1ULL << 63;
+constexpr std::uint64_t kAllOnes = ~0ULL;
+
+struct HardCase {
+  const char* what;
+  Bits a;
+  Bits b;
+};
+
+constexpr HardCase kHardCases[] = {
+    {"a sum on a tie, kept even", {kLead, kOne}, {kLead | 1, kOne - 1}},
+    {"a sum on a tie, rounded up to even", {kLead | 2, kOne}, {kLead | 3, kOne - 1}},
+    {"a product on a tie, rounded up to even", {kLead | 1, kOne}, {0xc000000000000000, kOne}},
+    {"1 and half an ulp: a tie 64 places down", {kLead, kOne}, {kLead, kOne - 64}},
+    {"just above a tie 64 places down", {kLead, kOne}, {kLead | 1, kOne - 64}},
+    {"largest significand and half an ulp: carried out", {kAllOnes, kOne}, {kLead, kOne - 64}},
+    {"equal exponents: the sum carries", {kAllOnes, kOne}, {kAllOnes, kOne}},
+    {"shift of 63 places", {kLead | 5, kOne}, {kAllOnes, kOne - 63}},
+    {"shift of 64 places", {kLead | 5, kOne}, {kAllOnes, kOne - 64}},
+    {"shift of 65 places", {kLead | 5, kOne}, {kAllOnes, kOne - 65}},
+    {"cancellation to the last bit", {kLead, kOne}, {kAllOnes, kOne - 1}},
+    {"cancellation by one place", {kLead | 3, kOne}, {kAllOnes ^ 1, kOne - 1}},
+    {"opposite signs, equal magnitudes", {kLead | 7, kOne}, {kLead | 7, 0x8000 | kOne}},
+    {"cancellation into the subnormals", {kLead | (kLead >> 1), 1}, {kLead, 1}},
+    {"smallest normal and its subnormal neighbour", {kLead, 1}, {kAllOnes >> 1, 0}},
+    {"two subnormals", {0x1234, 0}, {kAllOnes >> 2, 0}},
+    {"product just below the smallest normal", {kAllOnes, kOne - 16382}, {kAllOnes, kOne}},
+    {"product rounding up to the smallest normal", {kAllOnes, 1}, {kLead | 1, kOne - 1}},
+    {"product at the top of the range", {kAllOnes, 0x7ffe}, {kLead, kOne}},
+    {"product just beyond the range", {kAllOnes, 0x7ffe}, {kLead | 1, kOne}},
+    {"largest sum beyond the range", {kAllOnes, 0x7ffe}, {kAllOnes, 0x7ffe - 64}},
+    {"quotient of equal significands", {kLead | 12345, kOne + 3}, {kLead | 12345, kOne}},
+    {"quotient of a smaller significand", {kLead, kOne}, {0xc000000000000000, kOne}},
+    {"quotient with a subnormal result", {kLead | 3, 40}, {0xa000000000000000, kOne + 200}},
+    {"quotient beyond the range", {kAllOnes, 0x7ffe}, {kLead | 1, kOne - 10}},
+    {"negative operands", {0xd6b5f0e3c47a9b21, 0x8000 | kOne}, {0xb2c4e1a9f0d37c55, 0x8000 | (kOne + 5)}},
+    {"a zero and a normal value", {0, 0x8000}, {kLead | 9, kOne}},
+    {"an infinity and a normal value", {kLead, 0x7fff}, {kLead | 9, kOne}},
+    {"an unnormal and a normal value", {kLead >> 1, kOne}, {kLead | 9, kOne}},
+};
+
+TEST(SoftVersusX87, HardCases) {
+  const struct {
+    const char* name;
+    Operation soft;
+    long double (*x87)(long double, long double);
+  } operations[] = {
+      {"+", soft::Add, [](long double a, long double b) { return a + b; }},
+      {"-", soft::Sub, [](long double a, long double b) { return a - b; }},
+      {"*", soft::Mul, [](long double a, long double b) { return a * b; }},
+      {"/", soft::Div, [](long double a, long double b) { return a / b; }},
+  };
+  for (const HardCase& c : kHardCases) {
+    for (const auto& op : operations) {
+      for (const bool swapped : {false, true}) {
+        const Bits a = swapped ? c.b : c.a;
+        const Bits b = swapped ? c.a : c.b;
+        volatile long double va = X87(a), vb = X87(b);
+        const long double want = op.x87(va, vb);
+        EXPECT_EQ(Hex(op.soft(a, b)), Hex(BitsOfX87(want)))
+            << c.what << ": " << Hex(a) << " " << op.name << " " << Hex(b);
+      }
+    }
+    for (const Bits x : {c.a, c.b}) {
+      volatile long double vx = X87(x);
+      EXPECT_EQ(Hex(soft::Sqrt(x)), Hex(BitsOfX87(__builtin_sqrtl(vx)))) << c.what << ": sqrt " << Hex(x);
+      const double want = static_cast<double>(vx);
+      const double got = soft::ToDouble(x);
+      EXPECT_EQ(std::memcmp(&want, &got, 8), 0) << c.what << ": to double " << Hex(x);
+#if defined(ORIFICE_EXTENDED_SOFT)
+      const long double lx = vx;
+      EXPECT_EQ(IsNaN(SoftExtended::FromBits(x)), std::isnan(lx)) << c.what << ": IsNaN " << Hex(x);
+      EXPECT_EQ(IsFinite(SoftExtended::FromBits(x)), std::isfinite(lx)) << c.what << ": IsFinite " << Hex(x);
+#endif
+    }
+  }
+}
+
+// Square roots whose integer root lies at the ends of its range, and the
+// double conversions' ties and edges.
+TEST(SoftVersusX87, HardCasesOfSquareRootAndDouble) {
+  const Bits roots[] = {
+      {kAllOnes, kOne},
+      {kAllOnes, kOne + 1},
+      {kLead, kOne},
+      {kLead, kOne + 1},
+      {kLead | 1, kOne},
+      {1, 0},
+      {kAllOnes >> 1, 0},
+      {kAllOnes, 0x7ffe},
+      {kAllOnes - 1, kOne},
+      {kLead, 1},
+      {0xfffffffe00000001, kOne + 63},  // (2^32 - 1)^2
+  };
+  for (const Bits x : roots) {
+    volatile long double vx = X87(x);
+    EXPECT_EQ(Hex(soft::Sqrt(x)), Hex(BitsOfX87(__builtin_sqrtl(vx)))) << "sqrt " << Hex(x);
+  }
+  const Bits toDouble[] = {
+      {kLead | 0x400, kOne},              // a tie, kept even
+      {kLead | 0xc00, kOne},              // a tie, rounded up to even
+      {kAllOnes, kOne},                   // carried into the next binade
+      {kAllOnes, kOne + 1023},            // carried beyond the largest double
+      {0xfffffffffffff800, kOne + 1023},  // the largest double itself
+      {kAllOnes, kOne - 1023},            // rounded up to the smallest normal double
+      {kLead | 0x400, kOne - 1022},       // the smallest normal double's tie
+      {kLead, kOne - 1074},               // the smallest subnormal double
+      {kLead, kOne - 1075},               // half of it: a tie, to zero
+  };
+  for (const Bits x : toDouble) {
+    volatile long double vx = X87(x);
+    const double want = static_cast<double>(vx);
+    const double got = soft::ToDouble(x);
+    EXPECT_EQ(std::memcmp(&want, &got, 8), 0) << "to double " << Hex(x);
+  }
 }
 
 TEST(SoftVersusX87, ConstantsAreTheX87Literals) {

@@ -19,6 +19,17 @@
     }
   }
 
+  // The module's bytes as WebAssembly reads them: the page holds them
+  // gzip-compressed (a third of their size), which the browser's own
+  // decompressor inflates; bytes that are no gzip stream are taken as they are.
+  async function Inflated(bytes) {
+    const view = ArrayBuffer.isView(bytes) ? new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength)
+                                           : new Uint8Array(bytes);
+    if (view.length < 2 || view[0] !== 0x1f || view[1] !== 0x8b) return bytes;
+    const stream = new Blob([view]).stream().pipeThrough(new DecompressionStream('gzip'));
+    return new Response(stream).arrayBuffer();
+  }
+
   function DecodeBase64(text) {
     const bytes = atob(text);
     const out = new Uint8Array(bytes.length);
@@ -40,8 +51,9 @@
       this.ready = null;
     }
 
+    // `bytes`: the module's, or the page's gzip stream of them.
     static async compile(bytes) {
-      const core = new OrificeCore(await WebAssembly.compile(bytes));
+      const core = new OrificeCore(await WebAssembly.compile(await Inflated(bytes)));
       await core.restart();
       return core;
     }
