@@ -441,15 +441,15 @@ TEST(SoftVersusX87, HardCases) {
       for (const bool swapped : {false, true}) {
         const Bits a = swapped ? c.b : c.a;
         const Bits b = swapped ? c.a : c.b;
-        volatile long double va = X87(a), vb = X87(b);
+        volatile long double va = X87Value(a), vb = X87Value(b);
         const long double want = op.x87(va, vb);
-        EXPECT_EQ(Hex(op.soft(a, b)), Hex(BitsOfX87(want)))
+        EXPECT_EQ(Hex(op.soft(a, b)), Hex(X87Bits(want)))
             << c.what << ": " << Hex(a) << " " << op.name << " " << Hex(b);
       }
     }
     for (const Bits x : {c.a, c.b}) {
-      volatile long double vx = X87(x);
-      EXPECT_EQ(Hex(soft::Sqrt(x)), Hex(BitsOfX87(__builtin_sqrtl(vx)))) << c.what << ": sqrt " << Hex(x);
+      volatile long double vx = X87Value(x);
+      EXPECT_EQ(Hex(soft::Sqrt(x)), Hex(X87Bits(__builtin_sqrtl(vx)))) << c.what << ": sqrt " << Hex(x);
       const double want = static_cast<double>(vx);
       const double got = soft::ToDouble(x);
       EXPECT_EQ(std::memcmp(&want, &got, 8), 0) << c.what << ": to double " << Hex(x);
@@ -479,8 +479,8 @@ TEST(SoftVersusX87, HardCasesOfSquareRootAndDouble) {
       {0xfffffffe00000001, kOne + 63},  // (2^32 - 1)^2
   };
   for (const Bits x : roots) {
-    volatile long double vx = X87(x);
-    EXPECT_EQ(Hex(soft::Sqrt(x)), Hex(BitsOfX87(__builtin_sqrtl(vx)))) << "sqrt " << Hex(x);
+    volatile long double vx = X87Value(x);
+    EXPECT_EQ(Hex(soft::Sqrt(x)), Hex(X87Bits(__builtin_sqrtl(vx)))) << "sqrt " << Hex(x);
   }
   const Bits toDouble[] = {
       {kLead | 0x400, kOne},              // a tie, kept even
@@ -494,7 +494,7 @@ TEST(SoftVersusX87, HardCasesOfSquareRootAndDouble) {
       {kLead, kOne - 1075},               // half of it: a tie, to zero
   };
   for (const Bits x : toDouble) {
-    volatile long double vx = X87(x);
+    volatile long double vx = X87Value(x);
     const double want = static_cast<double>(vx);
     const double got = soft::ToDouble(x);
     EXPECT_EQ(std::memcmp(&want, &got, 8), 0) << "to double " << Hex(x);
