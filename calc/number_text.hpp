@@ -41,9 +41,9 @@ char SeparatorOfDecimalSymbol(std::string_view symbol) noexcept;
 // on zero gives negative zero; too small a value becomes subnormal or zero.
 // Returns nothing for any other text and for a value beyond the double-extended
 // range. The C library takes no part: texts of at most 19 significant digits
-// with a power of ten up to 27 take one correctly rounded operation and do
-// not allocate; the rest exact big-integer arithmetic (Boost cpp_int), which
-// allocates and can throw only std::bad_alloc.
+// with a power of ten up to 27 take one correctly rounded operation; the
+// rest 128-bit bounds and, when those cannot tell, an exact comparison on
+// fixed-size integers. Nothing allocates or throws.
 std::optional<Extended> ReadNumber(std::string_view text, char separator = DecimalSeparator());
 
 // A number field's text taken apart by ReadNumber's grammar, before any

@@ -4,9 +4,8 @@
 #
 #   cmake -S . -B build/web --toolchain cmake/wasm32-wasi.cmake
 #
-# Only calc/, the batch code of cli/ and web/ are built; the double-extended
-# format is the software one. The Boost headers are the build machine's:
-# clang searches /usr/include after the wasm32-wasi headers.
+# Only extended/, calc/, formats/ and web/ are built; the double-extended
+# format is the software one.
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
 set(CMAKE_C_COMPILER clang-14)
@@ -18,8 +17,6 @@ set(CMAKE_RANLIB llvm-ranlib-14 CACHE FILEPATH "")
 # A module cannot be run by try_compile's checks: build libraries there.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-# Header-only packages (Boost) are found among the build machine's.
-list(APPEND CMAKE_SYSTEM_PREFIX_PATH /usr)
 
 set(ORIFICE_WEB_MODULE ON)
 set(ORIFICE_EXTENDED soft CACHE STRING "Double-extended back end: x87 or soft")

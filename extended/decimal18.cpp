@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "extended/decimal18.hpp"
 
-#include <boost/multiprecision/cpp_int.hpp>
-
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <optional>
+
+#include "extended/big_unsigned.hpp"
+#include "extended/powers_of_five.hpp"
 
 namespace orifice {
 namespace {
@@ -116,31 +117,125 @@ std::optional<Trial<Uint128>> By128BitIntegers(Scaled v, int pointPlace) {
   return Trial<Uint128>{numerator / divisor, Compare((numerator % divisor) * 2, divisor)};
 }
 
-// Big integers for any value: value x 10^(18 - E) as the exact fraction
-// num / den. The widest case is m x 10^4968 for the smallest subnormal (about
-// 16,600 bits). Boost's cpp_int allocates for such sizes; its fixed-size
-// variant would not, but its division does not finish for some operands
-// (Boost 1.74).
-using Big = boost::multiprecision::cpp_int;
+// Any value: value x 10^k = m x 5^k x 2^(scale + k), with 5^k = 5^(56 j) x
+// 5^r, 5^(56 j) in [B, B + 1) x 2^b (exact for j = 0) and 5^r exact, lies in
+// [m x 5^r x B, m x 5^r x (B + 1)] x 2^t (t = b + scale + k, the + 1 only when
+// inexact). When both ends give one integer part on one side of its half,
+// that is the trial's; else the one integer or half between them is compared
+// exactly with value x 10^k (integers of at most about 11,600 bits: m x 5^k,
+// or twice the integer part x 5^-k).
+using Limbs5 = std::array<std::uint64_t, 5>;
 
-Trial<Big> ByBigIntegers(Scaled v, int pointPlace) {
-  const int k = 18 - pointPlace;
-  Big num = v.m;
-  Big den = 1;
-  if (v.scale >= 0)
-    num <<= static_cast<unsigned>(v.scale);
-  else
-    den <<= static_cast<unsigned>(-v.scale);
-  const Big power = boost::multiprecision::pow(Big(10), static_cast<unsigned>(k >= 0 ? k : -k));
+// A test build (ORIFICE_DECIDE_DIGITS_EXACTLY) decides every trial there by
+// the exact comparison, which the bounds otherwise leave to the rare value
+// within about 2^-120 of a rounding boundary.
+#if defined(ORIFICE_DECIDE_DIGITS_EXACTLY)
+constexpr bool kAlwaysExactly = true;
+#else
+constexpr bool kAlwaysExactly = false;
+#endif
+
+// x (three limbs) x (high x 2^64 + low).
+Limbs5 Multiply(const std::array<std::uint64_t, 3>& x, std::uint64_t low, std::uint64_t high) {
+  Limbs5 product{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    std::uint64_t carry = 0;
+    const std::uint64_t factors[2] = {low, high};
+    for (std::size_t f = 0; f < 2; ++f) {
+      const Uint128 t = static_cast<Uint128>(x[i]) * factors[f] + product[i + f] + carry;  // below 2^128
+      product[i + f] = static_cast<std::uint64_t>(t);
+      carry = static_cast<std::uint64_t>(t >> 64);
+    }
+    product[i + 2] = carry;
+  }
+  return product;
+}
+
+// n x 2^-shift (shift from 1 to 319): its integer part, saturated at
+// 2^128 - 1, and how its fraction compares with one half.
+Trial<Uint128> Split(const Limbs5& n, int shift) {
+  const auto limb = [&n](std::size_t i) { return i < 5 ? n[i] : 0; };
+  const int top = shift + 128;  // a bit from here on makes 2^128 or more
+  for (auto i = static_cast<std::size_t>(top / 64); i < 5; ++i) {
+    if ((i == static_cast<std::size_t>(top / 64) ? n[i] >> (top % 64) : n[i]) != 0) {
+      return Trial<Uint128>{~static_cast<Uint128>(0), 0};
+    }
+  }
+  const auto at = static_cast<std::size_t>(shift / 64);
+  const int bit = shift % 64;
+  std::uint64_t low = limb(at);
+  std::uint64_t high = limb(at + 1);
+  if (bit != 0) {
+    low = (low >> bit) | (high << (64 - bit));
+    high = (high >> bit) | (limb(at + 2) << (64 - bit));
+  }
+  // The fraction's bits: below the half's bit, and the half's bit.
+  const int halfBit = shift - 1;
+  const auto halfLimb = static_cast<std::size_t>(halfBit / 64);
+  const std::uint64_t halfMask = 1ULL << (halfBit % 64);
+  bool rest = (n[halfLimb] & (halfMask - 1)) != 0;
+  for (std::size_t i = 0; i < halfLimb; ++i) rest = rest || n[i] != 0;
+  const int vsHalf = (n[halfLimb] & halfMask) == 0 ? -1 : rest ? 1 : 0;
+  return Trial<Uint128>{(static_cast<Uint128>(high) << 64) | low, vsHalf};
+}
+
+// The sign of value x 10^k - twiceBoundary / 2, exactly.
+int CompareWithBoundary(Scaled v, int k, Uint128 twiceBoundary) {
+  detail::BigUnsigned value(v.m);
+  detail::BigUnsigned boundary(twiceBoundary);
   if (k >= 0)
-    num *= power;
+    value.MultiplyByPowerOfFive(static_cast<unsigned>(k));
   else
-    den *= power;
-  Big quotient;
-  Big remainder;
-  boost::multiprecision::divide_qr(num, den, quotient, remainder);
-  remainder <<= 1;
-  return Trial<Big>{quotient, Compare(remainder, den)};
+    boundary.MultiplyByPowerOfFive(static_cast<unsigned>(-k));
+  return detail::CompareScaled(value, v.scale + k, boundary, -1);
+}
+
+std::optional<Trial<Uint128>> ByPowersOfFive(Scaled v, int pointPlace) {
+  const int k = 18 - pointPlace;
+  const int j = k >= 0 ? k / detail::kPowerOfFiveStep
+                       : -((-k + detail::kPowerOfFiveStep - 1) / detail::kPowerOfFiveStep);
+  if (j < detail::kFirstPowerOfFiveStep || j > detail::kLastPowerOfFiveStep) return std::nullopt;
+  const Uint128 small =
+      detail::kSmallPowersOfFive[static_cast<std::size_t>(k - j * detail::kPowerOfFiveStep)];
+  const detail::PowerOfFive128& big =
+      detail::kPowersOfFive128[static_cast<std::size_t>(j - detail::kFirstPowerOfFiveStep)];
+  // The products have from 191 to 320 bits; t from -319 to -1 covers every
+  // integer part from 0 to 2^128, and the rest is far from 18 digits.
+  const int t = big.binaryExponent + v.scale + k;
+  if (t >= 0) return Trial<Uint128>{~static_cast<Uint128>(0), 0};
+  if (t <= -320) return Trial<Uint128>{0, -1};
+
+  // x = m x 5^r, three limbs.
+  const Uint128 low = static_cast<Uint128>(v.m) * static_cast<std::uint64_t>(small);
+  const Uint128 high = static_cast<Uint128>(v.m) * static_cast<std::uint64_t>(small >> 64) + (low >> 64);
+  const std::array<std::uint64_t, 3> x{static_cast<std::uint64_t>(low), static_cast<std::uint64_t>(high),
+                                       static_cast<std::uint64_t>(high >> 64)};
+  const Limbs5 lower = Multiply(x, big.low, big.high);
+  const Trial<Uint128> below = Split(lower, -t);
+  if (j == 0) return below;  // exact
+
+  Limbs5 upper = lower;  // + x: the + 1 on B
+  std::uint64_t carry = 0;
+  for (std::size_t i = 0; i < 5; ++i) {
+    const Uint128 sum = static_cast<Uint128>(upper[i]) + (i < 3 ? x[i] : 0) + carry;
+    upper[i] = static_cast<std::uint64_t>(sum);
+    carry = static_cast<std::uint64_t>(sum >> 64);
+  }
+  const Trial<Uint128> above = Split(upper, -t);
+  if (!kAlwaysExactly && below.integerPart == above.integerPart &&
+      below.fractionVsHalf == above.fractionVsHalf && below.fractionVsHalf != 0) {
+    return below;
+  }
+  // Too many digits or too few either way: the point place is stepped.
+  if (below.integerPart >= kBeyond18) return below;
+  if (above.integerPart < kLeast18) return above;
+  // Between the two ends (below 10^18 x 2^-127 apart) lies either the half of
+  // one integer part or the next integer.
+  if (below.integerPart == above.integerPart) {
+    return Trial<Uint128>{below.integerPart, CompareWithBoundary(v, k, 2 * below.integerPart + 1)};
+  }
+  const int vsInteger = CompareWithBoundary(v, k, 2 * above.integerPart);
+  return vsInteger >= 0 ? Trial<Uint128>{above.integerPart, -1} : Trial<Uint128>{below.integerPart, 1};
 }
 
 }  // namespace
@@ -158,8 +253,9 @@ Decimal18 SignificantDecimal18(FiniteNonzero magnitude) {
     return *decimal;
   }
   ORIFICE_COUNT(bigIntegers);
-  // Big integers take any point place, so the correction ends within its steps.
-  return Round18<Big>(guess, [v](int e) { return std::optional<Trial<Big>>(ByBigIntegers(v, e)); }).value();
+  // The powers of five reach every point place of the format, so the
+  // correction ends within its steps.
+  return Round18<Uint128>(guess, [v](int e) { return ByPowersOfFive(v, e); }).value();
 }
 
 #if defined(ORIFICE_COUNT_DIGIT_PATHS)

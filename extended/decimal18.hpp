@@ -68,8 +68,10 @@ class FiniteNonzero {
 //   - Magnitudes from 10^-10 to below 2^127 (every double there, and the
 //     formulas' results) take 128-bit integer arithmetic: no allocation, and
 //     nothing can fail.
-//   - The rest take big integers (Boost cpp_int), which allocate; std::bad_alloc
-//     is the only failure.
+//   - The rest take 128-bit bounds from a table of powers of five and, for a
+//     value too near a rounding boundary for them, an exact comparison of
+//     integers of fixed size on the stack.
+// Nothing allocates.
 Decimal18 SignificantDecimal18(FiniteNonzero magnitude);
 
 // Which way SignificantDecimal18 took, counted per thread in a build with
@@ -78,7 +80,7 @@ Decimal18 SignificantDecimal18(FiniteNonzero magnitude);
 #if defined(ORIFICE_COUNT_DIGIT_PATHS)
 struct DigitPathCounts {
   unsigned long integers128 = 0;
-  unsigned long bigIntegers = 0;
+  unsigned long bigIntegers = 0;  // the powers of five's way
 };
 DigitPathCounts& DigitPathCountsOfThisThread() noexcept;
 #endif

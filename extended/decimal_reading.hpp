@@ -41,26 +41,30 @@ class DecimalDigits {
 // rounded to nearest with ties to even. Too small a magnitude becomes
 // subnormal or a zero, too large an infinity, each with the sign; no digits
 // or only zeros give a zero with the sign. Any exponent is taken.
+// Nothing allocates, and nothing can fail.
 //   - At most 19 significant digits with a power of ten from -27 to 27: one
-//     multiplication or division of exact operands, which rounds once; no
-//     allocation, and nothing can fail.
-//   - Anything else: exact big-integer arithmetic (Boost cpp_int), which
-//     allocates; std::bad_alloc is the only failure.
-inline Extended ExtendedFromDecimal(bool negative, DecimalDigits digits, int exponent);
+//     multiplication or division of exact operands, which rounds once.
+//   - Anything else: the leading 38 digits times a 128-bit power of five
+//     bound the value from below and above; when both bounds round alike
+//     that is the result, else the value is compared exactly with the
+//     halfway point between the two (integers of up to 40,960 bits on the
+//     stack, about 10 KB; any length of text, from its first 11,600
+//     significant digits and whether any other is not zero).
+inline Extended ExtendedFromDecimal(bool negative, DecimalDigits digits, int exponent) noexcept;
 
 namespace detail {
 extern const std::array<Extended, 28> kExactPowersOfTen;  // 10^0 to 10^27, each exact
-// The exact big-integer path: the digits' value times 10^exponent, rounded to
-// nearest with ties to even; an infinity beyond the range.
+// The long path: the digits' value times 10^exponent, rounded to nearest with
+// ties to even; an infinity beyond the range.
 ExtendedBits ExactDecimalBits(bool negative, std::string_view integerDigits, std::string_view fractionDigits,
-                              int exponent);
+                              int exponent) noexcept;
 }  // namespace detail
 
 // Inline, so that the short path costs no call: at most 19 significant
 // digits make an integer that the format holds exactly, and a power of ten up
 // to 27 is exact too, so one multiplication or division rounds the exact
 // value once, to nearest.
-inline Extended ExtendedFromDecimal(bool negative, DecimalDigits digits, int exponent) {
+inline Extended ExtendedFromDecimal(bool negative, DecimalDigits digits, int exponent) noexcept {
   std::uint64_t mantissa = 0;
   int significant = 0;
   for (const std::string_view part : {digits.integerPart(), digits.fractionPart()}) {

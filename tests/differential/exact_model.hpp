@@ -90,14 +90,17 @@ inline Num FromDouble(double x) {
 
 // The nearest value of the format to the fraction p / q (q > 0).
 inline Num Fraction(const cpp_int& p, const cpp_int& q, const BinaryFormat& f) {
+  // p / q = (p x 2^shift / q) x 2^-shift, the quotient of precision + 3 or 4
+  // bits; a negative shift scales the divisor, so that no bit of p is lost.
   const std::int64_t shift = f.precision + 3 + Msb(q) - Msb(p);
   cpp_int scaled = p;
+  cpp_int divisor = q;
   if (shift >= 0)
     scaled <<= static_cast<unsigned>(shift);
   else
-    scaled >>= static_cast<unsigned>(-shift);
+    divisor <<= static_cast<unsigned>(-shift);
   cpp_int quotient, remainder;
-  boost::multiprecision::divide_qr(scaled, q, quotient, remainder);
+  boost::multiprecision::divide_qr(scaled, divisor, quotient, remainder);
   return Round(false, quotient, -shift, remainder != 0, f);
 }
 
