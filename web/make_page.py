@@ -18,6 +18,10 @@ import pathlib
 HERE = pathlib.Path(__file__).resolve().parent / "page"
 
 
+PAGE_SCRIPTS = ["page_module.js", "page_tabs.js", "page_fields.js", "page_calculate.js", "page_sheets.js",
+                "page_batch.js", "page.js"]
+
+
 def csp_hash(text):
     return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode("ascii") + "'"
 
@@ -33,7 +37,9 @@ def main():
 
     style = (HERE / "orifice.css").read_text(encoding="utf-8")
     core = (HERE / "core.js").read_text(encoding="utf-8")
-    script = (HERE / "page.js").read_text(encoding="utf-8")
+    # The page's parts, each a file of classes, then page.js, which puts them
+    # together: one script.
+    script = "\n".join((HERE / name).read_text(encoding="utf-8") for name in PAGE_SCRIPTS)
     worker = (HERE / "batch_worker.js").read_text(encoding="utf-8")
     # The module gzip-compressed (core.js inflates it with the browser's
     # DecompressionStream): a third of its size. No time stamp, so that the

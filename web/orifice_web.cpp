@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The web page's way into the core: C functions that the page's script calls
 // with UTF-8 texts in the module's memory. Every reading, figure, verdict,
-// report, message and batch row comes from calc/ and cli/; this layer only
+// report, message, rule and batch row comes from calc/ and formats/; this layer only
 // passes texts in and hands back the texts those wrote.
 
 #include <cstddef>
@@ -14,6 +14,7 @@
 
 #include "calc/calculate.hpp"
 #include "calc/fire_codes.hpp"
+#include "calc/form_rules.hpp"
 #include "calc/number_text.hpp"
 #include "formats/batch.hpp"
 #include "formats/calc_sheet.hpp"
@@ -106,37 +107,53 @@ ORIFICE_EXPORT("orifice_separator") int OrificeSeparator(const char* symbol, std
 // (head loss: size, bore, velocity) with `separator`. The answer is the
 // outcome as JSON: {"kind":"Report","reportText":...},
 // {"kind":"InputError","message":...,"focusField":...} or {"kind":"NoChange"}
-// (the members of `orifice-calc --json`). Returns 0; 1 (and no answer)
-// when a text is not UTF-8 or the page is neither. A throw (out of memory)
-// traps: the module must then be made anew.
+// (the members of `orifice-calc --json`), and with `fireCodes` not 0 the
+// fire-code check's sentences of the same outcome last, "fireCodes":[...]
+// (empty unless it is a report), as `--json --fire-codes` gives them.
+// Returns 0; 1 (and no answer) when a text is not UTF-8 or the page is
+// neither. A throw (out of memory) traps: the module must then be made anew.
 ORIFICE_EXPORT("orifice_calculate")
-int OrificeCalculate(int page, int separator, const char* size, std::size_t sizeBytes, const char* first,
-                     std::size_t firstBytes, const char* velocity, std::size_t velocityBytes) {
+int OrificeCalculate(int page, int separator, int fireCodes, const char* size, std::size_t sizeBytes,
+                     const char* first, std::size_t firstBytes, const char* velocity, std::size_t velocityBytes) {
   Answer().clear();
   const auto input = ReadPageTexts(page, size, sizeBytes, first, firstBytes, velocity, velocityBytes);
   if (!input) return 1;
-  const orifice::CalcResults found =
-      orifice::CalculatePageResults(input->page, input->texts, static_cast<char>(separator));
-  Answer() = orifice::cli::OutcomeJson(input->page, input->texts, found);
+  const char decimal = static_cast<char>(separator);
+  const orifice::CalcResults found = orifice::CalculatePageResults(input->page, input->texts, decimal);
+  if (fireCodes == 0) {
+    Answer() = orifice::cli::OutcomeJson(input->page, input->texts, found);
+    return 0;
+  }
+  const std::vector<std::string> sentences =
+      orifice::FireCodeSentences(input->page, input->texts.size, input->texts.first, found, decimal);
+  Answer() = orifice::cli::OutcomeJson(input->page, input->texts, found, std::nullopt, &sentences);
   return 0;
 }
 
-// The fire-code check of page 0 or 1 for these texts (the page's Calculate
-// command, then the limits its report's bore breaks): the answer is a JSON
-// array of the sentences, empty when the outcome is not a report, as
-// `orifice-calc --json --fire-codes` gives them. Returns 0; 1 (and no answer)
-// when a text is not UTF-8 or the page is neither.
-ORIFICE_EXPORT("orifice_fire_codes")
-int OrificeFireCodes(int page, int separator, const char* size, std::size_t sizeBytes, const char* first,
-                     std::size_t firstBytes, const char* velocity, std::size_t velocityBytes) {
-  Answer().clear();
-  const auto input = ReadPageTexts(page, size, sizeBytes, first, firstBytes, velocity, velocityBytes);
-  if (!input) return 1;
-  const std::vector<std::string> sentences =
-      orifice::FireCodeSentences(input->page, input->texts.size, input->texts.first, input->texts.velocity,
-                                 static_cast<char>(separator));
-  orifice::cli::AppendJsonStringArray(Answer(), sentences);
-  return 0;
+// The rules of the page's controls with `separator`: the answer is
+// {"sizes":[...],"startSize":"DN65","startTexts":{"head":"20","bore":"10",
+// "velocity":"1.0"}}, the start texts written with the separator.
+ORIFICE_EXPORT("orifice_form_rules") void OrificeFormRules(int separator) {
+  const char decimal = static_cast<char>(separator);
+  std::string& out = Answer();
+  out = "{\"sizes\":";
+  const std::vector<std::string> sizes(orifice::kNominalSizes.begin(), orifice::kNominalSizes.end());
+  orifice::cli::AppendJsonStringArray(out, sizes);
+  out += ",\"startSize\":";
+  orifice::cli::AppendJsonString(out, orifice::kNominalSizes[orifice::kStartSizeIndex]);
+  out += ",\"startTexts\":{\"head\":";
+  orifice::cli::AppendJsonString(out, orifice::StartText(orifice::kStartHead, decimal));
+  out += ",\"bore\":";
+  orifice::cli::AppendJsonString(out, orifice::StartText(orifice::kStartBore, decimal));
+  out += ",\"velocity\":";
+  orifice::cli::AppendJsonString(out, orifice::StartText(orifice::kStartVelocity, decimal));
+  out += "}}";
+}
+
+// The number fields' key filter: 1 when the typed character (a Unicode code
+// point) stays in a field with `separator`, 0 when it is dropped.
+ORIFICE_EXPORT("orifice_key_kept") int OrificeKeyKept(unsigned codePoint, int separator) {
+  return orifice::KeptByKeyFilter(codePoint, static_cast<char>(separator)) ? 1 : 0;
 }
 
 // `orifice-calc [--json] [--bom] [--encoding E] batch NAME` with

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The batch worker: runs `orifice-calc batch` or `orifice-calc sheet` in the
-// module over one file, off the page's thread; or one Calculate whose texts
-// are too long to be read on the page's thread without stalling it. It reads the file in slices as
-// the module asks, posts the share read now and then, and at the end posts the
+// page's compiled module over one file, off the page's thread; or one
+// Calculate whose texts are too long to be read on the page's thread without
+// stalling it. It reads the file in slices as the module asks, posts the share read now and then, and at the end posts the
 // rows or the sheet (the module's standard output, as a Blob of exactly its
 // bytes), the message (its standard error) and the exit status. The output is
 // gathered into parts of kPartBytes, each made a Blob as it fills, so that no
@@ -42,14 +42,12 @@
     }
   }
 
-  // The outcome of a page's Calculate, and the fire-code sentences of its
-  // report (asked for here too, so that the box can show them at once).
+  // The outcome of a page's Calculate, with the fire-code sentences of its
+  // report (so that the box can show them at once).
   async function Calculate({module, page, separator, texts}) {
     try {
       const core = await OrificeCore.compile(module);
-      const outcome = core.calculate(page, separator, ...texts);
-      const fireCodes = outcome.kind === 'Report' ? core.fireCodes(page, separator, ...texts) : null;
-      return {type: 'calculated', outcome, fireCodes};
+      return {type: 'calculated', outcome: core.calculate(page, separator, ...texts, {fireCodes: true})};
     } catch (fault) {
       return {type: 'fault'};
     }

@@ -51,9 +51,17 @@
       this.ready = null;
     }
 
-    // `bytes`: the module's, or the page's gzip stream of them.
-    static async compile(bytes) {
-      const core = new OrificeCore(await WebAssembly.compile(await Inflated(bytes)));
+    // The compiled module from its bytes, or from the page's gzip stream of
+    // them. Compile it once: a WebAssembly.Module goes to workers as it is.
+    static async compileModule(bytes) {
+      return WebAssembly.compile(await Inflated(bytes));
+    }
+
+    // A core with its own instance of the module: `source` is a compiled
+    // WebAssembly.Module, or the bytes that compileModule takes.
+    static async compile(source) {
+      const module = source instanceof WebAssembly.Module ? source : await OrificeCore.compileModule(source);
+      const core = new OrificeCore(module);
       await core.restart();
       return core;
     }
@@ -211,26 +219,31 @@
 
     // The Calculate command of page 0 (bore) or 1 (head loss): the outcome as
     // the command line's JSON gives it: {kind, reportText} for a Report,
-    // {kind, message, focusField} for an InputError, {kind} for NoChange.
-    calculate(page, separator, sizeText, firstText, velocityText) {
-      return this.PageCall('orifice_calculate', page, separator, [sizeText, firstText, velocityText]);
-    }
-
-    // The fire-code check's sentences for a page's texts: an array, empty
-    // unless the page's Calculate gives a report.
-    fireCodes(page, separator, sizeText, firstText, velocityText) {
-      return this.PageCall('orifice_fire_codes', page, separator, [sizeText, firstText, velocityText]);
-    }
-
-    // Calls the export `name` with a page, a separator and the page's three
-    // texts; its answer, parsed.
-    PageCall(name, page, separator, texts) {
+    // {kind, message, focusField} for an InputError, {kind} for NoChange;
+    // with `fireCodes`, the fire-code check's sentences of the same outcome
+    // too, fireCodes: [...] (empty unless it is a report).
+    calculate(page, separator, sizeText, firstText, velocityText, {fireCodes = false} = {}) {
       return this.Guarded((exports) => {
-        const status = this.WithTexts(exports, texts, (p) =>
-          exports[name](page, separator.charCodeAt(0), p[0], p[1], p[2], p[3], p[4], p[5]));
+        const status = this.WithTexts(exports, [sizeText, firstText, velocityText], (p) =>
+          exports.orifice_calculate(page, separator.charCodeAt(0), fireCodes ? 1 : 0, ...p));
         if (status !== 0) throw new Error('the module refused the texts');
         return JSON.parse(this.Answer(exports));
       });
+    }
+
+    // The rules of the page's controls with `separator`: {sizes, startSize,
+    // startTexts: {head, bore, velocity}}, the start texts written with it.
+    formRules(separator) {
+      return this.Guarded((exports) => {
+        exports.orifice_form_rules(separator.charCodeAt(0));
+        return JSON.parse(this.Answer(exports));
+      });
+    }
+
+    // Whether the number fields' key filter keeps a typed character (one
+    // code point) with `separator`.
+    keyKept(character, separator) {
+      return this.Guarded((exports) => exports.orifice_key_kept(character.codePointAt(0), separator.charCodeAt(0)) === 1);
     }
 
     // `orifice-calc [--json] [--bom] [--encoding E] batch NAME`: reads the

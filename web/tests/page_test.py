@@ -203,7 +203,8 @@ class StartAndCalculate(PageTest):
         self.assertEqual(element("MyPage").get_attribute("role"), "tablist")
         self.assertEqual(element("BitBtn1").text, "计算")
         for list_ in ("ComboBox1", "ComboBox2"):
-            self.assertEqual([o.text for o in element(list_).find_elements(By.TAG_NAME, "option")], NOMINAL_SIZES)
+            self.assertEqual([o.get_attribute("textContent") for o in element(list_).find_elements(By.TAG_NAME, "option")],
+                             NOMINAL_SIZES)
         self.assertEqual([value(i) for i in ("ComboBox1", "Edit2", "Edit3", "ComboBox2", "Edit1", "Edit4")],
                          [START_SIZE, START_TEXTS["head"], START_TEXTS["velocity"],
                           START_SIZE, START_TEXTS["bore"], START_TEXTS["velocity"]])
@@ -361,7 +362,7 @@ class FireCodes(PageTest):
                 self.assertTrue(expected)
                 self.assertEqual(self.sentences(), expected)
                 self.assertEqual(self.sentences(), module_answer(
-                    "core.fireCodes(args[0], '.', 'DN65', args[1], args[2])", page, *args[2:]))
+                    "core.calculate(args[0], '.', 'DN65', args[1], args[2], {fireCodes: true}).fireCodes", page, *args[2:]))
                 element("FireCodesCheck").click()
                 self.assertEqual(self.sentences(), [], "unticked")
                 element("FireCodesCheck").click()
@@ -467,7 +468,7 @@ class LongText(PageTest):
                     sentences = [p.text for p in element("FireCodes").find_elements(By.TAG_NAME, "p")]
                     self.assertTrue(sentences)
                     self.assertEqual(sentences, module_answer(
-                        "core.fireCodes(0, '.', 'DN65', args[0], '1.0')", text))
+                        "core.calculate(0, '.', 'DN65', args[0], '1.0', {fireCodes: true}).fireCodes", text))
                     element("FireCodesCheck").click()
                 else:
                     self.assertEqual(expected["message"], HEAD_MESSAGE)

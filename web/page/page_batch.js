@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: MIT
+// The batch: the rows of a chosen file, and the file's sheet, each run in a
+// worker made from the page's own text with the page's compiled module; each
+// result is offered as a download of exactly the bytes the module wrote.
+
+// A job in a worker: its worker while it runs, its result's URL, its
+// progress bar, its download link and its message.
+class Job {
+  // Files above this size (a few thousand rows) show their progress.
+  static kProgressFromBytes = 100000;
+
+  constructor({module, workerUrl, progress, download, message}) {
+    Object.assign(this, {module, workerUrl, progress, download, message});
+    this.worker = null;
+    this.url = null;
+  }
+
+  busyOrDone() {
+    return this.worker !== null || this.url !== null;
+  }
+
+  // Ends the job and withdraws its result.
+  stop() {
+    if (this.worker) this.worker.terminate();
+    this.worker = null;
+    if (this.url) URL.revokeObjectURL(this.url);
+    this.url = null;
+    this.download.hidden = true;
+    this.download.removeAttribute('href');
+  }
+
+  // Stops the job, hides its progress and says `why`.
+  withdraw(why) {
+    this.stop();
+    this.progress.hidden = true;
+    this.message.textContent = why;
+  }
+
+  // Runs `task` (what the worker is to do, beside the file) over `file`;
+  // calls `done` with the worker's last answer, or with {type: 'unstarted'}.
+  async run(file, task, done) {
+    this.stop();
+    this.progress.value = 0;
+    this.progress.hidden = file.size <= Job.kProgressFromBytes;
+    const worker = new Worker(this.workerUrl);
+    this.worker = worker;
+    worker.onmessage = (event) => {
+      if (this.worker !== worker) return;  // a job since stopped
+      const answer = event.data;
+      if (answer.type === 'progress') {
+        this.progress.value = answer.fraction;
+        return;
+      }
+      this.worker = null;
+      worker.terminate();
+      this.progress.value = 1;
+      done(answer);
+    };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      if (this.worker !== worker) return;
+      this.worker = null;
+      done({type: 'unstarted'});
+    };
+    let module;
+    try {
+      module = await this.module.compiled;
+    } catch (e) {
+      module = null;
+    }
+    if (this.worker !== worker) return;
+    if (!module) {
+      this.worker = null;
+      worker.terminate();
+      done({type: 'unstarted'});
+      return;
+    }
+    worker.postMessage({module, file, separator: this.module.separator, name: file.name, ...task});
+  }
+
+  // Offers the job's output as a download named `name`.
+  offer(output, name) {
+    this.url = URL.createObjectURL(output);
+    this.download.href = this.url;
+    this.download.download = name;
+    this.download.hidden = false;
+  }
+
+  // Without the module a job is not started: `text` says so, and the root's
+  // `statusKey` mark says 'no-module'. True when it was refused.
+  refusedWithoutModule(statusKey, text) {
+    if (!this.module.missing) return false;
+    this.stop();
+    this.message.textContent = text;
+    document.documentElement.dataset[statusKey] = 'no-module';
+    return true;
+  }
+}
+
+class BatchPanel {
+  constructor({module, workerUrl, head, fireCodesCheck}) {
+    const $ = (id) => document.getElementById(id);
+    Object.assign(this, {module, head, fireCodesCheck});
+    this.rows = new Job({module, workerUrl, progress: $('BatchProgress'), download: $('BatchDownload'),
+      message: $('BatchMessage')});
+    this.sheet = new Job({module, workerUrl, progress: $('BatchSheetProgress'), download: $('BatchSheetDownload'),
+      message: $('BatchSheetMessage')});
+    this.file = null;  // the file chosen last, which runs again when the format or the encoding changes
+    this.root = document.documentElement;
+    this.wire($);
+  }
+
+  static Checked(name) {
+    return document.querySelector(`input[name="${name}"]:checked`).value;
+  }
+
+  static BaseName(file) {
+    return file.name.replace(/\.csv$/i, '');
+  }
+
+  startRows() {
+    const file = this.file;
+    if (!file) return;
+    const format = BatchPanel.Checked('BatchFormat');
+    delete this.root.dataset.batchStatus;
+    delete this.root.dataset.batchParts;
+    if (this.rows.refusedWithoutModule('batchStatus', '计算模块未能载入，无法批量计算。')) return;
+    this.rows.message.textContent = '正在计算 ' + file.name + ' …';
+    const task = {task: 'batch', json: format === 'json', bom: format === 'excel',
+      encoding: BatchPanel.Checked('BatchEncoding')};
+    this.rows.run(file, task, (answer) => {
+      if (answer.type === 'unstarted') {
+        this.rows.message.textContent = '批量计算未能启动。';
+        this.root.dataset.batchStatus = 'fault';
+        return;
+      }
+      this.rows.offer(answer.output, BatchPanel.BaseName(file) + (format === 'json' ? '-结果.json' : '-结果.csv'));
+      this.root.dataset.batchParts = answer.parts.join(' ');  // the sizes of the result's parts, for the tests
+      if (answer.type === 'fault') {
+        this.rows.message.textContent = '计算模块出错，批量计算中断；已算完的行可下载。';
+      } else {
+        this.rows.message.textContent = answer.error !== '' ? answer.error.trimEnd() : '计算完成：' + file.name;
+      }
+      this.root.dataset.batchStatus = String(answer.type === 'fault' ? 'fault' : answer.status);
+    });
+  }
+
+  // The chosen file's sheet, with the head and the fire-code check as they
+  // are now. A malformed file still gives the sheet, which ends with the
+  // message the batch gives.
+  startSheet() {
+    const file = this.file;
+    if (!file) return;
+    delete this.root.dataset.sheetStatus;
+    if (this.sheet.refusedWithoutModule('sheetStatus', '计算模块未能载入，无法生成计算书。')) return;
+    this.sheet.message.textContent = '正在生成 ' + file.name + ' 的计算书 …';
+    const task = {task: 'sheet', encoding: BatchPanel.Checked('BatchEncoding'),
+      fireCodes: this.fireCodesCheck.checked, head: this.head.texts()};
+    this.sheet.run(file, task, (answer) => {
+      if (answer.type === 'unstarted' || answer.type === 'fault') {
+        this.sheet.message.textContent = '计算模块出错，计算书未能生成；请再按“生成计算书”。';
+        this.root.dataset.sheetStatus = 'fault';
+        return;
+      }
+      const name = BatchPanel.BaseName(file) + '-计算书.html';
+      this.sheet.offer(answer.output, name);
+      this.sheet.message.textContent = answer.error !== '' ? answer.error.trimEnd() : '计算书已生成：' + name;
+      this.root.dataset.sheetStatus = String(answer.status);
+    });
+  }
+
+  // A sheet made, or being made, no longer fits once the file, its encoding,
+  // the head or the check changes: it is withdrawn, and `why` says so.
+  withdrawSheet(why) {
+    if (!this.sheet.busyOrDone()) return;
+    this.sheet.withdraw(why);
+    delete this.root.dataset.sheetStatus;
+  }
+
+  choose(file) {
+    this.file = file;
+    this.sheet.withdraw('');
+    delete this.root.dataset.sheetStatus;
+    document.getElementById('BatchSheet').hidden = false;
+    this.startRows();
+  }
+
+  wire($) {
+    $('BatchFile').addEventListener('change', (event) => {
+      const file = event.target.files[0];
+      event.target.value = '';  // so that choosing the same file again runs it again
+      if (file) this.choose(file); else this.startRows();
+    });
+    for (const format of document.querySelectorAll('input[name="BatchFormat"]')) {
+      format.addEventListener('change', () => this.startRows());
+    }
+    for (const encoding of document.querySelectorAll('input[name="BatchEncoding"]')) {
+      encoding.addEventListener('change', () => {
+        this.withdrawSheet('文件编码已改，请再按“生成计算书”。');
+        this.startRows();
+      });
+    }
+    $('BatchSheetButton').addEventListener('click', () => this.startSheet());
+    for (const field of this.head.fields) {
+      field.addEventListener('input', () => this.withdrawSheet('表头已改，请再按“生成计算书”。'));
+    }
+    this.fireCodesCheck.addEventListener('change',
+      () => this.withdrawSheet('消防规范校核的勾选已改，请再按“生成计算书”。'));
+    const drop = $('BatchDrop');
+    drop.addEventListener('dragover', (event) => {
+      event.preventDefault();
+      drop.classList.add('dragging');
+    });
+    drop.addEventListener('dragleave', () => drop.classList.remove('dragging'));
+    drop.addEventListener('drop', (event) => {
+      event.preventDefault();
+      drop.classList.remove('dragging');
+      if (event.dataTransfer.files[0]) this.choose(event.dataTransfer.files[0]); else this.startRows();
+    });
+  }
+
+  // The template of a batch file, from the module, once it is there.
+  offerTemplate(core) {
+    let template;
+    try {
+      template = core.batchTemplate();
+    } catch (fault) {
+      if (!(fault instanceof OrificeCore.ModuleFault)) throw fault;
+      return;  // no template offered
+    }
+    const link = document.getElementById('BatchTemplate');
+    link.href = URL.createObjectURL(new Blob([template], {type: 'text/csv'}));
+    document.getElementById('BatchTemplateLine').hidden = false;
+  }
+}

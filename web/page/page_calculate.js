@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: MIT
+// Calculate: the showing page's texts to the module, its outcome to the
+// page; a text of megabytes is read in a worker, so that the page stays
+// responsive. And the fire codes' check, whose sentences stand under the
+// showing page's report.
+
+class Calculator {
+  // A Calculate with a text longer than this (a paste of megabytes) runs in
+  // a worker.
+  static kWorkerTextChars = 2 << 20;
+
+  constructor({module, pages, tabs, errorBox, button, progress, workerUrl, fireCodes}) {
+    Object.assign(this, {module, pages, tabs, errorBox, button, progress, workerUrl, fireCodes});
+    this.calculating = false;  // a Calculate runs in a worker
+  }
+
+  // Shows the outcome; returns its kind ('Report', 'InputError',
+  // 'NoChange'), or null when the module failed or is missing.
+  async calculate() {
+    const index = this.tabs.showing();
+    const page = this.pages[index];
+    if (!page || this.calculating) return null;
+    const focused = document.activeElement;
+    const selection = [focused.selectionStart, focused.selectionEnd, focused.selectionDirection];
+    if (!this.module.callable()) {
+      try {
+        await this.module.usable();
+      } catch (e) {
+        this.module.say(this.module.missing || PageModule.kNotMadeText);
+        return null;
+      }
+    }
+    const texts = page.texts();
+    const outcome = texts.some((text) => text.length > Calculator.kWorkerTextChars)
+      ? await this.inWorker(index, texts, focused)
+      : this.module.guarded((core) => core.calculate(index, this.module.separator, ...texts, {fireCodes: true}),
+        PageModule.FaultText('计算'));
+    if (!outcome) return null;
+    this.module.say('');
+    switch (outcome.kind) {
+      case 'Report':
+        page.showReport(outcome.reportText + '\r\n', texts, outcome.fireCodes);
+        this.fireCodes.show();
+        break;
+      case 'InputError': {
+        const field = outcome.focusField === 'VelocityField' ? page.velocity : page.first;
+        this.errorBox.show(outcome.message, field, focused === field ? selection : null);
+        break;
+      }
+      default:  // NoChange: nothing at all
+        break;
+    }
+    return outcome.kind;
+  }
+
+  // Calculates in a worker, the button off and a line saying so meanwhile;
+  // the outcome, or null after a fault (said).
+  async inWorker(index, texts, focused) {
+    this.calculating = true;
+    this.button.disabled = true;
+    this.progress.textContent = '正在计算：输入很长，请稍候……';
+    const module = await this.module.compiled;
+    const answer = await new Promise((resolve) => {
+      const worker = new Worker(this.workerUrl);
+      const end = (result) => {
+        worker.terminate();
+        resolve(result);
+      };
+      worker.onmessage = (event) => end(event.data);
+      worker.onerror = (event) => {
+        event.preventDefault();
+        end({type: 'fault'});
+      };
+      worker.postMessage({task: 'calculate', module, page: index, separator: this.module.separator, texts});
+    });
+    this.calculating = false;
+    this.button.disabled = false;
+    this.progress.textContent = '';
+    if (focused === this.button && document.activeElement === document.body) this.button.focus();
+    if (answer.type !== 'calculated') {
+      this.module.say(PageModule.FaultText('计算'));
+      return null;
+    }
+    return answer.outcome;
+  }
+}
+
+// The fire codes' check (GB 50084, GB 50974): asked for by the check box,
+// which the browser remembers; the sentences of the showing page's report
+// (the module's, kept with the report) stand under it, apart from it, as a
+// warning, as soon as the box is ticked.
+class FireCodesView {
+  static kKey = 'orifice.fireCodes';
+
+  constructor(check, shown, pages, showingPage) {
+    Object.assign(this, {check, shown, pages, showingPage});
+    try {
+      check.checked = localStorage.getItem(FireCodesView.kKey) === 'on';
+    } catch (e) {
+      // storage refused (a private window): the box starts off
+    }
+    check.addEventListener('change', () => {
+      try {
+        localStorage.setItem(FireCodesView.kKey, check.checked ? 'on' : 'off');
+      } catch (e) {
+        // not remembered, but still in force for this page
+      }
+      this.show();
+    });
+  }
+
+  show() {
+    const page = this.pages[this.showingPage()];
+    const sentences = this.check.checked && page && page.fireCodes ? page.fireCodes : [];
+    this.shown.replaceChildren(...sentences.map((sentence) => {
+      const line = document.createElement('p');
+      line.textContent = sentence;
+      return line;
+    }));
+    this.shown.hidden = sentences.length === 0;
+  }
+}

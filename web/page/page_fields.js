@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: MIT
+// A page's controls (size list, first number field, velocity field, output
+// text) with what the page keeps of its last report, and the input-error
+// box.
+
+class PageControls {
+  constructor(sheet, ids) {
+    const $ = (id) => document.getElementById(id);
+    this.size = $(ids.size);
+    this.first = $(ids.first);
+    this.velocity = $(ids.velocity);
+    this.memo = $(ids.memo);
+    // The first field's start text's name in the module's rules.
+    this.firstStart = ids.firstStart;
+    // Printing: a text area does not print whole, so a copy of the output
+    // text that only print shows.
+    this.printCopy = sheet.querySelector('.print-report');
+    this.memo.addEventListener('input', () => {
+      this.printCopy.textContent = this.memo.value;
+    });
+    // The texts that gave the report that shows, and its fire-code sentences.
+    this.reportTexts = null;
+    this.fireCodes = null;
+  }
+
+  texts() {
+    return [this.size.value, this.first.value, this.velocity.value];
+  }
+
+  showReport(text, texts, fireCodes) {
+    this.memo.value = text;
+    this.printCopy.textContent = text;
+    this.reportTexts = texts;
+    this.fireCodes = fireCodes;
+  }
+
+  // The lists and the start texts, from the module's rules.
+  showStart(rules) {
+    for (const size of rules.sizes) {
+      this.size.add(new Option(size, size, size === rules.startSize, size === rules.startSize));
+    }
+    this.first.value = rules.startTexts[this.firstStart];
+    this.velocity.value = rules.startTexts.velocity;
+  }
+
+  // The number fields' key filter: only what the module keeps can be typed;
+  // a paste or a drop is not filtered.
+  filterKeys(module) {
+    for (const field of [this.first, this.velocity]) {
+      field.addEventListener('beforeinput', (event) => {
+        const typed = event.inputType === 'insertText' || event.inputType === 'insertCompositionText';
+        if (typed && event.data !== null && !module.keeps(event.data)) event.preventDefault();
+      });
+    }
+  }
+}
+
+// The input-error box: modal, one OK button; Enter, Esc or OK close it, and
+// the focus goes to the field: its whole text selected when the focus came
+// from elsewhere, caret and selection kept when Enter was pressed in it.
+class InputErrorBox {
+  constructor(box, message, ok) {
+    this.box = box;
+    this.message = message;
+    this.after = null;
+    ok.addEventListener('click', () => box.close());
+    box.addEventListener('close', () => {
+      const then = this.after;
+      this.after = null;
+      if (then) then();
+    });
+    this.ok = ok;
+  }
+
+  show(text, field, keptSelection) {
+    this.message.textContent = text;
+    this.after = () => {
+      field.focus();
+      if (keptSelection) {
+        field.setSelectionRange(keptSelection[0], keptSelection[1], keptSelection[2]);
+      } else {
+        field.select();
+      }
+    };
+    this.box.showModal();
+    this.ok.focus();
+  }
+}
