@@ -114,7 +114,8 @@ ORIFICE_EXPORT("orifice_separator") int OrificeSeparator(const char* symbol, std
 // neither. A throw (out of memory) traps: the module must then be made anew.
 ORIFICE_EXPORT("orifice_calculate")
 int OrificeCalculate(int page, int separator, int fireCodes, const char* size, std::size_t sizeBytes,
-                     const char* first, std::size_t firstBytes, const char* velocity, std::size_t velocityBytes) {
+                     const char* first, std::size_t firstBytes, const char* velocity,
+                     std::size_t velocityBytes) {
   Answer().clear();
   const auto input = ReadPageTexts(page, size, sizeBytes, first, firstBytes, velocity, velocityBytes);
   if (!input) return 1;
