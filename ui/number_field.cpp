@@ -12,6 +12,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,10 +20,10 @@
 #include <QStyle>
 #include <QStyleHints>
 #include <QStyleOptionFrame>
-#include <QTextBoundaryFinder>
 #include <QTextLine>
 #include <algorithm>
 
+#include "ui/grapheme_boundaries.hpp"
 #include "ui/number_field_access.hpp"
 
 namespace orifice::ui {
@@ -32,10 +33,6 @@ namespace {
 // Pixels between the frame's inside and the text, as Qt's line editor has them.
 constexpr int kHorizontalMargin = 2;
 constexpr int kVerticalMargin = 1;
-
-// Characters looked at on the far side of a position when finding the
-// character around it.
-constexpr qsizetype kCharacterContext = 32;
 
 // Characters laid out past the caret when the view scrolls to it; the rest
 // of a piece lies before it.
@@ -49,6 +46,18 @@ QString MenuCaption(const char* caption, QKeySequence::StandardKey key) {
     if (!keys.isEmpty()) text += u'\t' + keys;
   }
   return text;
+}
+
+std::u16string ToModel(const QString& text) {
+  return text.toStdU16String();
+}
+
+std::u16string_view ModelView(const QString& text) {
+  return {reinterpret_cast<const char16_t*>(text.constData()), static_cast<std::size_t>(text.size())};
+}
+
+QString FromModel(std::u16string_view text) {
+  return QStringView(text.data(), static_cast<qsizetype>(text.size())).toString();
 }
 
 }  // namespace
@@ -66,13 +75,13 @@ qsizetype NumberField::Piece::positionAt(qreal x) const {
 }
 
 NumberField::Piece NumberField::layOut(qsizetype start, qsizetype end, bool withPreedit) const {
-  start = codePointStart(std::clamp<qsizetype>(start, 0, text_.size()));
-  end = std::max(start, codePointStart(std::clamp<qsizetype>(end, 0, text_.size())));
+  start = model_.codePointStart(std::clamp<qsizetype>(start, 0, model_.size()));
+  end = std::max<qsizetype>(start, model_.codePointStart(std::clamp<qsizetype>(end, 0, model_.size())));
   Piece piece;
   piece.start = start;
   // Line breaks and other control characters show as spaces, as in Qt's
   // line editor: the piece stays one line, its positions the text's.
-  QString shown = text_.mid(start, end - start);
+  QString shown = FromModel(std::u16string_view(model_.text()).substr(start, end - start));
   for (QChar& c : shown) {
     if ((c.unicode() < 0x20 && c != u'\t') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
       c = u' ';
@@ -83,9 +92,10 @@ NumberField::Piece NumberField::layOut(qsizetype start, qsizetype end, bool with
   option.setWrapMode(QTextOption::NoWrap);
   option.setTextDirection(direction_);
   piece.layout->setTextOption(option);
-  if (withPreedit && !preedit_.isEmpty() && cursor_ >= start && cursor_ <= end) {
-    const int at = static_cast<int>(cursor_ - start);
-    piece.layout->setPreeditArea(at, preedit_);
+  const qsizetype cursor = model_.cursor();
+  if (withPreedit && !model_.preedit().empty() && cursor >= start && cursor <= end) {
+    const int at = static_cast<int>(cursor - start);
+    piece.layout->setPreeditArea(at, FromModel(model_.preedit()));
     QList<QTextLayout::FormatRange> formats = preeditFormats_;
     for (QTextLayout::FormatRange& range : formats) range.start += at;
     piece.layout->setFormats(formats);
@@ -98,7 +108,7 @@ NumberField::Piece NumberField::layOut(qsizetype start, qsizetype end, bool with
 }
 
 const NumberField::Piece& NumberField::shownPiece(bool withPreedit) const {
-  const qsizetype preeditAt = withPreedit && !preedit_.isEmpty() ? cursor_ : -1;
+  const qsizetype preeditAt = withPreedit && !model_.preedit().empty() ? model_.cursor() : -1;
   if (!cachedValid_ || cachedFirst_ != firstShown_ || cachedPreeditAt_ != preeditAt) {
     cachedShown_ = layOut(firstShown_, firstShown_ + kLaidOutUnits, withPreedit);
     cachedFirst_ = firstShown_;
@@ -115,7 +125,7 @@ void NumberField::forgetLayout() {
 
 // --- Construction and the text ------------------------------------------------
 
-NumberField::NumberField(QWidget* parent) : QWidget(parent) {
+NumberField::NumberField(QWidget* parent) : QWidget(parent), model_(QtGraphemeBoundaries::instance()) {
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   setAttribute(Qt::WA_KeyCompression);
@@ -129,270 +139,93 @@ NumberField::NumberField(QWidget* parent) : QWidget(parent) {
 
 NumberField::~NumberField() = default;
 
+QString NumberField::text() const {
+  if (!textCopyValid_) {
+    textCopy_ = FromModel(model_.text());
+    textCopyValid_ = true;
+  }
+  return textCopy_;
+}
+
 void NumberField::setText(const QString& text) {
-  const qsizetype oldCursor = cursor_;
-  const bool hadSelection = hasSelectedText();
-  const QString removed = text_;
-  text_ = text;
-  direction_ = text_.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
-  forgetLayout();
-  preedit_.clear();
-  preeditCursor_ = 0;
-  caretHidden_ = false;
-  undo_.clear();
-  redo_.clear();
-  lastKind_ = EditKind::Other;
-  cursor_ = anchor_ = text_.size();
+  const Before old = before();
+  model_.setText(ToModel(text));
+  preeditFormats_.clear();
   firstShown_ = 0;
   shift_ = 0;
-  scrollToCursor();
-  restartBlink();
-  update();
-  notifyTextChange(0, removed, text_);
-  if (oldCursor != cursor_) emit cursorPositionChanged(static_cast<int>(oldCursor), cursorPosition());
-  if (hadSelection) emit selectionChanged();
-  emit textChanged(text_);
+  changed(old, false);
 }
 
 void NumberField::setCursorPosition(int position) {
-  moveCursor(codePointStart(std::clamp<qsizetype>(position, 0, text_.size())), false);
+  const Before old = before();
+  model_.setCursorPosition(position);
+  changed(old);
 }
 
 QString NumberField::selectedText() const {
-  return text_.mid(std::min(cursor_, anchor_), std::abs(cursor_ - anchor_));
+  // The whole text shares the copy that text() keeps (a field selected on
+  // focus and published as X11's selection holds its text once, not twice).
+  if (model_.selectionStart() == 0 && model_.selectionEnd() == model_.size()) return text();
+  const qsizetype start = model_.selectionStart();
+  return FromModel(std::u16string_view(model_.text()).substr(start, model_.selectionEnd() - start));
 }
 
 int NumberField::selectionStart() const {
-  return hasSelectedText() ? static_cast<int>(std::min(cursor_, anchor_)) : -1;
+  return hasSelectedText() ? static_cast<int>(model_.selectionStart()) : -1;
 }
 
 int NumberField::selectionEnd() const {
-  return hasSelectedText() ? static_cast<int>(std::max(cursor_, anchor_)) : -1;
+  return hasSelectedText() ? static_cast<int>(model_.selectionEnd()) : -1;
 }
 
 void NumberField::setSelection(int start, int length) {
-  const qsizetype from = codePointStart(std::clamp<qsizetype>(start, 0, text_.size()));
-  const qsizetype to = codePointStart(std::clamp<qsizetype>(qsizetype{start} + length, 0, text_.size()));
-  setCursorAndAnchor(to, from);
+  const Before old = before();
+  model_.setSelection(start, length);
+  changed(old);
 }
 
 void NumberField::selectAll() {
-  setCursorAndAnchor(text_.size(), 0);
+  setCursorAndAnchor(model_.size(), 0);
 }
 
 void NumberField::deselect() {
-  setCursorAndAnchor(cursor_, cursor_);
+  setCursorAndAnchor(model_.cursor(), model_.cursor());
 }
 
 void NumberField::insert(const QString& text) {
-  if (text.isEmpty() && !hasSelectedText()) return;
-  const qsizetype start = std::min(cursor_, anchor_);
-  replace(start, std::abs(cursor_ - anchor_), text, EditKind::Typing);
-}
-
-// --- Steps through the text -----------------------------------------------------
-
-qsizetype NumberField::codePointStart(qsizetype position) const {
-  if (position > 0 && position < text_.size() && text_.at(position).isLowSurrogate() &&
-      text_.at(position - 1).isHighSurrogate()) {
-    return position - 1;
-  }
-  return position;
-}
-
-// A character is a grapheme cluster. A cluster longer than the stretch
-// looked at (a run of thousands of combining marks) is stepped through a
-// stretch at a time.
-qsizetype NumberField::characterStep(qsizetype position, bool forward) const {
-  // The stretch: far ahead in the step's direction, a little behind it.
-  const qsizetype before = forward ? kCharacterContext : kLaidOutUnits;
-  const qsizetype after = forward ? kLaidOutUnits : kCharacterContext;
-  const qsizetype from = codePointStart(std::max<qsizetype>(0, position - before));
-  qsizetype to = std::min(text_.size(), position + after);
-  if (to < text_.size()) to = codePointStart(to);
-  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text_.constData() + from, to - from);
-  finder.setPosition(position - from);
-  const qsizetype found = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
-  if (found < 0) return forward ? to : from;
-  return from + found;
-}
-
-qsizetype NumberField::nextCharacter(qsizetype position) const {
-  return position >= text_.size() ? text_.size() : characterStep(position, true);
-}
-
-qsizetype NumberField::previousCharacter(qsizetype position) const {
-  return position <= 0 ? 0 : characterStep(position, false);
-}
-
-bool NumberField::atWordSeparator(qsizetype position) const {
-  switch (text_.at(position).unicode()) {
-    case u'.':
-    case u',':
-    case u'?':
-    case u'!':
-    case u'@':
-    case u'#':
-    case u'$':
-    case u':':
-    case u';':
-    case u'-':
-    case u'<':
-    case u'>':
-    case u'[':
-    case u']':
-    case u'(':
-    case u')':
-    case u'{':
-    case u'}':
-    case u'=':
-    case u'/':
-    case u'+':
-    case u'%':
-    case u'&':
-    case u'^':
-    case u'*':
-    case u'\'':
-    case u'"':
-    case u'`':
-    case u'~':
-    case u'|':
-    case u'\\':
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool NumberField::isSpaceAt(qsizetype position) const {
-  return text_.at(position).isSpace();
-}
-
-// Words as Qt's line editor steps over them: a run of separators (".",
-// "-", ...) or of other characters, then the spaces after it.
-qsizetype NumberField::nextWord(qsizetype position) const {
-  const qsizetype size = text_.size();
-  if (position >= size) return size;
-  if (atWordSeparator(position)) {
-    while (++position < size && atWordSeparator(position)) {
-    }
-  } else {
-    while (position < size && !isSpaceAt(position) && !atWordSeparator(position)) ++position;
-  }
-  while (position < size && isSpaceAt(position)) ++position;
-  return position;
-}
-
-qsizetype NumberField::previousWord(qsizetype position) const {
-  if (position <= 0) return 0;
-  while (position > 0 && isSpaceAt(position - 1)) --position;
-  if (position > 0 && atWordSeparator(position - 1)) {
-    while (--position > 0 && atWordSeparator(position - 1)) {
-    }
-  } else {
-    while (position > 0 && !isSpaceAt(position - 1) && !atWordSeparator(position - 1)) --position;
-  }
-  return position;
+  replaceSelection(text, edit::EditKind::Typing);
 }
 
 // --- Edits ----------------------------------------------------------------------
 
-void NumberField::replace(qsizetype position, qsizetype length, const QString& inserted, EditKind kind) {
-  const QString removed = text_.mid(position, length);
-  if (removed.isEmpty() && inserted.isEmpty()) return;
-  const qsizetype oldCursor = cursor_;
-  const bool hadSelection = hasSelectedText();
-
-  if (kind == EditKind::History) {
-    // An undo or redo: the caller keeps the history.
-  } else if (removed.size() + inserted.size() > kLargestUndoableEdit) {
-    undo_.clear();
-    redo_.clear();
-    kind = EditKind::Other;
-  } else {
-    redo_.clear();
-    // Characters typed one after another are undone together, and so are
-    // characters deleted one after another.
-    bool merged = false;
-    if (kind != EditKind::Other && kind == lastKind_ && !undo_.empty()) {
-      Edit& last = undo_.back();
-      if (kind == EditKind::Typing && removed.isEmpty() && last.position + last.inserted.size() == position) {
-        last.inserted += inserted;
-        merged = true;
-      } else if (kind == EditKind::Deleting && inserted.isEmpty() && last.inserted.isEmpty()) {
-        if (position + length == last.position) {
-          last.position = position;
-          last.removed.prepend(removed);
-          merged = true;
-        } else if (position == last.position) {
-          last.removed += removed;
-          merged = true;
-        }
-      }
-    }
-    if (!merged) undo_.push_back(Edit{position, removed, inserted, cursor_, anchor_});
-  }
-  lastKind_ = kind;
-
-  text_.replace(position, length, inserted);
-  direction_ = text_.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
-  forgetLayout();
-  cursor_ = anchor_ = position + inserted.size();
-  scrollToCursor();
-  restartBlink();
-  update();
-  notifyTextChange(position, removed, inserted);
-  if (oldCursor != cursor_) emit cursorPositionChanged(static_cast<int>(oldCursor), cursorPosition());
-  if (hadSelection) emit selectionChanged();
-  emit textChanged(text_);
-  emit textEdited(text_);
+void NumberField::replaceSelection(const QString& text, edit::EditKind kind) {
+  const Before old = before();
+  model_.replaceSelection(ModelView(text), kind);
+  changed(old);
 }
 
-void NumberField::removeSelection(EditKind kind) {
-  if (!hasSelectedText()) return;
-  replace(std::min(cursor_, anchor_), std::abs(cursor_ - anchor_), QString(), kind);
-}
-
-void NumberField::backspace() {
-  if (hasSelectedText()) {
-    removeSelection(EditKind::Deleting);
-  } else if (cursor_ > 0) {
-    // One code point back, as Qt's line editor does, so that a character
-    // built of a base and marks loses its last mark first.
-    const qsizetype from = codePointStart(cursor_ - 1);
-    replace(from, cursor_ - from, QString(), EditKind::Deleting);
-  }
-}
-
-void NumberField::deleteForward() {
-  if (hasSelectedText()) {
-    removeSelection(EditKind::Deleting);
-  } else if (cursor_ < text_.size()) {
-    replace(cursor_, nextCharacter(cursor_) - cursor_, QString(), EditKind::Deleting);
-  }
+void NumberField::removeSelection(edit::EditKind kind) {
+  const Before old = before();
+  model_.removeSelection(kind);
+  changed(old);
 }
 
 void NumberField::undo() {
-  if (undo_.empty()) return;
-  Edit edit = std::move(undo_.back());
-  undo_.pop_back();
-  replace(edit.position, edit.inserted.size(), edit.removed, EditKind::History);
-  setCursorAndAnchor(edit.cursorBefore, edit.anchorBefore);
-  redo_.push_back(std::move(edit));
+  const Before old = before();
+  model_.undo();
+  changed(old);
 }
 
 void NumberField::redo() {
-  if (redo_.empty()) return;
-  Edit edit = std::move(redo_.back());
-  redo_.pop_back();
-  replace(edit.position, edit.removed.size(), edit.inserted, EditKind::History);
-  undo_.push_back(std::move(edit));
+  const Before old = before();
+  model_.redo();
+  changed(old);
 }
 
 void NumberField::cut() {
   if (!hasSelectedText()) return;
   copy();
-  removeSelection(EditKind::Other);
+  removeSelection(edit::EditKind::Other);
 }
 
 void NumberField::copy() const {
@@ -410,53 +243,68 @@ void NumberField::pasteFrom(QClipboard::Mode mode) {
   // Read once: each read asks the clipboard's owner again, and one that
   // never answers costs Qt's whole time-out each time.
   const QString pasted = QGuiApplication::clipboard()->text(mode);
-  if (pasted.isEmpty() && !hasSelectedText()) return;
-  replace(std::min(cursor_, anchor_), std::abs(cursor_ - anchor_), pasted, EditKind::Other);
+  replaceSelection(pasted, edit::EditKind::Other);
 }
 
 // --- The caret and the selection --------------------------------------------------
 
 void NumberField::setCursorAndAnchor(qsizetype cursor, qsizetype anchor) {
-  cursor = std::clamp<qsizetype>(cursor, 0, text_.size());
-  anchor = std::clamp<qsizetype>(anchor, 0, text_.size());
-  lastKind_ = EditKind::Other;
-  if (cursor == cursor_ && anchor == anchor_) return;
-  const qsizetype oldCursor = cursor_;
+  const Before old = before();
+  model_.select(cursor, anchor);
+  changed(old);
+}
+
+void NumberField::moveCursor(qsizetype position, bool select) {
+  setCursorAndAnchor(position, select ? model_.anchor() : position);
+}
+
+NumberField::Before NumberField::before() {
+  model_.keepChangeTexts(QAccessible::isActive());
+  return {model_.cursor(), model_.anchor()};
+}
+
+void NumberField::changed(const Before& old, bool byUser) {
+  const std::vector<edit::TextChange> changes = model_.takeChanges();
+  const qsizetype cursor = model_.cursor();
+  const qsizetype anchor = model_.anchor();
+  const bool textEditedNow = !changes.empty();
+  if (!textEditedNow && cursor == old.cursor && anchor == old.anchor) return;
+  const bool hadSelection = old.cursor != old.anchor;
   const bool selectionMoved =
-      (cursor_ != anchor_ || cursor != anchor) && (std::min(cursor, anchor) != std::min(cursor_, anchor_) ||
-                                                   std::max(cursor, anchor) != std::max(cursor_, anchor_));
-  cursor_ = cursor;
-  anchor_ = anchor;
+      (hadSelection || cursor != anchor) && (std::min(cursor, anchor) != std::min(old.cursor, old.anchor) ||
+                                             std::max(cursor, anchor) != std::max(old.cursor, old.anchor));
+  if (textEditedNow) {
+    textCopy_ = QString();
+    textCopyValid_ = false;
+    direction_ = QStringView(model_.text()).isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    forgetLayout();
+  }
   scrollToCursor();
   restartBlink();
   update();
+  for (const edit::TextChange& change : changes) notifyTextChange(change);
   if (QAccessible::isActive()) {
-    QAccessibleTextCursorEvent moved(this, static_cast<int>(cursor_));
+    QAccessibleTextCursorEvent moved(this, static_cast<int>(cursor));
     QAccessible::updateAccessibility(&moved);
     if (selectionMoved) {
-      QAccessibleTextSelectionEvent selected(this, static_cast<int>(std::min(cursor_, anchor_)),
-                                             static_cast<int>(std::max(cursor_, anchor_)));
+      QAccessibleTextSelectionEvent selected(this, static_cast<int>(std::min(cursor, anchor)),
+                                             static_cast<int>(std::max(cursor, anchor)));
       QAccessible::updateAccessibility(&selected);
     }
   }
   // Every new selection, by keys, mouse or focus, becomes X11's primary
   // selection, as in Qt's line editor.
   if (selectionMoved) copyToSelection();
-  if (oldCursor != cursor_) emit cursorPositionChanged(static_cast<int>(oldCursor), cursorPosition());
+  if (old.cursor != cursor) emit cursorPositionChanged(static_cast<int>(old.cursor), cursorPosition());
   if (selectionMoved) emit selectionChanged();
-}
-
-void NumberField::moveCursor(qsizetype position, bool select) {
-  setCursorAndAnchor(position, select ? anchor_ : position);
-}
-
-void NumberField::selectWordAt(qsizetype position) {
-  // The word under the position, without the spaces after it.
-  const qsizetype next = std::min(position + 1, text_.size());
-  const qsizetype start = previousWord(next);
-  qsizetype end = nextWord(start);
-  while (end > position && end > start && isSpaceAt(end - 1)) --end;
-  setCursorAndAnchor(end, start);
+  // The text is copied out of the model only for a signal that someone
+  // receives.
+  if (textEditedNow && isSignalConnected(QMetaMethod::fromSignal(&NumberField::textChanged))) {
+    emit textChanged(text());
+  }
+  if (textEditedNow && byUser && isSignalConnected(QMetaMethod::fromSignal(&NumberField::textEdited))) {
+    emit textEdited(text());
+  }
 }
 
 QRect NumberField::textRect() const {
@@ -486,9 +334,10 @@ void NumberField::initStyleOption(QStyleOptionFrame* option) const {
 // right of it to the right edge, and a text that ends inside the view is
 // drawn against its right edge while more of it lies to the left.
 void NumberField::scrollToCursor() {
-  const qsizetype size = text_.size();
+  const qsizetype size = model_.size();
+  const qsizetype cursor = model_.cursor();
   const qreal width = textRect().width();
-  firstShown_ = codePointStart(std::clamp<qsizetype>(firstShown_, 0, size));
+  firstShown_ = model_.codePointStart(std::clamp<qsizetype>(firstShown_, 0, size));
 
   // Scrolls so that `position` sits at the view's right edge. A piece laid
   // out from further back finds the first character to show; the shift is
@@ -521,19 +370,19 @@ void NumberField::scrollToCursor() {
     }
   }
   if (shift_ < 0) shift_ = 0;
-  if (cursor_ < firstShown_ || (cursor_ == firstShown_ && shift_ > 0)) {
-    firstShown_ = cursor_;
+  if (cursor < firstShown_ || (cursor == firstShown_ && shift_ > 0)) {
+    firstShown_ = cursor;
     shift_ = 0;
     return;
   }
-  if (cursor_ - firstShown_ > kLaidOutUnits - kPastCaret) {
-    alignRight(cursor_);
+  if (cursor - firstShown_ > kLaidOutUnits - kPastCaret) {
+    alignRight(cursor);
     return;
   }
   const Piece& shown = shownPiece(true);
-  const qreal caretX = shown.xOf(cursor_ + preeditCursor_) - shift_;
+  const qreal caretX = shown.xOf(cursor + model_.preeditCaret()) - shift_;
   if (caretX >= width) {
-    alignRight(cursor_);
+    alignRight(cursor);
     return;
   }
   const qsizetype shownEnd = shown.start + shown.layout->text().size();
@@ -554,14 +403,14 @@ int NumberField::cursorPositionAt(const QPoint& point) const {
     return static_cast<int>(std::clamp<qsizetype>(at, 0, firstShown_));
   }
   const Piece& shown = shownPiece(false);
-  return static_cast<int>(std::clamp<qsizetype>(shown.positionAt(x), 0, text_.size()));
+  return static_cast<int>(std::clamp<qsizetype>(shown.positionAt(x), 0, model_.size()));
 }
 
 QRect NumberField::cursorRect() const {
   const QRect view = textRect();
   const Piece& shown = shownPiece(true);
   const int width = style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);
-  const qreal x = shown.xOf(cursor_ + preeditCursor_) - shift_;
+  const qreal x = shown.xOf(model_.cursor() + model_.preeditCaret()) - shift_;
   return QRect(view.x() + static_cast<int>(x) - 1, textTop(), width + 2, fontMetrics().height());
 }
 
@@ -571,7 +420,7 @@ QRect NumberField::characterRect(int position) const {
   if (position < shown.start || position >= end) return QRect();
   const QRect view = textRect();
   const qreal left = shown.xOf(position) - shift_;
-  const qreal right = shown.xOf(nextCharacter(position)) - shift_;
+  const qreal right = shown.xOf(model_.nextCharacter(position)) - shift_;
   return QRect(view.x() + static_cast<int>(left), textTop(), std::max(1, static_cast<int>(right - left)),
                fontMetrics().height());
 }
@@ -579,7 +428,7 @@ QRect NumberField::characterRect(int position) const {
 // --- Painting ---------------------------------------------------------------------
 
 bool NumberField::caretShown() const {
-  if (!hasFocus() || !caretLit_ || caretHidden_) return false;
+  if (!hasFocus() || !caretLit_ || model_.caretHidden()) return false;
   if (!hasSelectedText()) return true;
   QStyleOptionFrame panel;
   initStyleOption(&panel);
@@ -611,8 +460,8 @@ void NumberField::paintEvent(QPaintEvent*) {
   QList<QTextLayout::FormatRange> selections;
   if (hasSelectedText()) {
     const qsizetype length = shown.layout->text().size();
-    const qsizetype from = std::clamp<qsizetype>(std::min(cursor_, anchor_) - shown.start, 0, length);
-    const qsizetype to = std::clamp<qsizetype>(std::max(cursor_, anchor_) - shown.start, 0, length);
+    const qsizetype from = std::clamp<qsizetype>(model_.selectionStart() - shown.start, 0, length);
+    const qsizetype to = std::clamp<qsizetype>(model_.selectionEnd() - shown.start, 0, length);
     if (to > from) {
       QTextLayout::FormatRange selection;
       selection.start = static_cast<int>(from);
@@ -627,8 +476,9 @@ void NumberField::paintEvent(QPaintEvent*) {
 
   const int caretWidth = style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);
   const qsizetype shownEnd = shown.start + shown.layout->text().size();
-  if (caretShown() && cursor_ >= shown.start && cursor_ <= shownEnd) {
-    shown.layout->drawCursor(&painter, origin, static_cast<int>(cursor_ - shown.start) + preeditCursor_,
+  const qsizetype cursor = model_.cursor();
+  if (caretShown() && cursor >= shown.start && cursor <= shownEnd) {
+    shown.layout->drawCursor(&painter, origin, static_cast<int>(cursor - shown.start + model_.preeditCaret()),
                              caretWidth);
   }
   if (dropPosition_ >= shown.start && dropPosition_ <= shownEnd) {
@@ -693,43 +543,47 @@ NumberField::KeyAction NumberField::keyAction(const QKeyEvent& event) {
       {QKeySequence::Cut, [](NumberField& f) { f.cut(); }},
       {QKeySequence::DeleteStartOfWord,
        [](NumberField& f) {
-         if (!f.hasSelectedText()) f.moveCursor(f.previousWord(f.cursor_), true);
-         f.removeSelection(EditKind::Other);
+         if (!f.hasSelectedText()) f.moveCursor(f.model_.previousWord(f.model_.cursor()), true);
+         f.removeSelection(edit::EditKind::Other);
        }},
       {QKeySequence::DeleteEndOfWord,
        [](NumberField& f) {
-         if (!f.hasSelectedText()) f.moveCursor(f.nextWord(f.cursor_), true);
-         f.removeSelection(EditKind::Other);
+         if (!f.hasSelectedText()) f.moveCursor(f.model_.nextWord(f.model_.cursor()), true);
+         f.removeSelection(edit::EditKind::Other);
        }},
-      {QKeySequence::Delete, [](NumberField& f) { f.deleteForward(); }},
+      {QKeySequence::Delete,
+       [](NumberField& f) { f.apply([](edit::LineEditModel& m) { m.deleteForward(); }); }},
       {QKeySequence::MoveToStartOfLine, [](NumberField& f) { f.moveCursor(0, false); }},
       {QKeySequence::MoveToStartOfBlock, [](NumberField& f) { f.moveCursor(0, false); }},
-      {QKeySequence::MoveToEndOfLine, [](NumberField& f) { f.moveCursor(f.text_.size(), false); }},
-      {QKeySequence::MoveToEndOfBlock, [](NumberField& f) { f.moveCursor(f.text_.size(), false); }},
+      {QKeySequence::MoveToEndOfLine, [](NumberField& f) { f.moveCursor(f.model_.size(), false); }},
+      {QKeySequence::MoveToEndOfBlock, [](NumberField& f) { f.moveCursor(f.model_.size(), false); }},
       {QKeySequence::SelectStartOfLine, [](NumberField& f) { f.moveCursor(0, true); }},
       {QKeySequence::SelectStartOfBlock, [](NumberField& f) { f.moveCursor(0, true); }},
-      {QKeySequence::SelectEndOfLine, [](NumberField& f) { f.moveCursor(f.text_.size(), true); }},
-      {QKeySequence::SelectEndOfBlock, [](NumberField& f) { f.moveCursor(f.text_.size(), true); }},
+      {QKeySequence::SelectEndOfLine, [](NumberField& f) { f.moveCursor(f.model_.size(), true); }},
+      {QKeySequence::SelectEndOfBlock, [](NumberField& f) { f.moveCursor(f.model_.size(), true); }},
       {QKeySequence::MoveToNextChar,
        [](NumberField& f) {
          // With a selection, Right goes to its end and Left to its start.
-         f.moveCursor(f.hasSelectedText() ? std::max(f.cursor_, f.anchor_) : f.nextCharacter(f.cursor_),
-                      false);
+         const edit::LineEditModel& m = f.model_;
+         f.moveCursor(m.hasSelection() ? m.selectionEnd() : m.nextCharacter(m.cursor()), false);
        }},
       {QKeySequence::MoveToPreviousChar,
        [](NumberField& f) {
-         f.moveCursor(f.hasSelectedText() ? std::min(f.cursor_, f.anchor_) : f.previousCharacter(f.cursor_),
-                      false);
+         const edit::LineEditModel& m = f.model_;
+         f.moveCursor(m.hasSelection() ? m.selectionStart() : m.previousCharacter(m.cursor()), false);
        }},
-      {QKeySequence::SelectNextChar, [](NumberField& f) { f.moveCursor(f.nextCharacter(f.cursor_), true); }},
+      {QKeySequence::SelectNextChar,
+       [](NumberField& f) { f.moveCursor(f.model_.nextCharacter(f.model_.cursor()), true); }},
       {QKeySequence::SelectPreviousChar,
-       [](NumberField& f) { f.moveCursor(f.previousCharacter(f.cursor_), true); }},
-      {QKeySequence::MoveToNextWord, [](NumberField& f) { f.moveCursor(f.nextWord(f.cursor_), false); }},
+       [](NumberField& f) { f.moveCursor(f.model_.previousCharacter(f.model_.cursor()), true); }},
+      {QKeySequence::MoveToNextWord,
+       [](NumberField& f) { f.moveCursor(f.model_.nextWord(f.model_.cursor()), false); }},
       {QKeySequence::MoveToPreviousWord,
-       [](NumberField& f) { f.moveCursor(f.previousWord(f.cursor_), false); }},
-      {QKeySequence::SelectNextWord, [](NumberField& f) { f.moveCursor(f.nextWord(f.cursor_), true); }},
+       [](NumberField& f) { f.moveCursor(f.model_.previousWord(f.model_.cursor()), false); }},
+      {QKeySequence::SelectNextWord,
+       [](NumberField& f) { f.moveCursor(f.model_.nextWord(f.model_.cursor()), true); }},
       {QKeySequence::SelectPreviousWord,
-       [](NumberField& f) { f.moveCursor(f.previousWord(f.cursor_), true); }},
+       [](NumberField& f) { f.moveCursor(f.model_.previousWord(f.model_.cursor()), true); }},
   };
   for (const Binding& binding : kBindings) {
     if (event.matches(binding.key)) return binding.act;
@@ -747,7 +601,7 @@ void NumberField::keyPressEvent(QKeyEvent* event) {
   // Backspace with any modifier but Ctrl (Alt+Backspace on X11, for one)
   // deletes a character, as in Qt's line editor.
   if (event->key() == Qt::Key_Backspace && !(mods & Qt::ControlModifier)) {
-    backspace();
+    apply([](edit::LineEditModel& m) { m.backspace(); });
     event->accept();
     return;
   }
@@ -766,40 +620,32 @@ void NumberField::keyPressEvent(QKeyEvent* event) {
 }
 
 void NumberField::inputMethodEvent(QInputMethodEvent* event) {
-  // As in Qt's line editor: any input (a commit, a new preedit, a
-  // replacement) first replaces the selection; the commit then replaces the
-  // stretch that the event names around the caret, and the caret ends
-  // after it.
-  const QString& commit = event->commitString();
-  const bool input =
-      !commit.isEmpty() || event->preeditString() != preedit_ || event->replacementLength() > 0;
-  if (input) removeSelection(EditKind::Other);
-  if (!commit.isEmpty() || event->replacementLength() > 0) {
-    const qsizetype from = std::clamp<qsizetype>(cursor_ + event->replacementStart(), 0, text_.size());
-    const qsizetype to = std::clamp<qsizetype>(from + event->replacementLength(), from, text_.size());
-    replace(from, to - from, commit, EditKind::Typing);
-  }
-  for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
-    if (attribute.type == QInputMethodEvent::Selection) {
-      setSelection(attribute.start, attribute.length);
-    }
-  }
-  // The preedit shows at the caret, with its own caret at its end unless
-  // the event puts it elsewhere or hides it (a Cursor attribute of length 0).
-  preedit_ = event->preeditString();
-  preeditCursor_ = static_cast<int>(preedit_.size());
-  caretHidden_ = false;
+  // The event's attributes read out for the model, which applies them as
+  // Qt's line editor does.
+  edit::InputMethodInput input;
+  input.commit = ToModel(event->commitString());
+  input.replacementStart = event->replacementStart();
+  input.replacementLength = event->replacementLength();
+  input.preedit = ToModel(event->preeditString());
   preeditFormats_.clear();
   for (const QInputMethodEvent::Attribute& attribute : event->attributes()) {
-    if (attribute.type == QInputMethodEvent::Cursor) {
-      preeditCursor_ = std::clamp(attribute.start, 0, static_cast<int>(preedit_.size()));
-      caretHidden_ = attribute.length == 0;
+    if (attribute.type == QInputMethodEvent::Selection) {
+      input.selection = edit::InputMethodInput::Selection{attribute.start, attribute.length};
+    } else if (attribute.type == QInputMethodEvent::Cursor) {
+      // A length of 0 hides the caret.
+      input.preeditCaret = attribute.start;
+      input.caretHidden = attribute.length == 0;
     } else if (attribute.type == QInputMethodEvent::TextFormat) {
       const QTextCharFormat format = qvariant_cast<QTextFormat>(attribute.value).toCharFormat();
       if (format.isValid()) preeditFormats_.append({attribute.start, attribute.length, format});
     }
   }
+  const Before old = before();
+  model_.inputMethod(input);
   forgetLayout();
+  changed(old);
+  // A new preedit alone changes neither text nor caret, and is shown all
+  // the same.
   scrollToCursor();
   restartBlink();
   update();
@@ -808,8 +654,13 @@ void NumberField::inputMethodEvent(QInputMethodEvent* event) {
 
 QVariant NumberField::inputMethodQuery(Qt::InputMethodQuery query) const {
   // An input method sees the text around the caret, not a text of megabytes.
-  const qsizetype from = codePointStart(std::max<qsizetype>(0, cursor_ - kLaidOutUnits));
-  const qsizetype to = codePointStart(std::min(text_.size(), cursor_ + kLaidOutUnits));
+  const qsizetype cursor = model_.cursor();
+  const qsizetype anchor = model_.anchor();
+  const qsizetype from = model_.codePointStart(std::max<qsizetype>(0, cursor - kLaidOutUnits));
+  const qsizetype to = model_.codePointStart(std::min<qsizetype>(model_.size(), cursor + kLaidOutUnits));
+  const auto part = [this](qsizetype start, qsizetype end) {
+    return FromModel(std::u16string_view(model_.text()).substr(start, end - start));
+  };
   switch (query) {
     case Qt::ImEnabled:
       return isEnabled();
@@ -817,25 +668,24 @@ QVariant NumberField::inputMethodQuery(Qt::InputMethodQuery query) const {
       return cursorRect();
     case Qt::ImAnchorRectangle: {
       // The anchor's left edge, where its character shows.
-      const QRect anchor = characterRect(static_cast<int>(anchor_));
-      return anchor.isNull() ? cursorRect() : QRect(anchor.left(), anchor.top(), 1, anchor.height());
+      const QRect shown = characterRect(static_cast<int>(anchor));
+      return shown.isNull() ? cursorRect() : QRect(shown.left(), shown.top(), 1, shown.height());
     }
     case Qt::ImFont:
       return font();
     case Qt::ImCursorPosition:
-      return static_cast<int>(cursor_ - from);
+      return static_cast<int>(cursor - from);
     case Qt::ImAnchorPosition:
-      return static_cast<int>(std::clamp(anchor_, from, to) - from);
+      return static_cast<int>(std::clamp(anchor, from, to) - from);
     case Qt::ImSurroundingText:
-      return text_.mid(from, to - from);
+      return part(from, to);
     case Qt::ImTextBeforeCursor:
-      return text_.mid(from, cursor_ - from);
+      return part(from, cursor);
     case Qt::ImTextAfterCursor:
-      return text_.mid(cursor_, to - cursor_);
+      return part(cursor, to);
     case Qt::ImCurrentSelection: {
-      const qsizetype start = std::clamp(std::min(cursor_, anchor_), from, to);
-      const qsizetype end = std::clamp(std::max(cursor_, anchor_), from, to);
-      return text_.mid(start, end - start);
+      return part(std::clamp<qsizetype>(model_.selectionStart(), from, to),
+                  std::clamp<qsizetype>(model_.selectionEnd(), from, to));
     }
     case Qt::ImMaximumTextLength:
       return QVariant();
@@ -870,8 +720,8 @@ void NumberField::mousePressEvent(QMouseEvent* event) {
   }
   tripleClickArmed_ = false;
   pressPoint_ = point;
-  const qsizetype start = std::min(cursor_, anchor_);
-  const qsizetype end = std::max(cursor_, anchor_);
+  const qsizetype start = model_.selectionStart();
+  const qsizetype end = model_.selectionEnd();
   if (dragEnabled_ && !shift && hasSelectedText() && position >= start && position < end) {
     dragPending_ = true;  // a move far enough drags the selection
     return;
@@ -918,7 +768,8 @@ void NumberField::mouseReleaseEvent(QMouseEvent* event) {
 
 void NumberField::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  selectWordAt(cursorPositionAt(event->position().toPoint()));
+  const qsizetype position = cursorPositionAt(event->position().toPoint());
+  apply([position](edit::LineEditModel& m) { m.selectWordAt(position); });
   tripleClickArmed_ = true;
   doubleClickTime_ = event->timestamp();
   doubleClickPoint_ = event->position().toPoint();
@@ -959,10 +810,11 @@ QMenu* NumberField::createStandardContextMenu() {
   add(QT_TRANSLATE_NOOP("QLineEdit", "&Paste"), QKeySequence::Paste, "edit-paste",
       clipboard != nullptr && clipboard->hasText(), [this] { paste(); });
   add(QT_TRANSLATE_NOOP("QLineEdit", "Delete"), QKeySequence::UnknownKey, "edit-delete", hasSelectedText(),
-      [this] { removeSelection(EditKind::Other); });
+      [this] { removeSelection(edit::EditKind::Other); });
   menu->addSeparator();
   add(QT_TRANSLATE_NOOP("QLineEdit", "Select All"), QKeySequence::SelectAll, "edit-select-all",
-      !text_.isEmpty() && std::abs(cursor_ - anchor_) != text_.size(), [this] { selectAll(); });
+      model_.size() > 0 && model_.selectionEnd() - model_.selectionStart() != model_.size(),
+      [this] { selectAll(); });
   return menu;
 }
 
@@ -985,7 +837,7 @@ void NumberField::startDrag() {
   const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction);
   if (self == nullptr) return;
   if (action == Qt::MoveAction && running != nullptr && running->target() != this) {
-    removeSelection(EditKind::Other);
+    removeSelection(edit::EditKind::Other);
   }
 }
 
@@ -1020,15 +872,15 @@ void NumberField::dropEvent(QDropEvent* event) {
   if (event->source() == this) {
     // Moving or copying the field's own selection within it: as one edit,
     // the dropped text selected after it.
-    const qsizetype start = std::min(cursor_, anchor_);
-    const qsizetype end = std::max(cursor_, anchor_);
+    const qsizetype start = model_.selectionStart();
+    const qsizetype end = model_.selectionEnd();
     if (at >= start && at <= end) {
       event->ignore();
       return;
     }
     const bool move =
         (event->possibleActions() & Qt::MoveAction) != 0 && !(event->modifiers() & Qt::ControlModifier);
-    QString edited = text_;
+    QString edited = text();
     if (move) {
       edited.remove(start, end - start);
       if (at > end) at -= end - start;
@@ -1038,15 +890,18 @@ void NumberField::dropEvent(QDropEvent* event) {
     const qsizetype from = std::min(start, at);
     const qsizetype oldTo = std::max(end, at + (move ? end - start : 0));
     const qsizetype newTo = oldTo + (move ? 0 : dropped.size());
-    replace(from, oldTo - from, edited.mid(from, newTo - from), EditKind::Other);
-    setSelection(static_cast<int>(at), static_cast<int>(dropped.size()));
+    const QString replacement = edited.mid(from, newTo - from);
+    apply([&](edit::LineEditModel& m) {
+      m.replace(from, oldTo - from, ModelView(replacement), edit::EditKind::Other);
+      m.setSelection(at, dropped.size());
+    });
     event->setDropAction(move ? Qt::MoveAction : Qt::CopyAction);
     event->accept();
     return;
   }
   // A drop from elsewhere goes in at the drop point.
   setCursorAndAnchor(at, at);
-  replace(at, 0, dropped, EditKind::Other);
+  apply([&](edit::LineEditModel& m) { m.replace(at, 0, ModelView(dropped), edit::EditKind::Other); });
   event->acceptProposedAction();
 }
 
@@ -1063,7 +918,7 @@ void NumberField::focusOutEvent(QFocusEvent* event) {
   // another window or a popup keeps it.
   const Qt::FocusReason reason = event->reason();
   if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) deselect();
-  if (!preedit_.isEmpty()) QGuiApplication::inputMethod()->commit();
+  if (!model_.preedit().empty()) QGuiApplication::inputMethod()->commit();
   blink_.stop();
   update();
   QWidget::focusOutEvent(event);
@@ -1077,9 +932,10 @@ void NumberField::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
-void NumberField::notifyTextChange(qsizetype position, const QString& removed, const QString& inserted) {
+void NumberField::notifyTextChange(const edit::TextChange& change) {
   if (!QAccessible::isActive()) return;
-  QAccessibleTextUpdateEvent changed(this, static_cast<int>(position), removed, inserted);
+  QAccessibleTextUpdateEvent changed(this, static_cast<int>(change.position), FromModel(change.removed),
+                                     FromModel(change.inserted));
   QAccessible::updateAccessibility(&changed);
 }
 

@@ -7,6 +7,13 @@
 // pasted million characters kept the window busy for seconds per key; this
 // field lays out only the few hundred characters around what it shows.
 //
+// The editing state (text, caret, selection, undo, the input method's
+// preedit, the steps by character and word) is an edit model of its own
+// with no Qt in it (ui/edit_model/line_edit_model.hpp); this widget turns
+// events into the model's calls, tells Qt and screen readers what changed,
+// and draws the model from a laid-out piece of the text that it keeps until
+// the text, the preedit, the font or the first shown character changes.
+//
 // It offers what a user of a single-line edit expects: the caret and
 // selection by keys and mouse, the clipboard (and X11's primary selection),
 // undo and redo, the context menu, drops (and drags, when enabled), input
@@ -29,6 +36,9 @@
 //   focus by calling selectAll, and that selection should reach it.
 // - An edit larger than kLargestUndoableEdit clears the undo history rather
 //   than keeping it (memory); QLineEdit keeps every step.
+// - A character longer than edit::LineEditModel::kStepStretch code units
+//   (thousands of combining marks on one base) is stepped over in parts:
+//   grapheme boundaries are looked for only that far around the caret.
 // - No input mask, validator, echo mode, completer, read-only mode,
 //   placeholder or clear button: the window uses none of them.
 
@@ -39,7 +49,8 @@
 #include <QTextLayout>
 #include <QWidget>
 #include <memory>
-#include <vector>
+
+#include "ui/edit_model/line_edit_model.hpp"
 
 class QKeyEvent;
 class QMenu;
@@ -58,7 +69,7 @@ class NumberField : public QWidget {
   // characters than this together is applied without an undo step, and the
   // undo history starts again after it: a history that held every large
   // paste grew by megabytes a round and never gave them back.
-  static constexpr qsizetype kLargestUndoableEdit = 10000;
+  static constexpr qsizetype kLargestUndoableEdit = edit::LineEditModel::kLargestUndoableEdit;
 
   // Code units laid out at a time: the field shows a dozen characters, so
   // this covers the view many times over.
@@ -69,19 +80,19 @@ class NumberField : public QWidget {
   bool dragEnabled() const { return dragEnabled_; }
   void setDragEnabled(bool enabled) { dragEnabled_ = enabled; }
 
-  QString text() const { return text_; }
+  QString text() const;
   // A new text, with the caret at its end and no undo history.
   void setText(const QString& text);
   void clear() { setText(QString()); }
 
-  int cursorPosition() const { return static_cast<int>(cursor_); }
+  int cursorPosition() const { return static_cast<int>(model_.cursor()); }
   // A position inside a surrogate pair moves to the pair's start; this and
   // setSelection never split a pair.
   void setCursorPosition(int position);
   // The character position under a point in the field's coordinates.
   int cursorPositionAt(const QPoint& point) const;
 
-  bool hasSelectedText() const { return cursor_ != anchor_; }
+  bool hasSelectedText() const { return model_.hasSelection(); }
   QString selectedText() const;
   // The selection's first position, or -1 with nothing selected.
   int selectionStart() const;
@@ -93,8 +104,8 @@ class NumberField : public QWidget {
   // Replaces the selection (or inserts at the caret) as typed text does.
   void insert(const QString& text);
 
-  bool isUndoAvailable() const { return !undo_.empty(); }
-  bool isRedoAvailable() const { return !redo_.empty(); }
+  bool isUndoAvailable() const { return model_.canUndo(); }
+  bool isRedoAvailable() const { return model_.canRedo(); }
   void undo();
   void redo();
   void cut();
@@ -143,18 +154,6 @@ class NumberField : public QWidget {
   void timerEvent(QTimerEvent* event) override;
 
  private:
-  // One undoable edit: at `position`, `removed` gave way to `inserted`.
-  struct Edit {
-    qsizetype position = 0;
-    QString removed;
-    QString inserted;
-    qsizetype cursorBefore = 0;
-    qsizetype anchorBefore = 0;
-  };
-  // Typed and deleted characters merge into the edit before them; an undo
-  // or redo leaves the history to its caller.
-  enum class EditKind { Other, Typing, Deleting, History };
-
   // A piece of the text laid out as one line, `start` being the position
   // of its first character.
   struct Piece {
@@ -177,25 +176,31 @@ class NumberField : public QWidget {
   using KeyAction = void (*)(NumberField&);
   static KeyAction keyAction(const QKeyEvent& event);
 
-  // Character and word steps, as Qt's line editor takes them.
-  qsizetype characterStep(qsizetype position, bool forward) const;
-  qsizetype nextCharacter(qsizetype position) const;
-  qsizetype previousCharacter(qsizetype position) const;
-  qsizetype nextWord(qsizetype position) const;
-  qsizetype previousWord(qsizetype position) const;
-  bool atWordSeparator(qsizetype position) const;
-  bool isSpaceAt(qsizetype position) const;
-  qsizetype codePointStart(qsizetype position) const;
-
-  // The one way the text changes: replaces `length` characters at
-  // `position` and leaves the caret after the inserted text.
-  void replace(qsizetype position, qsizetype length, const QString& inserted, EditKind kind);
-  void removeSelection(EditKind kind);
-  void backspace();
-  void deleteForward();
+  // The caret and anchor before a change of the model, which `changed`
+  // compares with after it.
+  struct Before {
+    qsizetype cursor;
+    qsizetype anchor;
+  };
+  // Also tells the model whether to keep the texts of its changes: only
+  // while a screen reader listens.
+  Before before();
+  // After the model changed: the layout, the scrolling and the caret's blink
+  // follow it, screen readers and X11's primary selection hear of it, and
+  // the signals go out (textEdited when `byUser`).
+  void changed(const Before& old, bool byUser = true);
+  template <class Op>
+  void apply(Op op) {
+    const Before old = before();
+    op(model_);
+    changed(old);
+  }
+  // The model's calls that the gestures and the menu make, each followed by
+  // `changed`.
   void moveCursor(qsizetype position, bool select);
   void setCursorAndAnchor(qsizetype cursor, qsizetype anchor);
-  void selectWordAt(qsizetype position);
+  void removeSelection(edit::EditKind kind);
+  void replaceSelection(const QString& text, edit::EditKind kind);
   void pasteFrom(QClipboard::Mode mode);
   void copyToSelection() const;
   void startDrag();
@@ -204,20 +209,17 @@ class NumberField : public QWidget {
   void scrollToCursor();
   void restartBlink();
   bool caretShown() const;
-  void notifyTextChange(qsizetype position, const QString& removed, const QString& inserted);
+  void notifyTextChange(const edit::TextChange& change);
 
-  QString text_;
-  qsizetype cursor_ = 0;
-  qsizetype anchor_ = 0;
+  edit::LineEditModel model_;
+  // The text as a QString, made when asked for after a change.
+  mutable QString textCopy_;
+  mutable bool textCopyValid_ = true;
 
   // The first character shown, and how many pixels of the piece laid out
   // from it lie left of the view.
   qsizetype firstShown_ = 0;
   qreal shift_ = 0;
-
-  std::vector<Edit> undo_;
-  std::vector<Edit> redo_;
-  EditKind lastKind_ = EditKind::Other;
 
   // Right to left when the text's first strong character is.
   Qt::LayoutDirection direction_ = Qt::LeftToRight;
@@ -229,10 +231,7 @@ class NumberField : public QWidget {
   mutable qsizetype cachedFirst_ = 0;
   mutable qsizetype cachedPreeditAt_ = -1;
 
-  QString preedit_;
-  int preeditCursor_ = 0;
-  // The input method asked to hide the caret while it composes.
-  bool caretHidden_ = false;
+  // The preedit's formats (its text and caret are the model's).
   QList<QTextLayout::FormatRange> preeditFormats_;
 
   QBasicTimer blink_;

@@ -367,8 +367,18 @@ void PlainTextMemo::insertFromMimeData(const QMimeData* source) {
     setWordWrapMode(QTextOption::WrapAnywhere);
   }
   QTextCursor editor = textCursor();
+  // A large paste, or one over a large selection, goes in without an undo
+  // step and empties the history: the history keeps every line that a
+  // paste inserts and removes, tens of megabytes for a million characters of
+  // short lines, and never gives them back. Turning undo off also drops the
+  // removed texts that the document still held.
+  const bool undoable =
+      text.size() + editor.selectionEnd() - editor.selectionStart() <= kLargestUndoablePaste;
+  const bool undo = document()->isUndoRedoEnabled();
+  if (!undoable) document()->setUndoRedoEnabled(false);
   if (editor.block().length() + LongestLine(text, kLongestBlock) <= kLongestBlock) {
     insertPlainText(text);
+    if (!undoable) document()->setUndoRedoEnabled(undo);
     return;
   }
   // Long lines go in as pieces in one step (which lays nothing out), and
@@ -379,6 +389,7 @@ void PlainTextMemo::insertFromMimeData(const QMimeData* source) {
   QTextCursor splitter(document());
   splitLongBlocks(splitter, from, editor.position());
   editor.endEditBlock();
+  if (!undoable) document()->setUndoRedoEnabled(undo);
   changedFrom_ = changedTo_ = -1;
   commandAdded_ = false;
   setTextCursor(editor);

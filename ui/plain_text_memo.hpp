@@ -61,6 +61,11 @@ class PlainTextMemo : public QPlainTextEdit {
   // costs the same for every line, until the whole text is replaced.
   static constexpr qsizetype kLongestWrappedRun = 2000;
 
+  // A paste that inserts and replaces more characters than this together
+  // cannot be undone, and the undo history starts again after it (memory);
+  // smaller edits are undone as in Qt's text editors.
+  static constexpr qsizetype kLargestUndoablePaste = 100000;
+
  private:
   // Cuts the blocks from the one holding `from` to the one holding `to`
   // that are longer than kLongestBlock into pieces, with `editor`, which the

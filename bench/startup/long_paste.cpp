@@ -4,12 +4,18 @@
 // and runs of digits joined by no-break spaces. For each, the paste itself, then each
 // later event until the window has painted: keys typed after it, repaints
 // with the control focused (the caret's blink), and a Calculate. Then the
-// resident memory over rounds of a paste over the whole field.
+// resident memory over rounds of a paste over the whole head field, and
+// after four pastes of short lines over the whole of the bore page's output
+// text.
 //
 // Usage: long_paste [CHARACTERS [KEYS [LIMIT_MS [ROUNDS]]]]
 // (defaults 1000000, 5, 250, 8). Prints milliseconds per case and exits 1
-// when an event took longer than LIMIT_MS or the memory after the rounds
-// reached 120 MB, so that scripts can use it as a check.
+// when an event took longer than LIMIT_MS or, for pastes of up to 1,000,000
+// characters, the memory after the head field's rounds reached 120 MB or
+// the memory after the output text's four pastes reached 150 MB, so that
+// scripts can use it as a check. Larger pastes are held in memory as they
+// are (a document of ten million characters takes hundreds of megabytes):
+// their memory is shown, not judged.
 
 #include <QApplication>
 #include <QClipboard>
@@ -142,7 +148,13 @@ int main(int argc, char* argv[]) {
       t.paste = Busy(window, [&] { QTest::keyClick(window.Memo1, Qt::Key_V, Qt::ControlModifier); });
       for (int i = 0; i < keys; ++i) {
         t.later.push_back(Busy(window, [&] { QTest::keyClick(window.Memo1, Qt::Key_1); }));
+        // The caret's blink repaints the focused text.
+        t.later.push_back(Busy(window, [&] { window.Memo1->viewport()->update(); }));
       }
+      t.later.push_back(
+          Busy(window, [&] { QTest::keyClick(window.Memo1, Qt::Key_End, Qt::ControlModifier); }));
+      t.later.push_back(
+          Busy(window, [&] { QTest::keyClick(window.Memo1, Qt::Key_Home, Qt::ControlModifier); }));
       t.later.push_back(Busy(window, [&] { Calculate(window); }));
       Print("Memo1", kind, characters, t);
       worst = std::max(worst, *std::max_element(t.later.begin(), t.later.end()));
@@ -169,8 +181,33 @@ int main(int argc, char* argv[]) {
     }
   }
 
-  const bool met = worst <= limitMs && after < 120;
-  std::printf("slowest event after a paste: %.1f ms (limit %.0f ms); memory %.1f MB (limit 120 MB): %s\n",
-              worst, limitMs, after, met ? "met" : "MISSED");
+  // Four pastes of short lines, each over the whole of the output text, and
+  // a key after each, as a user pasting one column after another would.
+  window.MyPage->setCurrentIndex(0);
+  window.Memo1->clear();
+  window.Memo1->setFocus();
+  QApplication::clipboard()->setText(PasteText(QStringLiteral("lines"), characters));
+  const double memoBefore = ResidentMegabytes();
+  double memoWorst = 0;
+  for (int i = 0; i < 4; ++i) {
+    QTest::keyClick(window.Memo1, Qt::Key_A, Qt::ControlModifier);
+    const double paste = Busy(window, [&] { QTest::keyClick(window.Memo1, Qt::Key_V, Qt::ControlModifier); });
+    const double key = Busy(window, [&] { QTest::keyClick(window.Memo1, Qt::Key_1); });
+    std::printf("Memo1  lines paste %d over the whole text: paste %9.1f ms, the key after it %8.1f ms\n",
+                i + 1, paste, key);
+    memoWorst = std::max(memoWorst, key);
+  }
+  const double memoAfter = ResidentMegabytes();
+  worst = std::max(worst, memoWorst);
+  std::printf("resident memory: %.1f MB before 4 pastes of short lines over the output text, %.1f MB after\n",
+              memoBefore, memoAfter);
+
+  const bool memoryJudged = characters <= 1000000;
+  const bool met = worst <= limitMs && (!memoryJudged || (after < 120 && memoAfter < 150));
+  std::printf(
+      "slowest event after a paste: %.1f ms (limit %.0f ms); memory %.1f MB after the head field's rounds "
+      "(limit 120 MB), %.1f MB after the output text's pastes (limit 150 MB)%s: %s\n",
+      worst, limitMs, after, memoAfter, memoryJudged ? "" : " (not judged at this size)",
+      met ? "met" : "MISSED");
   return met ? 0 : 1;
 }

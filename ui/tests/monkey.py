@@ -4,8 +4,8 @@
 
 Sends random keys, clicks, drags, resizes and pastes (the clipboard and the
 primary selection hold nothing, have no owner at all, or hold digit strings,
-Chinese, combining marks or runs of digits joined by no-break spaces of up
-to --longest-paste characters, control characters or bytes that are not
+Chinese, combining marks, short lines (the column of a spreadsheet) or runs
+of digits joined by no-break spaces of up to --longest-paste characters, control characters or bytes that are not
 UTF-8), and opens
 and closes the input-error box, for a bounded time from a fixed seed. Every
 event is written to a log, one JSON object a line, from which a run replays
@@ -55,12 +55,12 @@ KEYS = [(k, ()) for k in "0123456789"] * 3 + [
     ("Escape", ()), ("F4", ("Alt_L",)),
 ]
 CLIPBOARDS = ["empty", "no owner", "digits", "long digits", "chinese", "long chinese", "combining marks",
-              "no-break runs", "control", "invalid utf-8"]
+              "no-break runs", "short lines", "control", "invalid utf-8"]
 
 
 # Long texts are made from their kind and length alone, so that the log
 # names them in a few bytes and a replay makes them again.
-LONG_KINDS = ("long digits", "long chinese", "combining marks", "no-break runs")
+LONG_KINDS = ("long digits", "long chinese", "combining marks", "no-break runs", "short lines")
 
 
 def long_text(kind, length):
@@ -70,6 +70,11 @@ def long_text(kind, length):
         return "".join(chr(0x4E00 + i % 0x5000) for i in range(length)).encode()
     if kind == "combining marks":
         return ("a" + "".join(chr(0x300 + i % 0x70) for i in range(length - 1))).encode()
+    if kind == "short lines":
+        # Seven digits and a line break, over and over; every fifth break a
+        # CR LF, as a spreadsheet copied on another system gives.
+        row, rest = b"1234567\n", b"123456\r\n"
+        return ((row * 4 + rest) * (length // 40 + 1))[:length]
     joins = "\u00a0\u2007\u202f"  # no-break runs: 1,000 digits, then a no-break space
     return "".join(joins[(i // 1001) % 3] if i % 1001 == 1000 else "7" for i in range(length)).encode()
 

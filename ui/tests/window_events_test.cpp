@@ -1385,6 +1385,49 @@ class WindowEventsTest : public QObject {
     QCOMPARE(memo->text(), expected);
   }
 
+  // A paste into an output text is one step of the undo history, unless it
+  // inserts and replaces more than kLargestUndoablePaste characters
+  // together: the history would keep every line of it. Then the history
+  // starts again after it, and Ctrl+Z leaves the text as it is.
+  void large_paste_into_an_output_text_data() {
+    QTest::addColumn<bool>("shortLines");  // else one line of digits
+    QTest::addColumn<int>("selected");     // characters before it selected, which the paste replaces
+    QTest::addColumn<int>("pasted");
+    QTest::addColumn<bool>("undoable");
+    const int limit = static_cast<int>(orifice::ui::PlainTextMemo::kLargestUndoablePaste);
+    QTest::newRow("short lines, at the limit") << true << 0 << limit << true;
+    QTest::newRow("short lines, past the limit") << true << 0 << limit + 1 << false;
+    QTest::newRow("short lines over a selection, past the limit together")
+        << true << 10 << limit - 9 << false;
+    QTest::newRow("one long line, past the limit") << false << 0 << limit + 1 << false;
+  }
+  void large_paste_into_an_output_text() {
+    QFETCH(bool, shortLines);
+    QFETCH(int, selected);
+    QFETCH(int, pasted);
+    QFETCH(bool, undoable);
+    orifice::ui::PlainTextMemo* const memo = window_->Memo1;
+    memo->setPlainText(QString(10, u'x'));
+    memo->setFocus();
+    memo->moveCursor(QTextCursor::End);
+    press(memo, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));  // a step of the history before the paste
+    const QString before = memo->text();
+    QTextCursor selection = memo->textCursor();
+    selection.setPosition(0);
+    selection.setPosition(selected, QTextCursor::KeepAnchor);
+    memo->setTextCursor(selection);
+    QString text;
+    for (int i = 0; i < pasted; ++i) text += shortLines && i % 8 == 7 ? u'\n' : u'7';
+    QApplication::clipboard()->setText(text);
+    press(memo, Qt::Key_V, Qt::ControlModifier, QStringLiteral("\x16"));
+
+    const QString expected = text + before.mid(selected);
+    QVERIFY(memo->text() == expected);
+    QCOMPARE(memo->document()->isUndoAvailable(), undoable);
+    press(memo, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+    QVERIFY(memo->text() == (undoable ? before : expected));
+  }
+
   // At the border between two pieces the keys act on the line's characters
   // as they would in one block, whichever of the border's two places the
   // caret is in; typing past the limit cuts again, and Ctrl+Z undoes the key
