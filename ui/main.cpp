@@ -10,11 +10,11 @@
 #include <string>
 #include <system_error>
 
-#include "ui/app_title.hpp"
-#include "ui/display_check.hpp"
-#include "ui/fault_report.hpp"
-#include "ui/morvaneUnit.hpp"
-#include "ui/termination.hpp"
+#include "ui/platform/display_check.hpp"
+#include "ui/platform/fault_report.hpp"
+#include "ui/platform/termination.hpp"
+#include "ui/window/app_title.hpp"
+#include "ui/window/morvaneUnit.hpp"
 
 int main(int argc, char* argv[]) {
   // The window opens at its designed place and centres its error box on the

@@ -31,10 +31,10 @@
 #include <cstdlib>
 #include <functional>
 #include <vector>
-#include "ui/number_field.hpp"
+#include "ui/editors/number_field.hpp"
 
-#include "ui/fault_report.hpp"
-#include "ui/morvaneUnit.hpp"
+#include "ui/platform/fault_report.hpp"
+#include "ui/window/morvaneUnit.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/edit_model/line_edit_model.hpp"
+#include "edit_model/line_edit_model.hpp"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <QTest>
 
-#include "ui/app_title.hpp"
+#include "ui/window/app_title.hpp"
 
 class AppTitleTest : public QObject {
   Q_OBJECT

@@ -2,7 +2,7 @@
 #include <QTest>
 #include <csignal>
 
-#include "ui/termination.hpp"
+#include "ui/platform/termination.hpp"
 
 class TerminationTest : public QObject {
   Q_OBJECT

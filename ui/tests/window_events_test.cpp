@@ -37,11 +37,11 @@
 
 #include "calc/calculate.hpp"
 #include "calc/number_text.hpp"
-#include "ui/fault_report.hpp"
-#include "ui/input_error_box.hpp"
-#include "ui/number_field.hpp"
+#include "ui/editors/number_field.hpp"
+#include "ui/platform/fault_report.hpp"
 #include "ui/site_settings.hpp"
-#include "ui/status_bar.hpp"
+#include "ui/window/input_error_box.hpp"
+#include "ui/window/status_bar.hpp"
 #include "window_fixture.hpp"
 
 namespace {

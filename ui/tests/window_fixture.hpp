@@ -9,7 +9,7 @@
 #include <QtGlobal>
 #include <memory>
 
-#include "ui/morvaneUnit.hpp"
+#include "ui/window/morvaneUnit.hpp"
 
 // Skips a case that cannot run here (a locale or a font is not installed);
 // under CI=true, where everything a case needs is installed, it fails

@@ -20,10 +20,10 @@
 #include <QTest>
 #include <QUrl>
 #include "calc/form_rules.hpp"
-#include "ui/number_field.hpp"
+#include "ui/editors/number_field.hpp"
 
 #include "ui/site_settings.hpp"
-#include "ui/status_bar.hpp"
+#include "ui/window/status_bar.hpp"
 #include "window_fixture.hpp"
 
 namespace {

@@ -3,7 +3,7 @@
 // selection kept off surrogate halves, undo grouping, and input-method
 // input, each as a table of cases.
 
-#include "ui/edit_model/line_edit_model.hpp"
+#include "edit_model/line_edit_model.hpp"
 
 #include <gtest/gtest.h>
 #include <QChar>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/grapheme_boundaries.hpp"
+#include "ui/editors/grapheme_boundaries.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/window_font.hpp"
+#include "ui/window/window_font.hpp"
 
 #include <QStringList>
 

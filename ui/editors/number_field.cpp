@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/number_field.hpp"
+#include "ui/editors/number_field.hpp"
 
 #include <QAccessible>
 #include <QAction>
@@ -23,8 +23,8 @@
 #include <QTextLine>
 #include <algorithm>
 
-#include "ui/grapheme_boundaries.hpp"
-#include "ui/number_field_access.hpp"
+#include "ui/editors/grapheme_boundaries.hpp"
+#include "ui/editors/number_field_access.hpp"
 
 namespace orifice::ui {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/fault_report.hpp"
+#include "ui/platform/fault_report.hpp"
 
 #include <QMessageBox>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/termination.hpp"
+#include "ui/platform/termination.hpp"
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -11,7 +11,7 @@
 #include <csignal>
 #include <system_error>
 
-#include "ui/fault_report.hpp"
+#include "ui/platform/fault_report.hpp"
 
 namespace orifice::ui {
 namespace {

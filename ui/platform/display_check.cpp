@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/display_check.hpp"
+#include "ui/platform/display_check.hpp"
 
 #include <signal.h>
 #include <sys/wait.h>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "ui/number_field_access.hpp"
+#include "ui/editors/number_field_access.hpp"
 
 #include <QAccessibleWidget>
 #include <algorithm>
 
-#include "ui/number_field.hpp"
+#include "ui/editors/number_field.hpp"
 
 namespace orifice::ui {
 

@@ -50,7 +50,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "ui/edit_model/line_edit_model.hpp"
+#include "edit_model/line_edit_model.hpp"
 
 class QKeyEvent;
 class QMenu;

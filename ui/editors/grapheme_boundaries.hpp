@@ -5,7 +5,7 @@
 // (QTextBoundaryFinder): the boundaries that Qt's own text layout draws and
 // steps by.
 
-#include "ui/edit_model/line_edit_model.hpp"
+#include "edit_model/line_edit_model.hpp"
 
 namespace orifice::ui {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/grapheme_boundaries.hpp"
+#include "ui/editors/grapheme_boundaries.hpp"
 
 #include <QTextBoundaryFinder>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/input_error_box.hpp"
+#include "ui/window/input_error_box.hpp"
 
 #include <QApplication>
 #include <QClipboard>

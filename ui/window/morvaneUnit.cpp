@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/morvaneUnit.hpp"
+#include "ui/window/morvaneUnit.hpp"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,13 +24,13 @@
 #include "calc/calculate.hpp"
 #include "calc/form_rules.hpp"
 #include "calc/number_text.hpp"
-#include "ui/fault_report.hpp"
-#include "ui/input_error_box.hpp"
-#include "ui/number_field.hpp"
-#include "ui/plain_text_memo.hpp"
+#include "ui/editors/number_field.hpp"
+#include "ui/editors/plain_text_memo.hpp"
+#include "ui/platform/fault_report.hpp"
 #include "ui/site_settings.hpp"
-#include "ui/status_bar.hpp"
-#include "ui/window_font.hpp"
+#include "ui/window/input_error_box.hpp"
+#include "ui/window/status_bar.hpp"
+#include "ui/window/window_font.hpp"
 
 Tmorvane* morvane = nullptr;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/app_title.hpp"
+#include "ui/window/app_title.hpp"
 
 namespace orifice::ui {
 

@@ -9,7 +9,7 @@
 #include <QList>
 #include <QWidget>
 
-#include "ui/plain_text_memo.hpp"
+#include "ui/editors/plain_text_memo.hpp"
 
 class QCloseEvent;
 class QComboBox;

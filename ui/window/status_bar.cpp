@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "ui/status_bar.hpp"
+#include "ui/window/status_bar.hpp"
 
-#include "ui/window_font.hpp"
+#include "ui/window/window_font.hpp"
 
 #include <qdrawutil.h>
 #include <QApplication>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/plain_text_memo.hpp"
+#include "ui/editors/plain_text_memo.hpp"
 
 #include <QKeyEvent>
 #include <QMimeData>
