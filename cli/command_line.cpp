@@ -83,7 +83,7 @@ bool ReadEncoding(const std::vector<std::string_view>& args, std::size_t& i, Com
                   std::string& problem) {
   const std::optional<std::string_view> name = OptionValue(args, i, "--encoding", problem);
   if (!name) return !problem.empty();
-  if (const auto encoding = EncodingNamed(*name)) {
+  if (const auto encoding = formats::EncodingNamed(*name)) {
     command.encoding = *encoding;
   } else {
     problem = "unknown encoding " + std::string(*name) + " (utf-8 or gb18030)";
@@ -181,7 +181,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
       return command;
     } else if (arg == "bore" || arg == "loss") {
       if (options.bom) return Usage("--bom applies to batch only");
-      if (options.encoding != InputEncoding::Auto) return Usage("--encoding applies to batch and sheet only");
+      if (options.encoding != formats::InputEncoding::Auto) return Usage("--encoding applies to batch and sheet only");
       return Page(arg == "bore", args, i + 1, options.json, options.fireCodes);
     } else if (arg == "batch") {
       return FileCommand(Action::Batch, args, i + 1, options);

@@ -33,6 +33,7 @@ namespace {
 
 using namespace orifice;
 using namespace orifice::cli;
+using namespace orifice::formats;
 
 void Write(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);

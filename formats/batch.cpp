@@ -26,7 +26,7 @@
 #include "formats/json_text.hpp"
 #include "formats/outcome_output.hpp"
 
-namespace orifice::cli {
+namespace orifice::formats {
 namespace {
 
 constexpr std::size_t kFlushAt = 1 << 16;
@@ -543,4 +543,4 @@ bool BatchStopRequested() noexcept {
   return stopSignal.load() != 0;
 }
 
-}  // namespace orifice::cli
+}  // namespace orifice::formats

@@ -15,7 +15,7 @@
 #include "calc/calculate.hpp"
 #include "formats/text_encoding.hpp"
 
-namespace orifice::cli {
+namespace orifice::formats {
 
 // The longest field a batch row may hold, in bytes: far beyond any real size
 // or number text. A longer one is refused before more of it is read, so that
@@ -148,4 +148,4 @@ void RequestBatchStop(int signalNumber) noexcept;
 // signal handler: one lock-free atomic load.
 bool BatchStopRequested() noexcept;
 
-}  // namespace orifice::cli
+}  // namespace orifice::formats

@@ -12,7 +12,7 @@
 #error "ORIFICE_VERSION must be defined by the build"
 #endif
 
-namespace orifice::cli {
+namespace orifice::formats {
 namespace {
 
 // The document's own texts. The style is the sheet's only decoration; the
@@ -360,4 +360,4 @@ std::string TodaysDate() {
   return text;
 }
 
-}  // namespace orifice::cli
+}  // namespace orifice::formats

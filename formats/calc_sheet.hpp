@@ -15,7 +15,7 @@
 #include "calc/calculate.hpp"
 #include "formats/batch.hpp"
 
-namespace orifice::cli {
+namespace orifice::formats {
 
 // A sheet holds at most this many plates: a building's worth many times
 // over. It is written whole at the end, so this bounds its memory.
@@ -55,4 +55,4 @@ std::string TodaysDate();
 // control pictures (U+2400 ...), since HTML cannot show them.
 void AppendHtmlText(std::string& out, std::string_view text);
 
-}  // namespace orifice::cli
+}  // namespace orifice::formats

@@ -12,7 +12,7 @@
 #include <cerrno>
 #endif
 
-namespace orifice::cli {
+namespace orifice::formats {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
@@ -392,4 +392,4 @@ std::string QuotedPrefix(std::string_view text, std::size_t maxChars) {
   return quoted;
 }
 
-}  // namespace orifice::cli
+}  // namespace orifice::formats

@@ -15,7 +15,7 @@
 
 #include "formats/text_encoding.hpp"
 
-namespace orifice::cli {
+namespace orifice::formats {
 
 // Reads records from a stream: fields separated by ",", records ended by
 // CR LF, LF or a lone CR (the last record may lack its line end), fields in
@@ -142,4 +142,4 @@ bool IsValidUtf8(std::string_view text);
 // terminal, and a NUL cannot cut the message short.
 std::string QuotedPrefix(std::string_view text, std::size_t maxChars = 32);
 
-}  // namespace orifice::cli
+}  // namespace orifice::formats

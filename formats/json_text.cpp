@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace orifice::cli {
+namespace orifice::formats {
 namespace {
 
 // A report layout's own texts as the insides of JSON strings, escaped when
@@ -97,4 +97,4 @@ char* WriteJsonReportBody(char* at, CalcPage page, const ReportEchoes& echoes) n
   return at;
 }
 
-}  // namespace orifice::cli
+}  // namespace orifice::formats

@@ -15,7 +15,7 @@
 
 #include "calc/report_layout.hpp"
 
-namespace orifice::cli {
+namespace orifice::formats {
 
 // Which bytes JSON escapes: the control characters below U+0020, '"' and '\'.
 inline constexpr std::array<bool, 256> kJsonEscaped = [] {
@@ -116,4 +116,4 @@ std::size_t JsonReportRoom(CalcPage page, const ReportEchoes& echoes) noexcept;
 // compiled, the echoed texts escaped here. Returns the end.
 char* WriteJsonReportBody(char* at, CalcPage page, const ReportEchoes& echoes) noexcept;
 
-}  // namespace orifice::cli
+}  // namespace orifice::formats

@@ -6,7 +6,7 @@
 
 #include "formats/json_text.hpp"
 
-namespace orifice::cli {
+namespace orifice::formats {
 
 int ExitStatusOf(CalcOutcome::Kind kind) {
   switch (kind) {
@@ -126,4 +126,4 @@ std::string JoinedFireCodes(const std::vector<std::string>& sentences) {
   return text;
 }
 
-}  // namespace orifice::cli
+}  // namespace orifice::formats

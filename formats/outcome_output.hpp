@@ -14,7 +14,7 @@
 
 #include "calc/calculate.hpp"
 
-namespace orifice::cli {
+namespace orifice::formats {
 
 // Exit statuses: a report 0, an input error 1, no result 3; 2 for wrong
 // usage, malformed or unreadable batch input, output that could not be
@@ -59,4 +59,4 @@ std::string FireCodesForTerminal(const std::vector<std::string>& sentences);
 // The sentences in one text, joined by "；" (the batch CSV's fire_codes).
 std::string JoinedFireCodes(const std::vector<std::string>& sentences);
 
-}  // namespace orifice::cli
+}  // namespace orifice::formats

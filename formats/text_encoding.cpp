@@ -11,7 +11,7 @@
 #include <iconv.h>
 #endif
 
-namespace orifice::cli {
+namespace orifice::formats {
 namespace {
 
 #if defined(__wasi__)
@@ -154,4 +154,4 @@ bool Gb18030Available() noexcept {
   return Gb18030Decoder().available();
 }
 
-}  // namespace orifice::cli
+}  // namespace orifice::formats

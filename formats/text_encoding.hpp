@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-namespace orifice::cli {
+namespace orifice::formats {
 
 enum class InputEncoding {
   Auto,  // decided by the first bytes that are not ASCII
@@ -73,4 +73,4 @@ class Gb18030Decoder {
 #endif
 };
 
-}  // namespace orifice::cli
+}  // namespace orifice::formats

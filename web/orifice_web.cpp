@@ -46,32 +46,32 @@ std::optional<PageInput> ReadPageTexts(int page, const char* size, std::size_t s
   const PageInput input{page == 0 ? orifice::CalcPage::Bore : orifice::CalcPage::HeadLoss,
                         {{size, sizeBytes}, {first, firstBytes}, {velocity, velocityBytes}}};
   for (const std::string_view text : {input.texts.size, input.texts.first, input.texts.velocity}) {
-    if (!orifice::cli::IsValidUtf8(text)) return std::nullopt;
+    if (!orifice::formats::IsValidUtf8(text)) return std::nullopt;
   }
   return input;
 }
 
 // The encoding of the batch's input: 0 as its first bytes decide, 1 UTF-8,
 // 2 GB18030 (`--encoding`).
-orifice::cli::InputEncoding EncodingOf(int encoding) {
+orifice::formats::InputEncoding EncodingOf(int encoding) {
   switch (encoding) {
     case 1:
-      return orifice::cli::InputEncoding::Utf8;
+      return orifice::formats::InputEncoding::Utf8;
     case 2:
-      return orifice::cli::InputEncoding::Gb18030;
+      return orifice::formats::InputEncoding::Gb18030;
     default:
-      return orifice::cli::InputEncoding::Auto;
+      return orifice::formats::InputEncoding::Auto;
   }
 }
 
 // A sheet's head from the page's fields, or nothing when a text is not UTF-8.
-std::optional<orifice::cli::SheetHead> ReadSheetHead(int fireCodes, std::string_view project,
+std::optional<orifice::formats::SheetHead> ReadSheetHead(int fireCodes, std::string_view project,
                                                      std::string_view designer, std::string_view checker,
                                                      std::string_view date) {
   for (const std::string_view text : {project, designer, checker, date}) {
-    if (!orifice::cli::IsValidUtf8(text)) return std::nullopt;
+    if (!orifice::formats::IsValidUtf8(text)) return std::nullopt;
   }
-  return orifice::cli::SheetHead{std::string(project), std::string(designer), std::string(checker),
+  return orifice::formats::SheetHead{std::string(project), std::string(designer), std::string(checker),
                                  std::string(date), fireCodes != 0};
 }
 
@@ -122,12 +122,12 @@ int OrificeCalculate(int page, int separator, int fireCodes, const char* size, s
   const char decimal = static_cast<char>(separator);
   const orifice::CalcResults found = orifice::CalculatePageResults(input->page, input->texts, decimal);
   if (fireCodes == 0) {
-    Answer() = orifice::cli::OutcomeJson(input->page, input->texts, found);
+    Answer() = orifice::formats::OutcomeJson(input->page, input->texts, found);
     return 0;
   }
   const std::vector<std::string> sentences =
       orifice::FireCodeSentences(input->page, input->texts.size, input->texts.first, found, decimal);
-  Answer() = orifice::cli::OutcomeJson(input->page, input->texts, found, std::nullopt, &sentences);
+  Answer() = orifice::formats::OutcomeJson(input->page, input->texts, found, std::nullopt, &sentences);
   return 0;
 }
 
@@ -139,15 +139,15 @@ ORIFICE_EXPORT("orifice_form_rules") void OrificeFormRules(int separator) {
   std::string& out = Answer();
   out = "{\"sizes\":";
   const std::vector<std::string> sizes(orifice::kNominalSizes.begin(), orifice::kNominalSizes.end());
-  orifice::cli::AppendJsonStringArray(out, sizes);
+  orifice::formats::AppendJsonStringArray(out, sizes);
   out += ",\"startSize\":";
-  orifice::cli::AppendJsonString(out, orifice::kNominalSizes[orifice::kStartSizeIndex]);
+  orifice::formats::AppendJsonString(out, orifice::kNominalSizes[orifice::kStartSizeIndex]);
   out += ",\"startTexts\":{\"head\":";
-  orifice::cli::AppendJsonString(out, orifice::StartText(orifice::kStartHead, decimal));
+  orifice::formats::AppendJsonString(out, orifice::StartText(orifice::kStartHead, decimal));
   out += ",\"bore\":";
-  orifice::cli::AppendJsonString(out, orifice::StartText(orifice::kStartBore, decimal));
+  orifice::formats::AppendJsonString(out, orifice::StartText(orifice::kStartBore, decimal));
   out += ",\"velocity\":";
-  orifice::cli::AppendJsonString(out, orifice::StartText(orifice::kStartVelocity, decimal));
+  orifice::formats::AppendJsonString(out, orifice::StartText(orifice::kStartVelocity, decimal));
   out += "}}";
 }
 
@@ -164,12 +164,12 @@ ORIFICE_EXPORT("orifice_key_kept") int OrificeKeyKept(unsigned codePoint, int se
 ORIFICE_EXPORT("orifice_batch")
 int OrificeBatch(int json, int separator, const char* name, std::size_t nameBytes, int bom, int encoding) {
   std::clearerr(stdin);
-  orifice::cli::BatchOptions options;
+  orifice::formats::BatchOptions options;
   options.json = json != 0;
   options.bom = bom != 0;
   options.encoding = EncodingOf(encoding);
   options.separator = static_cast<char>(separator);
-  const int status = orifice::cli::RunBatch(stdin, {name, nameBytes}, stdout, stderr, options);
+  const int status = orifice::formats::RunBatch(stdin, {name, nameBytes}, stdout, stderr, options);
   std::fflush(stdout);
   std::fflush(stderr);
   return status;
@@ -189,10 +189,10 @@ int OrificeSheet(int fireCodes, int encoding, int separator, const char* name, s
   const auto head = ReadSheetHead(fireCodes, {project, projectBytes}, {designer, designerBytes},
                                   {checker, checkerBytes}, {date, dateBytes});
   if (!head) return 2;
-  orifice::cli::BatchOptions options;
+  orifice::formats::BatchOptions options;
   options.encoding = EncodingOf(encoding);
   options.separator = static_cast<char>(separator);
-  const int status = orifice::cli::RunSheet(stdin, {name, nameBytes}, stdout, stderr, *head, options);
+  const int status = orifice::formats::RunSheet(stdin, {name, nameBytes}, stdout, stderr, *head, options);
   std::fflush(stdout);
   std::fflush(stderr);
   return status;
@@ -214,7 +214,7 @@ int OrificePageSheet(int page, int separator, int fireCodes, const char* size, s
   const auto head = ReadSheetHead(fireCodes, {project, projectBytes}, {designer, designerBytes},
                                   {checker, checkerBytes}, {date, dateBytes});
   if (!head) return 1;
-  Answer() = orifice::cli::SingleSheet(input->page, input->texts, *head, static_cast<char>(separator));
+  Answer() = orifice::formats::SingleSheet(input->page, input->texts, *head, static_cast<char>(separator));
   return 0;
 }
 
@@ -222,7 +222,7 @@ int OrificePageSheet(int page, int separator, int fireCodes, const char* size, s
 // its bytes (UTF-8 with a byte-order mark, CR LF).
 ORIFICE_EXPORT("orifice_batch_template")
 int OrificeBatchTemplate() {
-  Answer() = orifice::cli::kBatchTemplate;
+  Answer() = orifice::formats::kBatchTemplate;
   return 0;
 }
 

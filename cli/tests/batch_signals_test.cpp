@@ -32,6 +32,8 @@
 namespace orifice::cli {
 namespace {
 
+using namespace orifice::formats;
+
 // Rows with Chinese in their results, so that a cut can fall inside a
 // character: a report of each page and an input error.
 constexpr std::string_view kRows =

@@ -33,6 +33,8 @@
 namespace orifice::cli {
 namespace {
 
+using namespace orifice::formats;
+
 struct RunResult {
   int status = -1;
   std::string out, err;

@@ -39,7 +39,7 @@ void* operator new(std::size_t size) {
   std::free(p);
 }
 
-namespace orifice::cli {
+namespace orifice::formats {
 namespace {
 
 std::string ReadBack(std::FILE* file) {
@@ -209,4 +209,4 @@ TEST(Batch, StopRequestEndsAfterWholeRows) {
 }
 
 }  // namespace
-}  // namespace orifice::cli
+}  // namespace orifice::formats

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace orifice::cli {
+namespace orifice::formats {
 namespace {
 
 using Records = std::vector<std::vector<std::string>>;
@@ -395,4 +395,4 @@ TEST(QuotedPrefix, EscapesAndShortens) {
 }
 
 }  // namespace
-}  // namespace orifice::cli
+}  // namespace orifice::formats

@@ -12,7 +12,7 @@
 #include <span>
 #include <string>
 
-namespace orifice::cli {
+namespace orifice::formats {
 namespace {
 
 std::string Written(std::string_view text) {
@@ -122,4 +122,4 @@ TEST(JsonReportBody, SameBytesAsTheReportTextEscaped) {
 }
 
 }  // namespace
-}  // namespace orifice::cli
+}  // namespace orifice::formats

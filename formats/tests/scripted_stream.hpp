@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace orifice::cli::testing {
+namespace orifice::formats::testing {
 
 struct ScriptedStream {
   std::vector<std::string> lines;
@@ -62,4 +62,4 @@ inline std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-}  // namespace orifice::cli::testing
+}  // namespace orifice::formats::testing
