@@ -181,7 +181,8 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
       return command;
     } else if (arg == "bore" || arg == "loss") {
       if (options.bom) return Usage("--bom applies to batch only");
-      if (options.encoding != formats::InputEncoding::Auto) return Usage("--encoding applies to batch and sheet only");
+      if (options.encoding != formats::InputEncoding::Auto)
+        return Usage("--encoding applies to batch and sheet only");
       return Page(arg == "bore", args, i + 1, options.json, options.fireCodes);
     } else if (arg == "batch") {
       return FileCommand(Action::Batch, args, i + 1, options);

@@ -66,13 +66,13 @@ orifice::formats::InputEncoding EncodingOf(int encoding) {
 
 // A sheet's head from the page's fields, or nothing when a text is not UTF-8.
 std::optional<orifice::formats::SheetHead> ReadSheetHead(int fireCodes, std::string_view project,
-                                                     std::string_view designer, std::string_view checker,
-                                                     std::string_view date) {
+                                                         std::string_view designer, std::string_view checker,
+                                                         std::string_view date) {
   for (const std::string_view text : {project, designer, checker, date}) {
     if (!orifice::formats::IsValidUtf8(text)) return std::nullopt;
   }
   return orifice::formats::SheetHead{std::string(project), std::string(designer), std::string(checker),
-                                 std::string(date), fireCodes != 0};
+                                     std::string(date), fireCodes != 0};
 }
 
 }  // namespace
