@@ -98,9 +98,9 @@ struct CalcResults {
 };
 
 // The same reads, checks and formulas as the page's Calculate command, with
-// the report left unwritten. Allocate the result texts, and, for numbers
-// beyond what 128-bit integers hold, the big integers of the exact decimal
-// reading and of the 18 significant digits; can throw only std::bad_alloc.
+// the report left unwritten. Allocate only the result texts (the exact
+// decimal reading and the 18 significant digits work in fixed-size integers);
+// can throw only std::bad_alloc.
 CalcResults CalculateBorePageResults(std::string_view sizeText, std::string_view headText,
                                      std::string_view velocityText, char separator = DecimalSeparator());
 CalcResults CalculateHeadLossPageResults(std::string_view sizeText, std::string_view boreText,

@@ -71,7 +71,10 @@ class FiniteNonzero {
 //   - The rest take 128-bit bounds from a table of powers of five and, for a
 //     value too near a rounding boundary for them, an exact comparison of
 //     integers of fixed size on the stack.
-// Nothing allocates.
+// Nothing allocates. The point place is corrected within a bounded number of
+// steps, which the exact comparison always ends; were it ever not to (a
+// fault of this code), std::bad_optional_access is thrown rather than wrong
+// digits returned.
 Decimal18 SignificantDecimal18(FiniteNonzero magnitude);
 
 // Which way SignificantDecimal18 took, counted per thread in a build with
