@@ -266,9 +266,28 @@ QMimeData* PlainTextMemo::createMimeDataFromSelection() const {
 }
 
 void PlainTextMemo::keyPressEvent(QKeyEvent* event) {
-  // At the border between two pieces of a line, the caret has two places
-  // for one place in the line: step over the border first, so that the key
-  // acts on the line's characters as it would without it.
+  stepOverPieceBorder(event);
+  if (appliedLengtheningKey(event)) return;
+  const QTextCursor at = textCursor();
+  const bool newLine = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+                       !(event->modifiers() & Qt::ShiftModifier) && GoesOnWithLine(at.block());
+  QPlainTextEdit::keyPressEvent(event);
+  if (newLine && event->isAccepted()) {
+    // The block that Enter began took the piece's format, but it begins a
+    // line: in the same step of the history as the Enter.
+    QTextCursor editor = textCursor();
+    editor.joinPreviousEditBlock();
+    QTextBlockFormat format = editor.blockFormat();
+    format.clearProperty(kGoesOnWithLine);
+    editor.setBlockFormat(format);
+    editor.endEditBlock();
+  }
+}
+
+// At the border between two pieces of a line, the caret has two places for
+// one place in the line: the key's step goes over the border first, so that
+// the key acts on the line's characters as it would without it.
+void PlainTextMemo::stepOverPieceBorder(const QKeyEvent* event) {
   QTextCursor caret = textCursor();
   const bool atPieceStart = caret.atBlockStart() && GoesOnWithLine(caret.block());
   const bool atPieceEnd = caret.atBlockEnd() && GoesOnWithLine(caret.block().next());
@@ -290,13 +309,16 @@ void PlainTextMemo::keyPressEvent(QKeyEvent* event) {
                        selecting ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
     setTextCursor(caret);
   }
-  // A key that makes a block longer than kLongestBlock (a character typed
-  // into a full piece; Backspace or Delete joining two blocks into one too
-  // long) is
-  // applied here, in one step of the history with the cut that follows, so
-  // that Ctrl+Z takes both back: Qt keeps a typed character as a step of
-  // its own, which a cut after it would not join, and its key handling
-  // cannot run inside a step (it reads layouts that are made at its end).
+}
+
+// A key that makes a block longer than kLongestBlock (a character typed into
+// a full piece; Backspace or Delete joining two blocks into one too long) is
+// applied here, in one step of the history with the cut that follows, so
+// that Ctrl+Z takes both back: Qt keeps a typed character as a step of its
+// own, which a cut after it would not join, and its key handling cannot run
+// inside a step (it reads layouts that are made at its end). True when the
+// key was applied.
+bool PlainTextMemo::appliedLengtheningKey(QKeyEvent* event) {
   const QTextCursor at = textCursor();
   const QString typed = event->text();
   const bool backspace = event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier);
@@ -334,21 +356,9 @@ void PlainTextMemo::keyPressEvent(QKeyEvent* event) {
     setTextCursor(editor);
     ensureCursorVisible();
     event->accept();
-    return;
+    return true;
   }
-  const bool newLine = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-                       !(event->modifiers() & Qt::ShiftModifier) && GoesOnWithLine(at.block());
-  QPlainTextEdit::keyPressEvent(event);
-  if (newLine && event->isAccepted()) {
-    // The block that Enter began took the piece's format, but it begins a
-    // line: in the same step of the history as the Enter.
-    QTextCursor editor = textCursor();
-    editor.joinPreviousEditBlock();
-    QTextBlockFormat format = editor.blockFormat();
-    format.clearProperty(kGoesOnWithLine);
-    editor.setBlockFormat(format);
-    editor.endEditBlock();
-  }
+  return false;
 }
 
 bool PlainTextMemo::canInsertFromMimeData(const QMimeData* source) const {

@@ -70,6 +70,8 @@ class PlainTextMemo : public QPlainTextEdit {
   // Cuts the blocks from the one holding `from` to the one holding `to`
   // that are longer than kLongestBlock into pieces, with `editor`, which the
   // caller has put inside an edit block.
+  void stepOverPieceBorder(const QKeyEvent* event);
+  bool appliedLengtheningKey(QKeyEvent* event);
   void splitLongBlocks(QTextCursor& editor, int from, int to);
   // The same for the blocks changed since the last split by an edit (not by
   // an undo or a redo), as a step of the undo history of its own.
