@@ -35,11 +35,10 @@ inline long double ToLongDouble(Extended x) {
 inline Extended FromLongDouble(long double x) {
 #if !defined(ORIFICE_EXTENDED_SOFT)
   return x;
+#elif defined(ORIFICE_LONG_DOUBLE_IS_X87)
+  return FromBits(X87Bits(x));
 #else
-  if constexpr (std::numeric_limits<long double>::digits == 64 &&
-                std::numeric_limits<long double>::max_exponent == 16384) {
-    return FromBits(X87Bits(x));
-  } else if constexpr (std::numeric_limits<long double>::digits <= 53) {
+  if constexpr (std::numeric_limits<long double>::digits <= 53) {
     return Extended(static_cast<double>(x));
   } else {
     if (std::isnan(x)) return Extended(static_cast<double>(x));
