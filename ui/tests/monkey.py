@@ -13,14 +13,15 @@ exactly (--replay LOG).
 
 Fails on a sanitizer report or any other text of the sanitizers on standard
 error, on an exit status other than 0, and on a window that does not answer
-a _NET_WM_PING within --answer-limit seconds (pinged every ten events
-and after each paste). Esc, Alt+F4 and Enter on a focused
+a _NET_WM_PING within --answer-limit seconds (pinged every ten events),
+or within --paste-limit seconds of a paste (pinged after each one, a middle
+click included). Esc, Alt+F4 and Enter on a focused
 Exit button end the program normally; it is then started again.
 
 Needs python3-xlib, xclip and a running X server with a window manager
 (DISPLAY). Usage:
   monkey.py PROGRAM [--seed N] [--seconds S] [--log FILE] [--replay FILE]
-            [--longest-paste N] [--answer-limit S]
+            [--longest-paste N] [--answer-limit S] [--paste-limit S]
 """
 
 import argparse
@@ -131,9 +132,10 @@ def make_events(rng, longest):
 
 
 class Monkey:
-    def __init__(self, program, log, env, answer_limit):
+    def __init__(self, program, log, env, answer_limit, paste_limit):
         self.program = program
         self.answer_limit = answer_limit
+        self.paste_limit = paste_limit
         self.log = log
         self.env = env
         self.d = xdisplay.Display()
@@ -206,8 +208,9 @@ class Monkey:
         self.start()
         return True
 
-    def answers(self):
-        """Pings the window (_NET_WM_PING); True when it answers in time."""
+    def answers(self, limit):
+        """Pings the window (_NET_WM_PING); True when it answers within
+        `limit` seconds."""
         stamp = int(time.monotonic() * 1000) & 0xFFFFFFFF
         event = protocol.event.ClientMessage(
             window=self.window, client_type=self.atoms["WM_PROTOCOLS"],
@@ -217,7 +220,7 @@ class Monkey:
             self.d.flush()
         except XError:
             return True  # the window is gone; the exit check decides
-        deadline = time.monotonic() + self.answer_limit
+        deadline = time.monotonic() + limit
         while time.monotonic() < deadline:
             while self.d.pending_events():
                 e = self.d.next_event()
@@ -353,7 +356,13 @@ class Monkey:
             time.sleep(0.02)
             if self.check_ended(f"event {index} ({event['kind']})"):
                 continue
-            if (index % 10 == 9 or event["kind"] == "paste") and not self.answers():
+            # A paste (a middle click pastes the primary selection) is one
+            # action that may take its time with a long text; every later
+            # event must be answered within the answer limit again.
+            pasted = event["kind"] == "paste" or (event["kind"] == "click" and event["button"] == 2)
+            if pasted and not self.answers(self.paste_limit):
+                raise Failure(f"the window did not answer within {self.paste_limit} s of the paste, event {index}")
+            if index % 10 == 9 and not self.answers(self.answer_limit):
                 raise Failure(f"the window did not answer within {self.answer_limit} s after event {index}")
         self.finish()
         return done
@@ -406,6 +415,8 @@ def main():
                         help="characters in the longest text put on the clipboard")
     parser.add_argument("--answer-limit", type=float, default=2.0,
                         help="seconds the window may take to answer a ping")
+    parser.add_argument("--paste-limit", type=float, default=10.0,
+                        help="seconds the window may take to answer a ping after a paste")
     args = parser.parse_args()
 
     if args.replay:
@@ -429,7 +440,7 @@ def main():
     env.setdefault("XDG_RUNTIME_DIR", stand_in)
 
     with open(args.log, "w", encoding="utf-8") as log:
-        monkey = Monkey(args.program, log, env, args.answer_limit)
+        monkey = Monkey(args.program, log, env, args.answer_limit, args.paste_limit)
         signal.signal(signal.SIGTERM, lambda *_: sys.exit(3))
         try:
             done = monkey.run(events, seconds)

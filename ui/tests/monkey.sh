@@ -3,7 +3,7 @@
 # Runs the random-input test (monkey.py) against the window program under its
 # own Xvfb with the openbox window manager. Arguments after the program go to
 # monkey.py (--seed, --seconds, --log, --replay, --longest-paste,
-# --answer-limit). Exits 77 (skipped) without Xvfb, openbox, xclip or
+# --answer-limit, --paste-limit). Exits 77 (skipped) without Xvfb, openbox, xclip or
 # python3-xlib, or when the X session cannot start, except under CI=true,
 # where a test that cannot run fails.
 set -uo pipefail
