@@ -56,10 +56,10 @@ KEYS = [(k, ()) for k in "0123456789"] * 3 + [
     ("Escape", ()), ("F4", ("Alt_L",)),
 ]
 # "short lines" is left out of the random mix for now: under the sanitizers,
-# a key after a paste of about 900,000 characters of short lines over a
-# selected whole text went unanswered for over 2 s (seed 20261216, event
-# 599), which is still to be found. Its text stays, for replays and runs
-# that ask for it.
+# after two pastes of about 900,000 characters of short lines (Ctrl+V, then a
+# middle click in a window resized to 744 x 220), the next key went
+# unanswered for over 2 s (seed 20261216, event 599), which is still to be
+# found. Its text stays, for replays.
 CLIPBOARDS = ["empty", "no owner", "digits", "long digits", "chinese", "long chinese", "combining marks",
               "no-break runs", "control", "invalid utf-8"]
 
