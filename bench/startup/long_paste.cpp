@@ -6,7 +6,8 @@
 // with the control focused (the caret's blink), and a Calculate. Then the
 // resident memory over rounds of a paste over the whole head field, and
 // after four pastes of short lines over the whole of the bore page's output
-// text.
+// text, and a middle click that pastes that text, selected, into the head
+// field.
 //
 // Usage: long_paste [CHARACTERS [KEYS [LIMIT_MS [ROUNDS]]]]
 // (defaults 1000000, 5, 250, 8). Prints milliseconds per case and exits 1
@@ -155,6 +156,11 @@ int main(int argc, char* argv[]) {
           Busy(window, [&] { QTest::keyClick(window.Memo1, Qt::Key_End, Qt::ControlModifier); }));
       t.later.push_back(
           Busy(window, [&] { QTest::keyClick(window.Memo1, Qt::Key_Home, Qt::ControlModifier); }));
+      // Select All, which on X11 also offers the whole text as the primary
+      // selection, and a click that ends the selection.
+      t.later.push_back(Busy(window, [&] { QTest::keyClick(window.Memo1, Qt::Key_A, Qt::ControlModifier); }));
+      t.later.push_back(
+          Busy(window, [&] { QTest::keyClick(window.Memo1, Qt::Key_Home, Qt::ControlModifier); }));
       t.later.push_back(Busy(window, [&] { Calculate(window); }));
       Print("Memo1", kind, characters, t);
       worst = std::max(worst, *std::max_element(t.later.begin(), t.later.end()));
@@ -172,6 +178,8 @@ int main(int argc, char* argv[]) {
         t.later.push_back(Busy(window, [&] { window.Edit2->update(); }));
       }
       t.later.push_back(Busy(window, [&] { QTest::keyClick(window.Edit2, Qt::Key_End); }));
+      t.later.push_back(Busy(window, [&] { QTest::keyClick(window.Edit2, Qt::Key_Home); }));
+      t.later.push_back(Busy(window, [&] { QTest::keyClick(window.Edit2, Qt::Key_A, Qt::ControlModifier); }));
       t.later.push_back(Busy(window, [&] { QTest::keyClick(window.Edit2, Qt::Key_Home); }));
       t.later.push_back(Busy(window, [&] { Calculate(window); }));
       Print("Edit2", kind, characters, t);
@@ -198,6 +206,16 @@ int main(int argc, char* argv[]) {
     memoWorst = std::max(memoWorst, key);
   }
   const double memoAfter = ResidentMegabytes();
+  // The whole output text selected (on X11, the primary selection), then a
+  // middle click in the head field that pastes it there.
+  QTest::keyClick(window.Memo1, Qt::Key_A, Qt::ControlModifier);
+  const double middle = Busy(
+      window, [&] { QTest::mouseClick(window.Edit2, Qt::MiddleButton, {}, window.Edit2->rect().center()); });
+  const double keyAfterMiddle = Busy(window, [&] { QTest::keyClick(window.Edit2, Qt::Key_1); });
+  std::printf(
+      "Edit2  the output text's selection by a middle click: paste %9.1f ms, the key after it %8.1f ms\n",
+      middle, keyAfterMiddle);
+  memoWorst = std::max(memoWorst, keyAfterMiddle);
   worst = std::max(worst, memoWorst);
   std::printf("resident memory: %.1f MB before 4 pastes of short lines over the output text, %.1f MB after\n",
               memoBefore, memoAfter);

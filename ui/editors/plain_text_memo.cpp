@@ -152,6 +152,20 @@ QString WithoutPieceBreaks(const QTextDocument* document, const QString& plain, 
   return text;
 }
 
+// `selected`, a cursor's selected text (one character for each position,
+// U+2029 between blocks), as toPlainText() writes a document's text: line
+// breaks between blocks, and a no-break space as a space.
+QString AsPlainText(QString selected) {
+  for (QChar& c : selected) {
+    if (EndsLine(c) || c == QChar::LineSeparator) {
+      c = u'\n';
+    } else if (c == QChar::Nbsp) {
+      c = u' ';
+    }
+  }
+  return selected;
+}
+
 }  // namespace
 
 PlainTextMemo::PlainTextMemo(QWidget* parent) : QPlainTextEdit(parent) {
@@ -250,18 +264,16 @@ void PlainTextMemo::splitChangedBlocks() {
 }
 
 QMimeData* PlainTextMemo::createMimeDataFromSelection() const {
+  // Plain text only, read straight from the document. Qt's own copy made a
+  // fragment of the selection (a copy of its blocks and formats) and, once
+  // anyone asked for any format, wrote it as HTML as well: on X11 every
+  // selection is offered at once as the primary selection, so Select All
+  // in 1,000,000 characters of short lines took 0.4 s, and a middle click
+  // that pasted it elsewhere in the window over a second.
   const QTextCursor selection = textCursor();
-  const int start = selection.selectionStart();
-  const int end = selection.selectionEnd();
-  const QTextDocument* const text = document();
-  bool crossesPieces = false;
-  for (QTextBlock block = text->findBlock(start).next(); block.isValid() && block.position() <= end;
-       block = block.next()) {
-    crossesPieces = crossesPieces || GoesOnWithLine(block);
-  }
-  if (!crossesPieces) return QPlainTextEdit::createMimeDataFromSelection();
   auto* const copied = new QMimeData;
-  copied->setText(WithoutPieceBreaks(text, selection.selection().toPlainText(), start));
+  copied->setText(
+      WithoutPieceBreaks(document(), AsPlainText(selection.selectedText()), selection.selectionStart()));
   return copied;
 }
 

@@ -1385,6 +1385,42 @@ class WindowEventsTest : public QObject {
     QCOMPARE(memo->text(), expected);
   }
 
+  // A copy of an output text's selection is its plain text alone, as the
+  // memo shows it: line breaks between lines, a no-break space as a space
+  // (as Qt's text editors copy it), and nothing else on the clipboard that a
+  // spreadsheet would take in its place (no HTML with the window's font).
+  void copy_is_plain_text_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("within a line") << QStringLiteral("d=22.00 mm") << 2 << 7 << QStringLiteral("22.00");
+    QTest::newRow("across lines") << QStringLiteral("abc def\nghi\r\njk") << 2 << 12
+                                  << QStringLiteral("c def\nghi\n");
+    QTest::newRow("no-break spaces") << QStringLiteral("1\u00a02\u202f3") << 0 << 5
+                                     << QStringLiteral("1 2\u202f3");
+    QTest::newRow("short lines") << QStringLiteral("1234567\n").repeated(3000) << 0 << 24000
+                                 << QStringLiteral("1234567\n").repeated(3000);
+  }
+  void copy_is_plain_text() {
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, copied);
+    orifice::ui::PlainTextMemo* const memo = window_->Memo1;
+    memo->setFocus();
+    memo->setPlainText(text);
+    QTextCursor selection = memo->textCursor();
+    selection.setPosition(from);
+    selection.setPosition(to, QTextCursor::KeepAnchor);
+    memo->setTextCursor(selection);
+    press(memo, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+    const QMimeData* const clipboard = QApplication::clipboard()->mimeData();
+    QVERIFY(clipboard != nullptr);
+    QCOMPARE(clipboard->formats(), QStringList{QStringLiteral("text/plain")});
+    QCOMPARE(clipboard->text(), copied);
+  }
+
   // A paste into an output text is one step of the undo history, unless it
   // inserts and replaces more than kLargestUndoablePaste characters
   // together: the history would keep every line of it. Then the history
