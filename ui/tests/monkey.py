@@ -13,15 +13,18 @@ exactly (--replay LOG).
 
 Fails on a sanitizer report or any other text of the sanitizers on standard
 error, on an exit status other than 0, and on a window that does not answer
-a _NET_WM_PING within --answer-limit seconds (pinged every ten events),
-or within --paste-limit seconds of a paste (pinged after each one, a middle
-click included). Esc, Alt+F4 and Enter on a focused
-Exit button end the program normally; it is then started again.
+a _NET_WM_PING within --answer-limit seconds (pinged every ten events, or
+after every event with --time-every-event, which logs each answer's time and
+names the slowest), or within --paste-limit seconds of a paste (pinged after
+each one, a middle click and the paste that opens the input-error box
+included). Esc, Alt+F4 and Enter on a focused Exit button end the program
+normally; it is then started again.
 
 Needs python3-xlib, xclip and a running X server with a window manager
 (DISPLAY). Usage:
   monkey.py PROGRAM [--seed N] [--seconds S] [--log FILE] [--replay FILE]
             [--longest-paste N] [--answer-limit S] [--paste-limit S]
+            [--time-every-event]
 """
 
 import argparse
@@ -55,13 +58,8 @@ KEYS = [(k, ()) for k in "0123456789"] * 3 + [
     ("Insert", ("Shift_L",)), ("Insert", ("Control_L",)), ("F4", ()), ("Menu", ()),
     ("Escape", ()), ("F4", ("Alt_L",)),
 ]
-# "short lines" is left out of the random mix for now: under the sanitizers,
-# after two pastes of about 900,000 characters of short lines (Ctrl+V, then a
-# middle click in a window resized to 744 x 220), the next key went
-# unanswered for over 2 s (seed 20261216, event 599), which is still to be
-# found. Its text stays, for replays.
 CLIPBOARDS = ["empty", "no owner", "digits", "long digits", "chinese", "long chinese", "combining marks",
-              "no-break runs", "control", "invalid utf-8"]
+              "no-break runs", "short lines", "control", "invalid utf-8"]
 
 
 # Long texts are made from their kind and length alone, so that the log
@@ -158,6 +156,8 @@ class Monkey:
         self.owners = []  # xclip processes that own a selection
         self.starts = 0
         self.normal_ends = 0
+        self.timed = False  # a ping after every event but a paste, its time logged
+        self.slowest = []  # (seconds, event) of the slowest answers when timed
 
     # --- the program -----------------------------------------------------
 
@@ -216,6 +216,12 @@ class Monkey:
     def answers(self, limit):
         """Pings the window (_NET_WM_PING); True when it answers within
         `limit` seconds."""
+        return self.answer_time(limit) is not None
+
+    def answer_time(self, limit):
+        """Pings the window (_NET_WM_PING): the seconds it took to answer, or
+        None when it did not answer within `limit` seconds."""
+        sent = time.monotonic()
         stamp = int(time.monotonic() * 1000) & 0xFFFFFFFF
         event = protocol.event.ClientMessage(
             window=self.window, client_type=self.atoms["WM_PROTOCOLS"],
@@ -224,18 +230,18 @@ class Monkey:
             self.window.send_event(event, event_mask=0)
             self.d.flush()
         except XError:
-            return True  # the window is gone; the exit check decides
-        deadline = time.monotonic() + limit
+            return 0.0  # the window is gone; the exit check decides
+        deadline = sent + limit
         while time.monotonic() < deadline:
             while self.d.pending_events():
                 e = self.d.next_event()
                 if e.type == X.ClientMessage and e.client_type == self.atoms["WM_PROTOCOLS"] and \
                         e.data[1][0] == self.atoms["_NET_WM_PING"] and e.data[1][1] == stamp:
-                    return True
+                    return time.monotonic() - sent
             if self.app.poll() is not None:
-                return True
-            time.sleep(0.02)
-        return False
+                return 0.0
+            time.sleep(0.005)
+        return None
 
     # --- input -------------------------------------------------------------
 
@@ -361,13 +367,21 @@ class Monkey:
             time.sleep(0.02)
             if self.check_ended(f"event {index} ({event['kind']})"):
                 continue
-            # A paste (a middle click pastes the primary selection) is one
-            # action that may take its time with a long text; every later
-            # event must be answered within the answer limit again.
-            pasted = event["kind"] == "paste" or (event["kind"] == "click" and event["button"] == 2)
+            # A paste (a middle click pastes the primary selection, and the
+            # input-error box is opened by pasting the clipboard after the
+            # letters) is one action that may take its time with a long
+            # text; every later event must be answered within the answer
+            # limit again.
+            pasted = event["kind"] in ("paste", "error box") or (event["kind"] == "click" and event["button"] == 2)
             if pasted and not self.answers(self.paste_limit):
                 raise Failure(f"the window did not answer within {self.paste_limit} s of the paste, event {index}")
-            if index % 10 == 9 and not self.answers(self.answer_limit):
+            if self.timed and not pasted:
+                took = self.answer_time(self.answer_limit)
+                if took is None:
+                    raise Failure(f"the window did not answer within {self.answer_limit} s after event {index}")
+                self.log_line({"answered after": index, "seconds": round(took, 3)})
+                self.slowest = sorted(self.slowest + [(took, index)], reverse=True)[:5]
+            elif index % 10 == 9 and not self.answers(self.answer_limit):
                 raise Failure(f"the window did not answer within {self.answer_limit} s after event {index}")
         self.finish()
         return done
@@ -422,6 +436,9 @@ def main():
                         help="seconds the window may take to answer a ping")
     parser.add_argument("--paste-limit", type=float, default=10.0,
                         help="seconds the window may take to answer a ping after a paste")
+    parser.add_argument("--time-every-event", action="store_true",
+                        help="ping after every event that is not a paste, log how long the answer took "
+                             "and name the slowest (to find which event keeps the window busy)")
     args = parser.parse_args()
 
     if args.replay:
@@ -446,6 +463,7 @@ def main():
 
     with open(args.log, "w", encoding="utf-8") as log:
         monkey = Monkey(args.program, log, env, args.answer_limit, args.paste_limit)
+        monkey.timed = args.time_every_event
         signal.signal(signal.SIGTERM, lambda *_: sys.exit(3))
         try:
             done = monkey.run(events, seconds)
@@ -455,6 +473,8 @@ def main():
             return 1
         finally:
             monkey.stop()
+    if monkey.slowest:
+        print("slowest answers: " + ", ".join(f"{t:.3f} s after event {i}" for t, i in monkey.slowest))
     print(f"PASS: {done} events (seed {args.seed}), {monkey.starts} program starts, "
           f"{monkey.normal_ends} normal endings; no sanitizer report, no hang; log {args.log}")
     return 0
