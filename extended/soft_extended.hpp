@@ -251,7 +251,10 @@ class SoftExtended {
   friend SoftExtended operator-(SoftExtended a, SoftExtended b) noexcept {
     return FromBits(soft::Sub(a.bits_, b.bits_));
   }
-  friend SoftExtended operator*(SoftExtended a, SoftExtended b) noexcept {
+  // Always inline: clang for wasm32 otherwise keeps it a call (its product
+  // of halves makes it look large), and the formulas' products then pay for
+  // the call: about a tenth of a Calculate inside the page's module.
+  [[gnu::always_inline]] friend SoftExtended operator*(SoftExtended a, SoftExtended b) noexcept {
     return FromBits(soft::Mul(a.bits_, b.bits_));
   }
   friend SoftExtended operator/(SoftExtended a, SoftExtended b) noexcept {

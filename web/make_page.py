@@ -40,13 +40,16 @@ def main():
     # The page's parts, each a file of classes, then page.js, which puts them
     # together: one script.
     script = "\n".join((HERE / name).read_text(encoding="utf-8") for name in PAGE_SCRIPTS)
+    # Begins making the module before the page's script runs (page_start.js).
+    start = (HERE / "page_start.js").read_text(encoding="utf-8")
     worker = (HERE / "batch_worker.js").read_text(encoding="utf-8")
     # The module gzip-compressed (core.js inflates it with the browser's
     # DecompressionStream): a third of its size. No time stamp, so that the
     # same module gives the same page.
     module_bytes = gzip.compress(pathlib.Path(args.module).read_bytes(), compresslevel=9, mtime=0)
     module = base64.b64encode(module_bytes).decode("ascii")
-    for name, text in (("the core script", core), ("the page script", script), ("the worker script", worker)):
+    for name, text in (("the core script", core), ("the start script", start), ("the page script", script),
+                       ("the worker script", worker)):
         if "</script" in text.lower():
             raise SystemExit(f"make_page.py: {name} holds '</script'")
 
@@ -55,7 +58,7 @@ def main():
     # bytes, the batch worker only from a blob: URL the page makes itself.
     policy = "; ".join([
         "default-src 'none'",
-        f"script-src {csp_hash(core)} {csp_hash(script)} 'wasm-unsafe-eval'",
+        f"script-src {csp_hash(core)} {csp_hash(start)} {csp_hash(script)} 'wasm-unsafe-eval'",
         f"style-src {csp_hash(style)}",
         "worker-src blob:",
         "base-uri 'none'",
@@ -70,6 +73,7 @@ def main():
         "@STYLE@": style,
         "@MODULE@": module,
         "@CORE@": core,
+        "@START@": start,
         "@WORKER@": worker,
         "@SCRIPT@": script,
     }

@@ -19,19 +19,29 @@
     }
   }
 
-  // The module's bytes as WebAssembly reads them: the page holds them
-  // gzip-compressed (a third of their size), which the browser's own
-  // decompressor inflates; bytes that are no gzip stream are taken as they are.
-  async function Inflated(bytes) {
-    const view = ArrayBuffer.isView(bytes) ? new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength)
-                                           : new Uint8Array(bytes);
-    if (view.length < 2 || view[0] !== 0x1f || view[1] !== 0x8b) return bytes;
-    const stream = new Blob([view]).stream().pipeThrough(new DecompressionStream('gzip'));
-    return new Response(stream).arrayBuffer();
+  // Whether `view` (bytes) begins as a gzip stream does.
+  function IsGzip(view) {
+    return view.length >= 2 && view[0] === 0x1f && view[1] === 0x8b;
+  }
+
+  // The module's bytes inflated by the browser's own decompressor (the page
+  // holds them gzip-compressed, a third of their size), as a stream for
+  // WebAssembly's streaming compile. The bytes go straight into the
+  // decompressor, not through a Blob: a Blob's stream is read in tasks that
+  // wait behind the page's first frames, while this inflates as soon as the
+  // running script ends.
+  function Inflating(view) {
+    const inflater = new DecompressionStream('gzip');
+    const writer = inflater.writable.getWriter();
+    // A fault in the stream reaches the reader, which the compile rejects with.
+    writer.write(view).catch(() => {});
+    writer.close().catch(() => {});
+    return inflater.readable;
   }
 
   function DecodeBase64(text) {
-    const bytes = atob(text);
+    if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(text);  // skips white space
+    const bytes = atob(text.replace(/\s+/g, ''));
     const out = new Uint8Array(bytes.length);
     for (let i = 0; i < bytes.length; ++i) out[i] = bytes.charCodeAt(i);
     return out;
@@ -52,9 +62,14 @@
     }
 
     // The compiled module from its bytes, or from the page's gzip stream of
-    // them. Compile it once: a WebAssembly.Module goes to workers as it is.
+    // them, which is compiled while it is being inflated. Compile it once: a
+    // WebAssembly.Module goes to workers as it is.
     static async compileModule(bytes) {
-      return WebAssembly.compile(await Inflated(bytes));
+      const view = ArrayBuffer.isView(bytes) ? new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength)
+                                             : new Uint8Array(bytes);
+      if (!IsGzip(view)) return WebAssembly.compile(view);
+      return WebAssembly.compileStreaming(
+        new Response(Inflating(view), {headers: {'Content-Type': 'application/wasm'}}));
     }
 
     // A core with its own instance of the module: `source` is a compiled
@@ -72,7 +87,7 @@
 
     // The module's bytes from the base64 text the page holds.
     static decodeBase64(text) {
-      return DecodeBase64(text.replace(/\s+/g, ''));
+      return DecodeBase64(text);
     }
 
     // Makes a fresh instance of the module: fresh memory, nothing kept.

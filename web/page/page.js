@@ -9,10 +9,18 @@
 
 (function () {
   const $ = (id) => document.getElementById(id);
-  const module = new PageModule($('OrificeModule').textContent);
+  const module = new PageModule(OrificeModuleCompiled);
   // The workers run the core script and their own, with the page's module.
-  const workerUrl = URL.createObjectURL(
-    new Blob([$('OrificeCoreScript').textContent, $('BatchWorkerSource').textContent], {type: 'text/javascript'}));
+  // Their script's URL is made for the first worker, not while the page
+  // starts (the blob and its URL cost a few milliseconds).
+  let workerScriptUrl = null;
+  const workerUrl = () => {
+    if (workerScriptUrl === null) {
+      workerScriptUrl = URL.createObjectURL(new Blob([$('OrificeCoreScript').textContent,
+        $('BatchWorkerSource').textContent], {type: 'text/javascript'}));
+    }
+    return workerScriptUrl;
+  };
 
   const sheets = [$('TabSheet1'), $('TabSheet2')];
   const pages = [

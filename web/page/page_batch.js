@@ -9,6 +9,7 @@ class Job {
   // Files above this size (a few thousand rows) show their progress.
   static kProgressFromBytes = 100000;
 
+  // `workerUrl`: gives the URL of the workers' script.
   constructor({module, workerUrl, progress, download, message}) {
     Object.assign(this, {module, workerUrl, progress, download, message});
     this.worker = null;
@@ -42,7 +43,7 @@ class Job {
     this.stop();
     this.progress.value = 0;
     this.progress.hidden = file.size <= Job.kProgressFromBytes;
-    const worker = new Worker(this.workerUrl);
+    const worker = new Worker(this.workerUrl());
     this.worker = worker;
     worker.onmessage = (event) => {
       if (this.worker !== worker) return;  // a job since stopped

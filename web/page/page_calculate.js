@@ -9,6 +9,7 @@ class Calculator {
   // a worker.
   static kWorkerTextChars = 2 << 20;
 
+  // `workerUrl`: gives the URL of the workers' script.
   constructor({module, pages, tabs, errorBox, button, progress, workerUrl, fireCodes}) {
     Object.assign(this, {module, pages, tabs, errorBox, button, progress, workerUrl, fireCodes});
     this.calculating = false;  // a Calculate runs in a worker
@@ -61,7 +62,7 @@ class Calculator {
     this.progress.textContent = '正在计算：输入很长，请稍候……';
     const module = await this.module.compiled;
     const answer = await new Promise((resolve) => {
-      const worker = new Worker(this.workerUrl);
+      const worker = new Worker(this.workerUrl());
       const end = (result) => {
         worker.terminate();
         resolve(result);

@@ -5,7 +5,8 @@
 // what the page says when the module fails or is missing.
 
 class PageModule {
-  constructor(base64Text) {
+  // `compiled`: the compile of the page's module, begun by page_start.js.
+  constructor(compiled) {
     this.core = null;
     // The separator by the window's rule applied to the browser's language:
     // its decimal symbol when that is one one-byte character, else "." (the
@@ -17,7 +18,7 @@ class PageModule {
     // or the browser refused the module): the one-line reason and remedy
     // that every command then shows.
     this.missing = null;
-    this.compiled = OrificeCore.compileModule(OrificeCore.decodeBase64(base64Text));
+    this.compiled = compiled;
     this.ready = this.compiled.then((module) => OrificeCore.compile(module)).then((core) => {
       this.core = core;
       this.separator = core.separatorFor(PageModule.DecimalSymbol(navigator.language));

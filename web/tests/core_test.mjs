@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The built page's module under node: the texts the page gets back for each
-// kind of outcome, the separator rule, and a module that traps made anew.
+// kind of outcome, the separator rule, a module that traps made anew, and the
+// module made from the page's gzip stream, from its plain bytes and from a
+// damaged stream.
 //   ORIFICE_PAGE=build/web/web/orifice.html node --test web/tests/core_test.mjs
 import assert from 'node:assert/strict';
 import test from 'node:test';
-import {LoadPageCore} from './page_core.mjs';
+import zlib from 'node:zlib';
+import {LoadPageCore, PageInlined} from './page_core.mjs';
 
 const core = await LoadPageCore();
 
@@ -50,4 +53,24 @@ test('a trap inside the module ends the call with a ModuleFault, and the module 
     'no call while the module is being made anew');
   await core.ready;
   assert.deepEqual(core.calculate(0, '.', 'DN65', '20', '1.0'), {kind: 'Report', reportText: kBoreReport});
+});
+
+test('the module is made alike from a gzip stream and from plain bytes; a damaged stream is refused', async () => {
+  const OrificeCore = core.constructor;
+  const text = PageInlined('OrificeModule');
+  const gzipped = OrificeCore.decodeBase64(text);
+  assert.deepEqual(gzipped.subarray(0, 2), Uint8Array.of(0x1f, 0x8b), 'the page holds a gzip stream');
+  // Line breaks and spaces in the base64 text are skipped.
+  assert.deepEqual(OrificeCore.decodeBase64(text.replace(/.{76}/g, '$&\r\n ')), gzipped);
+  const plain = new Uint8Array(zlib.gunzipSync(gzipped));
+  for (const [what, bytes] of [['gzip stream', gzipped], ['plain bytes', plain], ['plain ArrayBuffer', plain.buffer]]) {
+    const made = await OrificeCore.compile(bytes);
+    assert.deepEqual(made.calculate(0, '.', 'DN65', '20', '1.0'), {kind: 'Report', reportText: kBoreReport}, what);
+  }
+  const cut = gzipped.subarray(0, gzipped.length >> 1);
+  const flipped = gzipped.slice();
+  flipped[flipped.length >> 1] ^= 0xff;
+  for (const [what, bytes] of [['cut off', cut], ['a byte changed', flipped]]) {
+    await assert.rejects(OrificeCore.compileModule(bytes), undefined, what);
+  }
 });

@@ -10,9 +10,14 @@ function Inlined(page, id) {
   return match[1];
 }
 
+// The text of the page's inlined script `id` (the module's base64 for
+// 'OrificeModule').
+export function PageInlined(id, pagePath = process.env.ORIFICE_PAGE) {
+  return Inlined(fs.readFileSync(pagePath, 'utf8'), id);
+}
+
 // The page's OrificeCore, made from its inlined module.
 export async function LoadPageCore(pagePath = process.env.ORIFICE_PAGE) {
-  const page = fs.readFileSync(pagePath, 'utf8');
-  vm.runInThisContext(Inlined(page, 'OrificeCoreScript'));
-  return globalThis.OrificeCore.fromBase64(Inlined(page, 'OrificeModule'));
+  vm.runInThisContext(PageInlined('OrificeCoreScript', pagePath));
+  return globalThis.OrificeCore.fromBase64(PageInlined('OrificeModule', pagePath));
 }
