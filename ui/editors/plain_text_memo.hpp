@@ -28,8 +28,9 @@ class PlainTextMemo : public QPlainTextEdit {
   // output text holds, and an object without text inserts nothing.
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void insertFromMimeData(const QMimeData* source) override;
-  // A selection that crosses from one piece of a long line to the next is
-  // copied and dragged as the line's text, without a break between pieces.
+  // A selection is copied, dragged and offered as the primary selection as
+  // plain text alone (no HTML), and one that crosses from one piece of a
+  // long line to the next as the line's text, without a break between pieces.
   QMimeData* createMimeDataFromSelection() const override;
   void keyPressEvent(QKeyEvent* event) override;
 
