@@ -154,10 +154,8 @@ int main(int argc, char* argv[]) {
       }
       t.later.push_back(
           Busy(window, [&] { QTest::keyClick(window.Memo1, Qt::Key_End, Qt::ControlModifier); }));
-      t.later.push_back(
-          Busy(window, [&] { QTest::keyClick(window.Memo1, Qt::Key_Home, Qt::ControlModifier); }));
       // Select All, which on X11 also offers the whole text as the primary
-      // selection, and a click that ends the selection.
+      // selection, and Ctrl+Home, which ends the selection.
       t.later.push_back(Busy(window, [&] { QTest::keyClick(window.Memo1, Qt::Key_A, Qt::ControlModifier); }));
       t.later.push_back(
           Busy(window, [&] { QTest::keyClick(window.Memo1, Qt::Key_Home, Qt::ControlModifier); }));
