@@ -142,7 +142,7 @@ bool CsvReader::FillDecoded() {
   for (;;) {  // a pipe may bring a piece of one character only: read on
     rawHeld_ += ReadRaw(raw_.data() + rawHeld_, kBufferSize - rawHeld_);
     const Gb18030Decoder::Step step =
-        decoder_->Decode(raw_.data(), rawHeld_, buffer_.data(), inputEnded_ || readFailed_);
+        decoder_->Decode(raw_.data(), rawHeld_, buffer_.data(), buffer_.size(), inputEnded_ || readFailed_);
     std::copy(raw_.data() + step.consumed, raw_.data() + rawHeld_, raw_.data());
     rawHeld_ -= step.consumed;
     decodeFailed_ = step.invalid;
@@ -267,6 +267,13 @@ CsvReader::Status CsvReader::Next(std::vector<std::string>& fields) {
     }
   }
 
+  // The record before ended with a CR: an LF right after it belongs to that
+  // line end (looked at only now, so that a record from a pipe ended by a
+  // lone CR was returned without waiting for the next byte).
+  if (afterCarriageReturn_) {
+    afterCarriageReturn_ = false;
+    if (Peek() == '\n') Get();
+  }
   SkipBlankLines();
   recordLine_ = line_;
   if (Peek() == EOF) {
@@ -293,7 +300,7 @@ CsvReader::Status CsvReader::Next(std::vector<std::string>& fields) {
       return final_;
     }
     if (after == ',') continue;
-    if (after == '\r' && Peek() == '\n') Get();
+    afterCarriageReturn_ = after == '\r';
     if (after != EOF) ++line_;
     if (after == EOF && FailAtInputEnd()) return final_;
     fields.resize(count);

@@ -115,7 +115,8 @@ class CsvReader {
   InputEncoding encoding_;
   bool encodingForced_;
   bool atStart_ = true;
-  bool inputEnded_ = false;  // a read came back short: nothing follows
+  bool afterCarriageReturn_ = false;  // the last record ended with a CR
+  bool inputEnded_ = false;           // a read came back short: nothing follows
   bool readFailed_ = false;
   bool decodeFailed_ = false;
   Status final_ = Status::Record;

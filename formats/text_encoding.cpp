@@ -39,6 +39,7 @@ int Utf8Length(unsigned char lead) noexcept {
 }  // namespace
 
 std::size_t Utf8SequenceLength(const unsigned char* p, const unsigned char* end) noexcept {
+  if (p == end) return 0;
   const unsigned char b = *p;
   const int length = Utf8Length(b);
   if (length <= 1) return static_cast<std::size_t>(length);
@@ -94,10 +95,10 @@ bool Gb18030Decoder::available() const noexcept {
 }
 
 Gb18030Decoder::Step Gb18030Decoder::Decode(const char* in, std::size_t inSize, char* out,
-                                            bool final) noexcept {
+                                            std::size_t outRoom, bool final) noexcept {
   Step step;
   step.invalid =
-      HostGb18030ToUtf8(in, inSize, out, RoomFor(inSize), final ? 1 : 0, &step.consumed, &step.produced) != 0;
+      HostGb18030ToUtf8(in, inSize, out, outRoom, final ? 1 : 0, &step.consumed, &step.produced) != 0;
   return step;
 }
 
@@ -118,7 +119,7 @@ bool Gb18030Decoder::available() const noexcept {
 }
 
 Gb18030Decoder::Step Gb18030Decoder::Decode(const char* in, std::size_t inSize, char* out,
-                                            bool final) noexcept {
+                                            std::size_t outRoom, bool final) noexcept {
   Step step;
   if (!available()) {
     step.invalid = true;
@@ -128,10 +129,12 @@ Gb18030Decoder::Step Gb18030Decoder::Decode(const char* in, std::size_t inSize, 
   char* from = const_cast<char*>(in);  // iconv's interface is not const-correct
   std::size_t left = inSize;
   char* to = out;
-  std::size_t room = RoomFor(inSize);
+  std::size_t room = outRoom;
   while (left > 0) {
     if (iconv(converter, &from, &left, &to, &room) != static_cast<std::size_t>(-1)) break;
+    if (errno == E2BIG) break;  // the rest waits for room
     if (errno == EILSEQ && static_cast<unsigned char>(*from) == kEuroInCodePage936) {
+      if (room < 3) break;
       to = std::copy_n(kEuroSign, 3, to);
       room -= 3;
       ++from;

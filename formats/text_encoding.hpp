@@ -18,7 +18,8 @@ enum class InputEncoding {
 };
 
 // The length of the well-formed UTF-8 sequence at `p` (no overlong forms, no
-// surrogates, nothing beyond U+10FFFF), or 0 when there is none before `end`.
+// surrogates, nothing beyond U+10FFFF), or 0 when there is none before `end`
+// (`p == end` included: nothing is read then).
 std::size_t Utf8SequenceLength(const unsigned char* p, const unsigned char* end) noexcept;
 
 // The encoding that `--encoding NAME` names: "utf-8" or "utf8", "gb18030"
@@ -52,19 +53,23 @@ class Gb18030Decoder {
     bool invalid = false;      // `in` holds a sequence that is not GB18030 at `consumed`
   };
 
-  // The least room Decode needs: out must have at least 2 * inSize + 4 bytes.
-  static constexpr std::size_t RoomFor(std::size_t inSize) noexcept { return 2 * inSize + 4; }
+  // The room that holds every character of `inSize` bytes: a byte turns into
+  // at most 3 bytes of UTF-8 (0x80, the euro sign, becomes E2 82 AC; a
+  // two-byte character at most 3, a four-byte one at most 4).
+  static constexpr std::size_t RoomFor(std::size_t inSize) noexcept { return 3 * inSize; }
 
   // Whether GB18030 can be decoded here: false where the C library has no
   // converter for it (a system without its gconv modules).
   bool available() const noexcept;
 
-  // Decodes the whole characters of `in` into `out` (RoomFor(inSize) bytes).
-  // A character cut off by the end of `in` is left unconsumed, unless `final`
-  // says nothing follows: then it is invalid. Stops at the first invalid
-  // sequence. Decodes nothing where !available(). Does not allocate or
-  // throw.
-  Step Decode(const char* in, std::size_t inSize, char* out, bool final) noexcept;
+  // Decodes the whole characters of `in` into `out`, which has `outRoom`
+  // bytes (RoomFor(inSize) holds them all). A character cut off by the end
+  // of `in` is left unconsumed, unless `final` says nothing follows: then it
+  // is invalid. Stops at the first invalid sequence, and before the first
+  // character that `out` has no room left for: nothing is counted consumed
+  // that was not written. Decodes nothing where !available(). Does not
+  // allocate or throw.
+  Step Decode(const char* in, std::size_t inSize, char* out, std::size_t outRoom, bool final) noexcept;
 
  private:
 #if !defined(__wasi__)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -205,6 +206,91 @@ TEST(CsvReader, Gb18030AcrossTheReadBorder) {
     EXPECT_EQ(result.records, (Records{{filler}, {"管径𠀀"}, {"流"}}));
     EXPECT_EQ(result.lines, (std::vector<std::size_t>{1, 3, 4}));
   }
+}
+
+// Byte 0x80, the euro sign in code page 936, grows to three bytes of UTF-8,
+// more than any other GB18030 byte: a file of nothing else, in every length
+// around the 64 KiB reads, decodes whole (this overflowed the decoded
+// buffer once).
+TEST(CsvReader, EuroSignsGrowThreefoldAndAreAllRead) {
+  if (!Gb18030Available()) GTEST_SKIP() << "this C library has no GB18030 converter";
+  const std::string euro = "\xE2\x82\xAC";
+  for (const std::size_t count : {1, 10, 21845, 65535, 65536, 65537, 200000}) {
+    for (const InputEncoding encoding : {InputEncoding::Auto, InputEncoding::Gb18030}) {
+      SCOPED_TRACE(std::to_string(count) + (encoding == InputEncoding::Auto ? " decided" : " told"));
+      std::string expected;
+      for (std::size_t i = 0; i < count; ++i) expected += euro;
+      const ReadResult result = ReadAll("page,size\n" + std::string(count, '\x80') + "\n,x\n", encoding);
+      EXPECT_EQ(result.error, "");
+      EXPECT_TRUE(result.records == (Records{{"page", "size"}, {expected}, {"", "x"}}))
+          << (result.records.size() > 1 ? result.records[1][0].size() : 0) << " bytes in the second record";
+    }
+  }
+}
+
+// The decoder counts as consumed only what it wrote: with too little room it
+// stops before the character that does not fit, and the rest decodes after.
+TEST(Gb18030Decoder, StopsWhereItsRoomEnds) {
+  Gb18030Decoder decoder;
+  if (!decoder.available()) GTEST_SKIP() << "this C library has no GB18030 converter";
+  const std::string in = "a\x80\xB9\xDC\x95\x32\x82\x36";  // a € 管 𠀀
+  const std::string utf8 = "a\xE2\x82\xAC\xE7\xAE\xA1\xF0\xA0\x80\x80";
+  struct {
+    std::size_t room, consumed, produced;
+  } const cases[] = {{0, 0, 0}, {1, 1, 1}, {3, 1, 1},  {4, 2, 4},
+                     {6, 2, 4}, {7, 4, 7}, {10, 4, 7}, {11, 8, 11}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("room " + std::to_string(c.room));
+    std::string out(c.room + 8, '?');  // past the room: must stay untouched
+    const Gb18030Decoder::Step step = decoder.Decode(in.data(), in.size(), out.data(), c.room, true);
+    EXPECT_FALSE(step.invalid);
+    EXPECT_EQ(step.consumed, c.consumed);
+    ASSERT_EQ(step.produced, c.produced);
+    EXPECT_EQ(out.substr(0, step.produced), utf8.substr(0, c.produced));
+    EXPECT_EQ(out.substr(c.room), std::string(8, '?'));
+  }
+  std::string out(Gb18030Decoder::RoomFor(in.size()), '\0');
+  EXPECT_EQ(decoder.Decode(in.data(), in.size(), out.data(), out.size(), true).produced, utf8.size());
+}
+
+TEST(Utf8, SequenceLengthAtTheEndReadsNothing) {
+  const unsigned char text[] = {0xE7, 0xAE, 0xA1};
+  EXPECT_EQ(Utf8SequenceLength(text, text + 3), 3u);
+  EXPECT_EQ(Utf8SequenceLength(text, text + 2), 0u);
+  EXPECT_EQ(Utf8SequenceLength(text + 3, text + 3), 0u);  // *end is not the reader's to look at
+}
+
+// From a pipe a record ended by a lone CR is returned at once: whether an LF
+// follows is only asked when the next record is. Where the reading would
+// wait, the hook refuses, which stops it as a failed read.
+TEST(CsvReader, RecordFromAPipeEndedByALoneCrIsNotHeldBack) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::FILE* in = fdopen(fds[0], "rb");
+  ASSERT_NE(in, nullptr);
+  CsvReader reader(in);
+  int waits = 0;
+  reader.OnWait(
+      [](void* count) {
+        ++*static_cast<int*>(count);
+        return false;
+      },
+      &waits);
+  const std::string first = "a,b\r";
+  ASSERT_EQ(write(fds[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
+  std::vector<std::string> fields;
+  ASSERT_EQ(reader.Next(fields), CsvReader::Status::Record) << reader.error();
+  EXPECT_EQ(fields, (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(waits, 0) << "the record waited for the byte after its CR";
+  // The LF that completes the CR LF, then the next record: lines as counted before.
+  const std::string rest = "\nc\r\n";
+  ASSERT_EQ(write(fds[1], rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+  close(fds[1]);
+  ASSERT_EQ(reader.Next(fields), CsvReader::Status::Record) << reader.error();
+  EXPECT_EQ(fields, (std::vector<std::string>{"c"}));
+  EXPECT_EQ(reader.recordLine(), 2u);
+  EXPECT_EQ(reader.Next(fields), CsvReader::Status::End);
+  std::fclose(in);
 }
 
 struct WriteCase {

@@ -144,7 +144,8 @@
     // What the module asks of the browser: GB18030 turned into UTF-8 by the
     // browser's own decoder (the module judges which encoding a file is in,
     // and reads, counts and reports its lines). Whole characters of `in` are
-    // written to `out` as UTF-8; one cut off by the end waits unless `final`;
+    // written to `out` as UTF-8, as many as its `outRoom` bytes hold, and
+    // only the bytes of those count as consumed; one cut off by the end waits unless `final`;
     // returns 1 when `in` holds a sequence that is not GB18030, after the
     // characters before it.
     Host() {
@@ -177,7 +178,17 @@
             while (consumed > 0 && (text = decodes(bytes.subarray(0, consumed), false)) === null) --consumed;
             if (consumed === 0) text = '';
           }
-          const written = new TextEncoder().encodeInto(text, new Uint8Array(memory(), outAt, outRoom)).written;
+          // Were the room too small for every character, only the whole
+          // characters that fit count as consumed, and the rest is read again.
+          let encoded = new TextEncoder().encode(text);
+          while (encoded.length > outRoom && consumed > 0) {
+            invalid = 0;
+            consumed = Math.floor(consumed / 2);
+            while (consumed > 0 && (text = decodes(bytes.subarray(0, consumed), false)) === null) --consumed;
+            encoded = new TextEncoder().encode(consumed === 0 ? '' : text);
+          }
+          new Uint8Array(memory(), outAt, outRoom).set(encoded);
+          const written = encoded.length;
           const view = new DataView(memory());
           view.setUint32(consumedAt, consumed, true);
           view.setUint32(producedAt, written, true);
