@@ -156,6 +156,7 @@ class Output {
       switch (Write({buffer_.data() + at, end - at}, done)) {
         case Wrote::All:
           for (; piece < upTo; ++piece) rowsWritten_ += pieces_[piece].dataRow ? 1 : 0;
+          bytesWritten_ += end - at;
           at = end;
           break;
         case Wrote::Failed:
@@ -163,6 +164,8 @@ class Output {
           break;
         case Wrote::Stopped:
           stopped_ = true;
+          bytesWritten_ += done;
+          bytesDropped_ += rowsEnd_ - (at + done);
           for (; piece < upTo && pieces_[piece].end <= at + done; ++piece) {
             rowsWritten_ += pieces_[piece].dataRow ? 1 : 0;
           }
@@ -190,6 +193,17 @@ class Output {
   bool cut() const {
     return cut_;
   }
+  // Whether a stop's grace ran out before all was written, and the bytes
+  // written in all and given up then.
+  bool gaveUp() const {
+    return stopped_;
+  }
+  std::size_t bytesWritten() const {
+    return bytesWritten_;
+  }
+  std::size_t bytesDropped() const {
+    return bytesDropped_;
+  }
 
  private:
   Wrote Write(std::string_view text, std::size_t& done) {
@@ -212,6 +226,8 @@ class Output {
   std::size_t rowsEnd_ = 0;
   std::size_t rowsWritten_ = 0;
   std::size_t rowsDropped_ = 0;
+  std::size_t bytesWritten_ = 0;
+  std::size_t bytesDropped_ = 0;
   bool failed_ = false;
   bool stopped_ = false;
   bool cut_ = false;
@@ -263,26 +279,49 @@ std::string SignalName(int signalNumber) {
   }
 }
 
-// The end of a run that a signal stopped: the rows held go out, as many as
-// the output takes within the stop's grace, and the message names the line
-// that reading had reached and the rows written (and, when the output was
-// blocked, those given up).
+// The end of a run that a signal stopped, at whatever moment it came: unless
+// the sink has ended (`ended`: the signal came while its end was being
+// written), the sink ends and what it holds goes out, as much as the output
+// takes within the stop's grace. The message names the line that reading
+// had reached and what was written: for a sink that streams its rows, the
+// rows written whole (and, when the output was blocked, those given up and
+// whether it ends inside a row); for a document written at the end, the
+// `rowsInIt` rows it holds and, when it could not go out whole, how much of
+// it did.
 int Stopped(Output& output, BatchSink& sink, std::FILE* err, std::string_view inputName,
-            const CsvReader& reader, int signalNumber) {
-  sink.End(output.buffer(),
-           "line " + std::to_string(reader.line()) + ": stopped by " + SignalName(signalNumber));
-  output.EndRow();
-  FlushReportingFailure(output, err);
-  std::string what = "line " + std::to_string(reader.line()) + ": stopped by " + SignalName(signalNumber) +
-                     " after " + std::to_string(output.rowsWritten()) + " rows";
-  if (output.rowsDropped() != 0) {
-    what += "; the output took no more within half a second, and the " +
-            std::to_string(output.rowsDropped()) + " rows after them were not written";
+            const CsvReader& reader, int signalNumber, std::size_t rowsInIt, bool ended) {
+  const std::string where =
+      "line " + std::to_string(reader.line()) + ": stopped by " + SignalName(signalNumber);
+  if (!ended) {
+    sink.End(output.buffer(), where);
+    output.EndRow();
+    FlushReportingFailure(output, err);
   }
-  if (output.cut()) what += "; it ends inside row " + std::to_string(output.rowsWritten() + 1);
+  std::string what = where;
+  if (sink.StreamsRows()) {
+    what += " after " + std::to_string(output.rowsWritten()) + " rows";
+    if (output.rowsDropped() != 0) {
+      what += "; the output took no more within half a second, and the " +
+              std::to_string(output.rowsDropped()) + " rows after them were not written";
+    }
+    if (output.cut()) what += "; it ends inside row " + std::to_string(output.rowsWritten() + 1);
+  } else {
+    what += " after " + std::to_string(rowsInIt) + " rows";
+    if (output.gaveUp()) {
+      what += "; the output took no more within half a second, and the document ends after " +
+              std::to_string(output.bytesWritten()) + " of its " +
+              std::to_string(output.bytesWritten() + output.bytesDropped()) + " bytes: it is not whole";
+    }
+  }
   std::fprintf(err, "orifice-calc: %.*s: %s\n", static_cast<int>(inputName.size()), inputName.data(),
                what.c_str());
   return 128 + signalNumber;
+}
+
+// The end of a run whose output failed: its own message, and no more reading.
+int WriteFailed(std::FILE* err) {
+  std::fputs("orifice-calc: the results could not be written\n", err);
+  return kExitUsage;
 }
 
 std::string LineOf(const CsvReader& reader) {
@@ -315,26 +354,33 @@ class RowRun {
       const CsvReader::Status read = reader_.Next(fields_);
       if (read == CsvReader::Status::End) break;
       if (read == CsvReader::Status::Error) {
+        // The wait before a read flushes: a failed write stops the reading.
+        if (output_.failed()) return WriteFailed(err_);
         if (const int status = Stop()) return status;
         return Refuse(ReadError(reader_, &columns_));
       }
       if (const int status = Row()) return status;
       output_.EndRow(true);
-      if (!output_.MaybeFlush() || output_.failed()) break;
+      if (!output_.MaybeFlush()) return WriteFailed(err_);
     }
-    if (!output_.failed()) {
-      if (const int status = Stop()) return status;
-    }
+    if (const int status = Stop()) return status;
     sink_.End(output_.buffer(), {});
     output_.EndRow();
-    return FlushReportingFailure(output_, err_) ? 0 : kExitUsage;
+    if (!FlushReportingFailure(output_, err_)) return kExitUsage;
+    // A signal while the end went out: the run was stopped all the same, and
+    // says whether its output is whole.
+    if (const int signalNumber = stopSignal.load(); signalNumber != 0) {
+      return Stopped(output_, sink_, err_, inputName_, reader_, signalNumber, rows_, true);
+    }
+    return 0;
   }
 
  private:
   // A read that a signal interrupted fails; the stop is what is reported.
   int Stop() {
     const int signalNumber = stopSignal.load();
-    return signalNumber == 0 ? 0 : Stopped(output_, sink_, err_, inputName_, reader_, signalNumber);
+    return signalNumber == 0 ? 0
+                             : Stopped(output_, sink_, err_, inputName_, reader_, signalNumber, rows_, false);
   }
 
   // Ends the run on a malformed input: what was held, then the message.
@@ -345,6 +391,7 @@ class RowRun {
     if (const int status = Stop()) return status;
     switch (reader_.Next(fields_)) {
       case CsvReader::Status::Error:
+        if (output_.failed()) return WriteFailed(err_);
         if (const int status = Stop()) return status;
         return Refuse(ReadError(reader_, nullptr));
       case CsvReader::Status::End:
@@ -495,7 +542,7 @@ std::optional<BatchColumns> FindBatchColumns(const std::vector<std::string>& hea
 }
 
 int RunBatchRows(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err,
-                 const BatchOptions& options, BatchSink& sink) {
+                 const BatchOptions& options, BatchSink& sink) noexcept {
   const auto outOfMemory = [&](std::size_t line) {  // formatted without allocating
     std::fprintf(err, "orifice-calc: %.*s: line %zu: out of memory\n", static_cast<int>(inputName.size()),
                  inputName.data(), line);
@@ -508,8 +555,8 @@ int RunBatchRows(std::FILE* in, std::string_view inputName, std::FILE* out, std:
     // Rows answered go out before the reader waits for more input.
     reader.OnWait(
         [](void* held) {
-          static_cast<Output*>(held)->Flush();
-          return stopSignal.load() == 0;
+          // A failed write stops the reading as a stop signal does.
+          return static_cast<Output*>(held)->Flush() && stopSignal.load() == 0;
         },
         &output);
     try {
@@ -530,7 +577,7 @@ int RunBatchRows(std::FILE* in, std::string_view inputName, std::FILE* out, std:
 }
 
 int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err,
-             const BatchOptions& options) {
+             const BatchOptions& options) noexcept {
   BatchOutput sink(options);
   return RunBatchRows(in, inputName, out, err, options, sink);
 }

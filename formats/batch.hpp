@@ -83,6 +83,10 @@ class BatchSink {
   // The run ended: `problem` is empty after the last row, else what stopped
   // it ("line 7: ..."), as the message on the error stream says it.
   virtual void End(std::string& out, std::string_view problem) = 0;
+  // Whether each row goes out as it is handed over (true), or the output is
+  // one document written at the end, which a stop counts by the rows in it
+  // and by its bytes.
+  virtual bool StreamsRows() const { return true; }
 };
 
 // Reads CSV from `in` whose header names the columns (FindBatchColumns) and
@@ -97,18 +101,22 @@ class BatchSink {
 // (field texts in it quoted by QuotedPrefix); also 2 when memory ran out (the
 // rows finished before are written). A failed write is always reported on
 // `err` ("the results could not be written"), before any message about the
-// input, and gives 2; no row is read after it. Output goes out in blocks of
+// input, and gives 2; no row is read after it (the wait for more input
+// flushes, and a failure there ends the reading at once). Output goes out in blocks of
 // whole rows, each written to the end (short and interrupted writes are
 // resumed), so what was written always ends on a row boundary. After
-// RequestBatchStop(s) it finishes or drops the row in hand, writes the rows
+// RequestBatchStop(s), whenever it comes (while the last output goes out
+// too), it finishes or drops the row in hand, writes the rows
 // it holds (as many as the output takes within half a second: a reader that never
 // reads cannot hold the stop up), names the input line it stopped at and the
-// rows written (and those given up), and returns 128 + s. From a pipe or a
+// rows written (and those given up; for a sink that writes one document at
+// the end, the rows in it and, when it did not go out whole, its bytes
+// written), and returns 128 + s. From a pipe or a
 // terminal, each row is answered as soon as it has arrived whole: the rows
 // held go out before the reading waits for more. It throws nothing: a
 // failed allocation, the one exception its work can raise, ends it as above.
 int RunBatchRows(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err,
-                 const BatchOptions& options, BatchSink& sink);
+                 const BatchOptions& options, BatchSink& sink) noexcept;
 
 // The batch command: RunBatchRows writing, for every data row, either a CSV
 // record (its columns as read, then outcome,bore_mm,loss_kpa,loss_m,message)
@@ -119,9 +127,9 @@ int RunBatchRows(std::FILE* in, std::string_view inputName, std::FILE* out, std:
 // check's sentences (calc/fire_codes.hpp) joined by "；", and each JSON object
 // the array "fireCodes"; both empty for rows without a report.
 int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err,
-             const BatchOptions& options);
+             const BatchOptions& options) noexcept;
 inline int RunBatch(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err, bool json,
-                    char separator, bool fireCodes = false) {
+                    char separator, bool fireCodes = false) noexcept {
   BatchOptions options;
   options.json = json;
   options.separator = separator;

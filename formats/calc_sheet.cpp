@@ -144,10 +144,19 @@ class SheetWriter final : public BatchSink {
     if (row.number > kMaxSheetRows) {
       return "a calculation sheet holds at most " + std::to_string(kMaxSheetRows) + " rows (split the file)";
     }
+    const std::size_t summaryBefore = summary_.size(), detailsBefore = details_.size();
     AppendSummary(row);
     AppendDetails(row);
+    if (summary_.size() + details_.size() > kMaxSheetRowBytes) {  // the row is not kept
+      summary_.resize(summaryBefore);
+      details_.resize(detailsBefore);
+      return "a calculation sheet holds at most " + std::to_string(kMaxSheetRowBytes >> 20) +
+             " MiB of rows, and this row would pass that (split the file, or shorten its own columns)";
+    }
     return {};
   }
+
+  bool StreamsRows() const override { return false; }
 
   void End(std::string& out, std::string_view problem) override {
     out += kDocumentStart;
@@ -330,7 +339,7 @@ void AppendHtmlText(std::string& out, std::string_view text) {
 }
 
 int RunSheet(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err, const SheetHead& head,
-             const BatchOptions& options) {
+             const BatchOptions& options) noexcept {
   BatchOptions sheetOptions = options;
   sheetOptions.fireCodes = head.fireCodes;
   SheetWriter sheet(head);

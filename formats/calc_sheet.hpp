@@ -18,8 +18,14 @@
 namespace orifice::formats {
 
 // A sheet holds at most this many plates: a building's worth many times
-// over. It is written whole at the end, so this bounds its memory.
+// over.
 inline constexpr std::size_t kMaxSheetRows = 10000;
+// And at most this many bytes of their rows (the summary's and the reports'
+// HTML): 10,000 plain rows take about 7 MB, but a row may carry 60 own
+// columns of 4 KiB, escaped and shown twice. The sheet is written whole at
+// the end, so this bounds its memory: the rows, then the document made of
+// them, a little more than twice this.
+inline constexpr std::size_t kMaxSheetRowBytes = std::size_t{32} << 20;
 
 // What the head block says, and whether the fire codes are checked.
 struct SheetHead {
@@ -37,11 +43,14 @@ struct SheetHead {
 // malformed file (or a stop signal) ends the sheet with the message, which
 // also goes to `err` as the batch writes it. Returns what RunBatchRows
 // returns: 0, 2 for malformed input, a failed write or no memory, 128 + the
-// signal. A file of more than kMaxSheetRows rows is malformed at the row
-// after them. Every text from the input is escaped: it shows as typed and
-// can add no markup.
+// signal (whenever it came, the final write too; the message says how many
+// rows the sheet holds and, when the output took no more, how many of the
+// document's bytes went out: it is then not whole). A file of more than
+// kMaxSheetRows rows, or whose rows pass kMaxSheetRowBytes, is malformed at
+// the row that passes it. Every text from the input is escaped: it shows as
+// typed and can add no markup.
 int RunSheet(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err, const SheetHead& head,
-             const BatchOptions& options);
+             const BatchOptions& options) noexcept;
 
 // The sheet of one page's texts, as its Calculate command answers them (the
 // web page's showing report).

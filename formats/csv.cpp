@@ -103,9 +103,10 @@ bool CsvReader::Fill() {
     return std::find_if(data, data + held, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
   };
   // A pipe or terminal may bring a text's first bytes that are not ASCII, and
-  // nothing before them, in too small a piece to judge: read on.
-  while (encoding_ == InputEncoding::Auto && held < kBufferSize && !inputEnded_ && !readFailed_ &&
-         firstNotAscii() == data && held < 4) {
+  // nothing before them, in too small a piece to judge, or to tell a
+  // byte-order mark at the start: read on.
+  while ((encoding_ == InputEncoding::Auto || atStart_) && held < kBufferSize && !inputEnded_ &&
+         !readFailed_ && firstNotAscii() == data && held < 4) {
     held += ReadRaw(data + held, kBufferSize - held);
   }
   pos_ = data;
@@ -259,9 +260,10 @@ bool CsvReader::ReadUnquoted(std::string& field, int& after) {
 CsvReader::Status CsvReader::Next(std::vector<std::string>& fields) {
   if (final_ != Status::Record) return final_;
 
-  if (atStart_) {  // a byte-order mark, EF BB BF in UTF-8, is no part of the first field
+  if (atStart_) {                // a byte-order mark, EF BB BF in UTF-8, is no part of the first field
+    const bool filled = Fill();  // (at the start, it reads on until the mark can be told)
     atStart_ = false;
-    if (Fill() && end_ - pos_ >= 3 && static_cast<unsigned char>(pos_[0]) == 0xEF &&
+    if (filled && end_ - pos_ >= 3 && static_cast<unsigned char>(pos_[0]) == 0xEF &&
         static_cast<unsigned char>(pos_[1]) == 0xBB && static_cast<unsigned char>(pos_[2]) == 0xBF) {
       pos_ += 3;
     }

@@ -69,15 +69,15 @@ std::string ExpectedOutput(std::size_t rows, bool json) {
   return text;
 }
 
-// Starts `orifice-calc [--json] batch` with its standard input from `in`,
-// its output to the descriptor `out` or, when that is -1, to the file
-// `outPath`, its messages to the file `errPath`, and no signal blocked.
-pid_t StartBatch(bool json, int in, int out, const std::string& outPath, const std::string& errPath) {
+// Starts `orifice-calc WORDS...` with its standard input from `in`, its
+// output to the descriptor `out` or, when that is -1, to the file `outPath`,
+// its messages to the file `errPath`, and no signal blocked.
+pid_t StartCalc(const std::vector<std::string>& words, int in, int out, const std::string& outPath,
+                const std::string& errPath) {
   std::vector<std::string> args;
   for (const char* const* word = kEmulatorCommand; *word != nullptr; ++word) args.emplace_back(*word);
   args.emplace_back(ORIFICE_CALC_PATH);
-  if (json) args.emplace_back("--json");
-  args.emplace_back("batch");
+  args.insert(args.end(), words.begin(), words.end());
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
   for (std::string& a : args) argv.push_back(a.data());
@@ -96,6 +96,12 @@ pid_t StartBatch(bool json, int in, int out, const std::string& outPath, const s
     _exit(127);
   }
   return child;
+}
+
+// `orifice-calc [--json] batch`, as StartCalc starts it.
+pid_t StartBatch(bool json, int in, int out, const std::string& outPath, const std::string& errPath) {
+  return StartCalc(json ? std::vector<std::string>{"--json", "batch"} : std::vector<std::string>{"batch"}, in,
+                   out, outPath, errPath);
 }
 
 struct Stopped {
@@ -320,6 +326,121 @@ TEST(BatchSignals, StreamedRowsAreAnsweredAsTheyArrive) {
     EXPECT_EQ(Slurp(errPath), "orifice-calc: <stdin>: line 4: stopped by SIGTERM after 2 rows\n");
     std::remove(errPath.c_str());
   }
+}
+
+// Waits up to a minute for `child` to end (then kills it) and returns its
+// exit status, 128 + N for a signal N.
+int WaitForEnd(pid_t child) {
+  int wstatus = 0;
+  for (int waited = 0; waitpid(child, &wstatus, WNOHANG) == 0; ++waited) {
+    if (waited == 6000) kill(child, SIGKILL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+}
+
+// Whatever the pipe holds now, without waiting.
+std::string Drain(int fd) {
+  std::string out;
+  char chunk[4096];
+  fcntl(fd, F_SETFL, O_NONBLOCK);
+  for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;)
+    out.append(chunk, static_cast<std::size_t>(got));
+  return out;
+}
+
+// A sheet is one document, written when the input has ended. Stopped while it
+// reads its rows, it writes the sheet of the rows read and says how many; to
+// a reader that never reads, the document cannot go out whole: the message
+// says so with the bytes written, and the status is never 0, whether the
+// signal came during the rows or during that final write.
+TEST(SheetSignals, AStoppedSheetIsWholeOrSaysItIsNot) {
+  signal(SIGPIPE, SIG_IGN);
+  const std::string base = ::testing::TempDir() + "sheet_signals_" + std::to_string(getpid());
+  const std::string outPath = base + "_out", errPath = base + "_err";
+  const std::string notWhole =
+      "; the output took no more within half a second, and the document ends after ([0-9]+) of its ([0-9]+) "
+      "bytes: it is not whole\n";
+  // the signal; whether the input ends (after 3,000 rows) or goes on; the output to a file or to no reader
+  const struct {
+    int signalNumber;
+    bool inputEnds;
+    bool toFile;
+  } cases[] = {
+      {SIGTERM, false, true}, {SIGTERM, false, false}, {SIGTERM, true, false}, {SIGHUP, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(SignalName(c.signalNumber)) +
+                 (c.inputEnds ? ", during the final write" : ", during the rows") +
+                 (c.toFile ? ", to a file" : ", to a pipe nobody reads"));
+    int input[2], output[2] = {-1, -1};
+    ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+    if (c.toFile) close(output[1]);
+    const pid_t child =
+        StartCalc({"sheet", "--date", "2026-12-18"}, input[0], c.toFile ? -1 : output[1], outPath, errPath);
+    close(input[0]);
+    if (!c.toFile) close(output[1]);
+    // 3,000 rows, then the end of the input or, during the rows, 5,000 rows
+    // and a producer that sends no more and stays.
+    const std::size_t sent = c.inputEnds ? 3000 : 5000;
+    std::string rows(kHeader);
+    for (std::size_t i = 0; i < sent / 3; ++i) rows += kRows;
+    std::atomic<bool> fed{false};
+    std::thread feeder([&, fd = input[1]] {
+      fed = write(fd, rows.data(), rows.size()) == static_cast<ssize_t>(rows.size());
+      if (c.inputEnds) close(fd);
+    });
+    // During the rows: once they are all in the pipe (the sheet then waits
+    // for more). During the final write: once the document has begun to
+    // come out.
+    const auto due = [&] {
+      int queued = 0;
+      return c.inputEnds ? ioctl(output[0], FIONREAD, &queued) == 0 && queued > 0 : fed.load();
+    };
+    for (int waited = 0; !due() && waited < 6000; ++waited) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(child, c.signalNumber);
+    const int status = WaitForEnd(child);
+    feeder.join();
+    if (!c.inputEnds) close(input[1]);
+    const std::string out = c.toFile ? Slurp(outPath) : Drain(output[0]);
+    close(output[0]);
+    const std::string err = Slurp(errPath);
+    EXPECT_EQ(status, 128 + c.signalNumber);
+    std::smatch said;
+    const std::string stopped = std::string("orifice-calc: <stdin>: line ([0-9]+): stopped by ") +
+                                SignalName(c.signalNumber) + " after ([0-9]+) rows";
+    if (c.toFile) {
+      if (!std::regex_match(err, said, std::regex(stopped + "\n"))) {
+        ADD_FAILURE() << "message: " << err;
+        continue;
+      }
+      const std::size_t line = std::stoul(said[1]), inSheet = std::stoul(said[2]);
+      EXPECT_EQ(line, inSheet + 2);
+      EXPECT_GT(inSheet, 0u);
+      EXPECT_LE(inSheet, sent);
+      EXPECT_NE(out.find("<h3>第" + std::to_string(inSheet) + "项"), std::string::npos);
+      EXPECT_EQ(out.find("<h3>第" + std::to_string(inSheet + 1) + "项"), std::string::npos);
+      EXPECT_EQ(out.substr(out.size() - 9), "</html>\r\n");
+      continue;
+    }
+    if (!std::regex_match(err, said, std::regex(stopped + notWhole))) {
+      ADD_FAILURE() << "message: " << err;
+      continue;
+    }
+    const std::size_t inSheet = std::stoul(said[2]), written = std::stoul(said[3]),
+                      whole = std::stoul(said[4]);
+    EXPECT_LE(inSheet, sent);
+    if (c.inputEnds) {
+      EXPECT_EQ(inSheet, sent) << "every row read before the final write";
+    }
+    EXPECT_EQ(out.size(), written) << "the bytes the message counts are the bytes the reader holds";
+    EXPECT_LT(written, whole);
+    EXPECT_EQ(out.rfind("<!DOCTYPE html>", 0), 0u);
+  }
+  std::remove(outPath.c_str());
+  std::remove(errPath.c_str());
 }
 
 }  // namespace

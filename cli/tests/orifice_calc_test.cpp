@@ -1309,6 +1309,36 @@ TEST(OrificeCalcSheet, GrowsWithItsRows) {
   EXPECT_EQ(over.status, 2);
   EXPECT_EQ(over.err, "orifice-calc: <stdin>: line " + std::to_string(kMaxSheetRows + 2) +
                           ": a calculation sheet holds at most 10000 rows (split the file)\n");
+
+  // Rows of the widest kind: 60 own columns of 4 KiB of quotes, each shown
+  // six times as long, in the summary and in the report's heading. Far fewer
+  // of them fill the sheet's bytes; the row that would pass them is refused,
+  // and the sheet before it ends whole.
+  std::string wide;
+  for (int column = 0; column < 60; ++column) {
+    wide += 'c';  // (GCC 12 warns wrongly of "c" + std::to_string(...))
+    wide += std::to_string(column);
+    wide += ',';
+  }
+  wide += "page,size,first,velocity\n";
+  const std::string quotes = "\"" + std::string(2 * kMaxBatchFieldBytes, '"') + "\"";
+  std::string wideRow;
+  for (int column = 0; column < 60; ++column) wideRow += quotes + ",";
+  wideRow += "bore,DN65,20,1.0\n";
+  for (int row = 0; row < 20; ++row) wide += wideRow;
+  const RunResult full = RunCalc({"sheet", "--date", "d"}, wide);
+  EXPECT_EQ(full.status, 2);
+  std::size_t line = 0;
+  ASSERT_EQ(std::sscanf(full.err.c_str(),
+                        "orifice-calc: <stdin>: line %zu: a calculation sheet holds at most 32 MiB", &line),
+            1)
+      << full.err;
+  EXPECT_GT(line, 2u);
+  EXPECT_LT(line, 22u);
+  EXPECT_LE(full.out.size(), kMaxSheetRowBytes + 64 * 1024);
+  EXPECT_NE(full.out.find("<h3>第" + std::to_string(line - 2) + "项"), std::string::npos);
+  EXPECT_EQ(full.out.find("<h3>第" + std::to_string(line - 1) + "项"), std::string::npos);
+  EXPECT_EQ(full.out.substr(full.out.size() - 9), "</html>\r\n");
 }
 
 }  // namespace

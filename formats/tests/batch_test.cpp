@@ -5,16 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "formats/batch.hpp"
+#include "formats/calc_sheet.hpp"
 #include "formats/tests/scripted_stream.hpp"
 
 namespace {
@@ -206,6 +212,79 @@ TEST(Batch, StopRequestEndsAfterWholeRows) {
   EXPECT_EQ(early.out, "");
   EXPECT_EQ(early.err, "orifice-calc: in.csv: line 1: stopped by SIGTERM after 0 rows\n");
   EXPECT_EQ(RunText(kHeader + kGood, true).status, 0) << "the request is spent";
+}
+
+// A failed write stops the reading at once, even where the input goes quiet
+// without ending: the rows held are flushed before the reading waits, that
+// write fails (a reader that has gone), and the batch ends with the write's
+// own message instead of waiting on the input or reading on.
+TEST(Batch, FailedWriteStopsTheReadingAtOnce) {
+  signal(SIGPIPE, SIG_IGN);
+  int input[2], output[2];
+  ASSERT_EQ(pipe(input), 0);
+  ASSERT_EQ(pipe(output), 0);
+  close(output[0]);  // nobody reads the results
+  const std::string sent = kHeader + "bore,DN65,20,1.0\n";
+  ASSERT_EQ(write(input[1], sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+  // Were the batch to wait for more input, the producer would end it after
+  // a minute (and the test fail): it never sends more.
+  std::atomic<bool> finished{false}, endedByProducer{false};
+  std::thread producer([&] {
+    for (int waited = 0; !finished && waited < 6000; ++waited) usleep(10'000);
+    endedByProducer = !finished;
+    close(input[1]);
+  });
+  std::FILE* in = fdopen(input[0], "rb");
+  std::FILE* out = fdopen(output[1], "wb");
+  std::FILE* err = std::tmpfile();
+  const int status = RunBatch(in, "<stdin>", out, err, false, '.');
+  finished = true;
+  producer.join();
+  EXPECT_FALSE(endedByProducer) << "the batch waited for input after its output had failed";
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(ReadBack(err), "orifice-calc: the results could not be written\n");
+  std::fclose(in);
+  std::fclose(out);
+  std::fclose(err);
+}
+
+// A sheet is one document, written at the end: a stop counts the rows in it
+// (not pieces of output, of which it is one), and the document is whole.
+TEST(Batch, StoppedSheetCountsTheRowsInIt) {
+  std::string rows;
+  for (int i = 0; i < 3000; ++i) rows += kGood;
+  testing::ScriptedStream stream{testing::Lines(kHeader + rows)};
+  bool asked = false;
+  stream.fails = [&](int) {
+    if (!asked && stream.served >= 100'000) {
+      asked = true;
+      RequestBatchStop(15);
+    }
+    return false;
+  };
+  std::FILE* in = stream.Open();
+  ASSERT_NE(in, nullptr);
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  SheetHead head;
+  head.date = "2026-12-18";
+  const int status = RunSheet(in, "in.csv", out, err, head, BatchOptions{});
+  const std::string document = ReadBack(out), message = ReadBack(err);
+  std::fclose(in);
+  std::fclose(out);
+  std::fclose(err);
+  EXPECT_EQ(status, 128 + 15);
+  std::size_t line = 0, done = 0;
+  ASSERT_EQ(std::sscanf(message.c_str(), "orifice-calc: in.csv: line %zu: stopped by SIGTERM after %zu rows",
+                        &line, &done),
+            2)
+      << message;
+  EXPECT_EQ(message.find(';'), std::string::npos) << message;
+  EXPECT_EQ(line, done + 2);
+  EXPECT_GT(done, 0u);
+  EXPECT_NE(document.find("<h3>第" + std::to_string(done) + "项"), std::string::npos);
+  EXPECT_EQ(document.find("<h3>第" + std::to_string(done + 1) + "项"), std::string::npos);
+  EXPECT_EQ(document.substr(document.size() - 9), "</html>\r\n");
 }
 
 }  // namespace

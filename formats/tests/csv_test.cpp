@@ -293,6 +293,54 @@ TEST(CsvReader, RecordFromAPipeEndedByALoneCrIsNotHeldBack) {
   std::fclose(in);
 }
 
+// A pipe that gets its next piece whenever the reader would wait, so that
+// each read returns that piece: text as a slow producer sends it.
+struct PiecewisePipe {
+  std::string text;
+  std::size_t pieceSize;
+  std::size_t at = 0;
+  int writeEnd = -1;
+
+  static bool Next(void* self) {
+    auto* pipe = static_cast<PiecewisePipe*>(self);
+    if (pipe->writeEnd < 0) return true;
+    const std::size_t piece = std::min(pipe->pieceSize, pipe->text.size() - pipe->at);
+    if (piece == 0 ||
+        write(pipe->writeEnd, pipe->text.data() + pipe->at, piece) != static_cast<ssize_t>(piece)) {
+      close(pipe->writeEnd);  // the end of the text
+      pipe->writeEnd = -1;
+    }
+    pipe->at += piece;
+    return true;
+  }
+};
+
+// Read in pieces of a few bytes, as from a pipe, a file reads as it does from
+// a disk. (A byte-order mark cut by the first piece was once read as text.)
+TEST(CsvReader, PiecesReadAsAWhole) {
+  const std::string utf8 = "\xEF\xBB\xBF\xE7\xAE\xA1,b\r\n\"q\r\n\",\xF0\xA0\x80\x80\n";
+  const Records expected = {{"管", "b"}, {"q\r\n", "𠀀"}};
+  for (const InputEncoding encoding : {InputEncoding::Auto, InputEncoding::Utf8}) {
+    for (const std::size_t pieceSize : {1, 2, 3, 5}) {
+      SCOPED_TRACE(std::to_string(pieceSize) + (encoding == InputEncoding::Auto ? " decided" : " told"));
+      int fds[2];
+      ASSERT_EQ(pipe(fds), 0);
+      std::FILE* in = fdopen(fds[0], "rb");
+      PiecewisePipe pipe{utf8, pieceSize, 0, fds[1]};
+      CsvReader reader(in, {}, encoding);
+      reader.OnWait(PiecewisePipe::Next, &pipe);
+      Records records;
+      std::vector<std::string> fields;
+      CsvReader::Status status;
+      while ((status = reader.Next(fields)) == CsvReader::Status::Record) records.push_back(fields);
+      EXPECT_EQ(status, CsvReader::Status::End) << reader.error();
+      EXPECT_EQ(records, expected);
+      if (pipe.writeEnd >= 0) close(pipe.writeEnd);
+      std::fclose(in);
+    }
+  }
+}
+
 struct WriteCase {
   std::string field;
   std::string written;
