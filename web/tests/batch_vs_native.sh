@@ -44,6 +44,12 @@ text = rows.getvalue()
 open("own-utf8.csv", "w", encoding="utf-8", newline="").write(text)
 open("own-gb18030.csv", "wb").write(text.encode("gb18030"))
 open("neither.csv", "wb").write(text.encode("gb18030")[:70000] + b"\xff\xfe" + text.encode("gb18030")[70000:90000])
+# Byte 0x80, the euro sign in code page 936, grows to three bytes of UTF-8: a
+# file of nothing else after its header, and tags of euro signs across the
+# module's reads (characters once vanished there).
+open("euro.csv", "wb").write(b"page,size,first,velocity\n" + b"\x80" * 65536 + b"\n")
+open("euro-tags.csv", "wb").write(b"tag,page,size,first,velocity\n" +
+    b"".join(b"\x80" * (i % 40 + 1) + b",bore,DN65,20,1.0\n" for i in range(5000)))
 PY
 
 failures=0
@@ -103,6 +109,10 @@ done
 compare own-gb18030.csv C.UTF-8 . --encoding=gb18030
 compare own-gb18030.csv C.UTF-8 . --encoding=utf-8
 compare neither.csv C.UTF-8 .
+for file in euro.csv euro-tags.csv; do
+  compare "$file" C.UTF-8 .
+  compare "$file" C.UTF-8 . --sheet --date=2026-12-18
+done
 compare neither.csv C.UTF-8 . --sheet --date=2026-12-16
 compare unterminated.csv C.UTF-8 . --sheet --date=2026-12-16
 # The GB18030 file is the UTF-8 one, row for row.
