@@ -1172,6 +1172,44 @@ TEST(OrificeCalcBatch, Utf8AndGb18030GiveTheSameOutput) {
   }
 }
 
+// Byte 0x80 is the euro sign as Excel and WPS write it, three bytes of UTF-8:
+// files of nothing else are answered (they once overflowed the decoder's
+// buffer), a field too long for a batch, and tags of them read whole.
+TEST(OrificeCalcBatch, EuroSignsAreAnswered) {
+  if (!Gb18030Available()) GTEST_SKIP() << "this C library has no GB18030 converter";
+  const std::string header = "page,size,first,velocity\n";
+  const std::string tooLong = "a field is longer than 4096 bytes: \"" + [] {
+    std::string euros;
+    for (int i = 0; i < 32; ++i) euros += "€";
+    return euros;
+  }() + "\"...\n";
+  const struct {
+    const char* what;
+    std::string input;
+    std::string err;
+  } cases[] = {
+      {"64 KiB of them after the header", header + std::string(65536, '\x80') + "\n",
+       "orifice-calc: <stdin>: line 2: " + tooLong},
+      {"200,000 and no header", std::string(200000, '\x80') + "\n",
+       "orifice-calc: <stdin>: line 1: " + tooLong},
+  };
+  for (const auto& c : cases) {
+    for (const char* command : {"batch", "sheet"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + command);
+      const RunResult run = RunCalc({command}, c.input);
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.err, c.err);
+    }
+  }
+  const RunResult tags =
+      RunCalc({"batch"}, "tag," + header + std::string(1365, '\x80') + ",bore,DN65,20,1.0\n");
+  EXPECT_EQ(tags.status, 0) << tags.err;
+  std::string euros;
+  for (int i = 0; i < 1365; ++i) euros += "€";
+  EXPECT_EQ(tags.out.find("\r\n" + euros + ",bore,DN65,20,1.0,Report,18.20,,,\r\n"), tags.out.find("\r\n"))
+      << tags.out.substr(0, 200);
+}
+
 // Where the C library has no GB18030 converter (a system without its gconv
 // modules), a GB18030 file is refused with that reason, not as malformed.
 TEST(OrificeCalcBatch, Gb18030WithoutAConverterIsSaidSo) {
