@@ -8,7 +8,9 @@
 //
 // The first byte chooses: bits 0-1 the encoding, bits 2-4 the size of the
 // pieces, bits 5-7 how many bytes of ASCII stand before the text, so that it
-// meets the reader's buffer border (which lies 64 KiB in).
+// meets the reader's buffer border (which lies 64 KiB in). The second byte's
+// bits 0-1 how many times the text is repeated (1, 2, 16 or 64), so that a
+// short input can fill whole buffers (16 KiB of byte 0x80 grow to 48 KiB).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -74,6 +76,12 @@ struct PiecewisePipe {
   std::size_t at = 0;
   int writeEnd = -1;
 
+  // After 8 KiB of small pieces past the filler the rest goes in large ones.
+  std::size_t PieceAt() const {
+    if (at < filler) return std::min<std::size_t>(65536, filler - at);
+    return at - filler < 8192 ? pieceSize : 65536;
+  }
+
   static bool Next(void* self) {
     auto* pipe = static_cast<PiecewisePipe*>(self);
     if (pipe->writeEnd < 0) return true;
@@ -83,9 +91,7 @@ struct PiecewisePipe {
       return true;
     }
     // The pipe is empty here and takes 64 KiB without blocking.
-    const std::size_t piece = pipe->at < pipe->filler
-                                  ? std::min<std::size_t>(65536, pipe->filler - pipe->at)
-                                  : std::min(pipe->pieceSize, pipe->text.size() - pipe->at);
+    const std::size_t piece = std::min(pipe->PieceAt(), pipe->text.size() - pipe->at);
     if (write(pipe->writeEnd, pipe->text.data() + pipe->at, piece) != static_cast<ssize_t>(piece)) {
       fuzz_check::Fail("the test's pipe did not take a piece", pipe->text);
     }
@@ -161,7 +167,7 @@ void CheckSheet(std::string_view text, InputEncoding encoding) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
+  if (size < 2) return 0;
   static constexpr InputEncoding kEncodings[] = {InputEncoding::Auto, InputEncoding::Utf8,
                                                  InputEncoding::Gb18030, InputEncoding::Auto};
   static constexpr std::size_t kPieceSizes[] = {1, 2, 3, 4, 5, 7, 64, 4096};
@@ -171,7 +177,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const InputEncoding encoding = kEncodings[data[0] & 3];
   const std::size_t pieceSize = kPieceSizes[(data[0] >> 2) & 7];
   const std::size_t filler = kFillers[data[0] >> 5];
-  const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+  static constexpr std::size_t kRepeats[] = {1, 2, 16, 64};
+  const std::string_view once(reinterpret_cast<const char*>(data + 2), size - 2);
+  std::string repeated;
+  for (std::size_t i = 0; i < kRepeats[data[1] & 3]; ++i) repeated += once;
+  const std::string_view text = repeated;
 
   const Reading pieces = ReadInPieces(text, filler, pieceSize, encoding);
   if (encoding != InputEncoding::Auto) {  // (a decided encoding is judged on the bytes that have come)
