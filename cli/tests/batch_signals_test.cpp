@@ -360,7 +360,7 @@ TEST(SheetSignals, AStoppedSheetIsWholeOrSaysItIsNot) {
   const std::string outPath = base + "_out", errPath = base + "_err";
   const std::string notWhole =
       "; the output took no more within half a second, and the document ends after ([0-9]+) of its ([0-9]+) "
-      "bytes: it is not whole\n";
+      "bytes: it is not whole";
   // the signal; whether the input ends (after 3,000 rows) or goes on; the output to a file or to no reader
   const struct {
     int signalNumber;
@@ -408,36 +408,38 @@ TEST(SheetSignals, AStoppedSheetIsWholeOrSaysItIsNot) {
     close(output[0]);
     const std::string err = Slurp(errPath);
     EXPECT_EQ(status, 128 + c.signalNumber);
+    // The sheet of the rows read (how many depends on how far the sheet had
+    // read when the signal came); to a reader that never reads, whole when
+    // it fits in the pipe, else cut, as the message says.
     std::smatch said;
-    const std::string stopped = std::string("orifice-calc: <stdin>: line ([0-9]+): stopped by ") +
-                                SignalName(c.signalNumber) + " after ([0-9]+) rows";
-    if (c.toFile) {
-      if (!std::regex_match(err, said, std::regex(stopped + "\n"))) {
-        ADD_FAILURE() << "message: " << err;
-        continue;
-      }
-      const std::size_t line = std::stoul(said[1]), inSheet = std::stoul(said[2]);
-      EXPECT_EQ(line, inSheet + 2);
-      EXPECT_GT(inSheet, 0u);
-      EXPECT_LE(inSheet, sent);
-      EXPECT_NE(out.find("<h3>第" + std::to_string(inSheet) + "项"), std::string::npos);
-      EXPECT_EQ(out.find("<h3>第" + std::to_string(inSheet + 1) + "项"), std::string::npos);
-      EXPECT_EQ(out.substr(out.size() - 9), "</html>\r\n");
-      continue;
-    }
-    if (!std::regex_match(err, said, std::regex(stopped + notWhole))) {
+    const std::regex message(std::string("orifice-calc: <stdin>: line ([0-9]+): stopped by ") +
+                             SignalName(c.signalNumber) + " after ([0-9]+) rows(" + notWhole + ")?\n");
+    if (!std::regex_match(err, said, message)) {
       ADD_FAILURE() << "message: " << err;
       continue;
     }
-    const std::size_t inSheet = std::stoul(said[2]), written = std::stoul(said[3]),
-                      whole = std::stoul(said[4]);
+    const std::size_t line = std::stoul(said[1]), inSheet = std::stoul(said[2]);
+    EXPECT_EQ(line, inSheet + 2);
     EXPECT_LE(inSheet, sent);
     if (c.inputEnds) {
       EXPECT_EQ(inSheet, sent) << "every row read before the final write";
+      EXPECT_TRUE(said[3].matched) << "a sheet of 3,000 rows does not fit in a pipe";
     }
-    EXPECT_EQ(out.size(), written) << "the bytes the message counts are the bytes the reader holds";
-    EXPECT_LT(written, whole);
+    if (c.toFile) {
+      EXPECT_FALSE(said[3].matched) << "a file takes the whole sheet";
+    }
     EXPECT_EQ(out.rfind("<!DOCTYPE html>", 0), 0u);
+    if (said[3].matched) {
+      const std::size_t written = std::stoul(said[4]), whole = std::stoul(said[5]);
+      EXPECT_EQ(out.size(), written) << "the bytes the message counts are the bytes the reader holds";
+      EXPECT_LT(written, whole);
+      continue;
+    }
+    if (inSheet > 0) {
+      EXPECT_NE(out.find("<h3>第" + std::to_string(inSheet) + "项"), std::string::npos);
+    }
+    EXPECT_EQ(out.find("<h3>第" + std::to_string(inSheet + 1) + "项"), std::string::npos);
+    EXPECT_EQ(out.substr(out.size() - 9), "</html>\r\n");
   }
   std::remove(outPath.c_str());
   std::remove(errPath.c_str());
