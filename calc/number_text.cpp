@@ -197,17 +197,24 @@ std::string FormatResult(Extended value, char separator) {
   // From the bits alone, the same on either back end.
   const ExtendedBits bits = BitsOf(value);
   const bool negative = bits.negative();
-  if (bits.biasedExponent() == 0x7fff) {
-    if ((bits.significand << 1) != 0) return "NAN";
-    return negative ? "-INF" : "INF";
-  }
   char text[40];
-  if (bits.significand == 0) return std::string(text, WriteZero(text, separator));
+  const std::optional<FiniteNonzero> magnitude = FiniteNonzero::Of(bits);
+  if (!magnitude) {
+    // A zero, an infinity or a NaN, by ClassOf: an encoding that the x87
+    // unit refuses is a NaN.
+    switch (ClassOf(bits)) {
+      case ExtendedClass::Zero:
+        return std::string(text, WriteZero(text, separator));
+      case ExtendedClass::Infinity:
+        return negative ? "-INF" : "INF";
+      default:  // NaN: FiniteNonzero takes every other class
+        return "NAN";
+    }
+  }
 
   // 18 significant digits, correctly rounded with ties to even: the
-  // magnitude is n x 10^(pointPlace - 18), n of 18 digits. (Zero, the
-  // infinities and NaNs were written above.)
-  const Decimal18 significant = SignificantDecimal18(FiniteNonzero::Of(bits).value());
+  // magnitude is n x 10^(pointPlace - 18), n of 18 digits.
+  const Decimal18 significant = SignificantDecimal18(*magnitude);
   const std::uint64_t n = significant.digits;
   const int pointPlace = significant.pointPlace;
   if (pointPlace >= 19) return std::string(text, WriteScientific(text, negative, significant, separator));

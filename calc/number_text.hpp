@@ -77,10 +77,12 @@ std::optional<Extended> ReadPipeDiameter(std::string_view entry, char separator 
 // significant digits (ties to even), then to the second decimal by the next
 // of those digits alone, half away from zero. Zero never carries a sign.
 // Rounded magnitudes of 1E18 and more are written in scientific form with at
-// most 15 significant digits ("1.5E20"). Infinities give "INF" or "-INF",
-// NaNs "NAN". Every value gets a text; the only failure is std::bad_alloc,
-// from the returned string or, for magnitudes outside about 1E-9 to 2^127,
-// from the big integers that give their digits.
+// most 15 significant digits ("1.5E20"). Every bit pattern gets a text, by
+// its ClassOf: infinities give "INF" or "-INF", NaNs "NAN" (the encodings
+// that the x87 unit refuses as operands are NaNs to it, and so here), a
+// pseudo-denormal the text of its value. The digits are found in fixed-size
+// integers on the stack; the one exception that can leave is std::bad_alloc,
+// from the returned string.
 std::string FormatResult(Extended value, char separator = DecimalSeparator());
 
 }  // namespace orifice
