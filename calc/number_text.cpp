@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include "calc/form_rules.hpp"
 #include "extended/decimal18.hpp"
 #include "extended/decimal_reading.hpp"
 
@@ -189,8 +190,12 @@ std::string_view PipeDiameterText(std::string_view entry) noexcept {
   return entry.substr(i);
 }
 
-std::optional<Extended> ReadPipeDiameter(std::string_view entry, char separator) {
-  return ReadNumber(PipeDiameterText(entry), separator);
+std::optional<Extended> ReadPipeDiameter(std::string_view entry) noexcept {
+  if (!IsNominalSize(entry)) return std::nullopt;
+  // "DN" and the whole millimetres (calc/form_rules.hpp holds the list to it).
+  unsigned mm = 0;
+  for (const char digit : PipeDiameterText(entry)) mm = mm * 10 + static_cast<unsigned>(digit - '0');
+  return static_cast<Extended>(mm);
 }
 
 std::string FormatResult(Extended value, char separator) {

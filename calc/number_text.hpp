@@ -64,14 +64,14 @@ struct NumberText {
 std::optional<NumberText> ParseNumberText(std::string_view text,
                                           char separator = DecimalSeparator()) noexcept;
 
-// The text of the diameter in an entry of the nominal size list: the entry
-// without its first two characters (UTF-8 characters), unexamined.
+// The text of the diameter in an entry of the nominal size list, "65" of
+// "DN65": the entry without its first two characters (UTF-8 characters),
+// unexamined. It means a diameter only for a nominal size (IsNominalSize).
 std::string_view PipeDiameterText(std::string_view entry) noexcept;
 
-// Reads the pipe diameter (mm) from an entry of the nominal size list, such as
-// "DN65": the first two characters (UTF-8 characters) are dropped unexamined
-// and the rest is read by ReadNumber.
-std::optional<Extended> ReadPipeDiameter(std::string_view entry, char separator = DecimalSeparator());
+// The pipe diameter (mm) of a nominal size (IsNominalSize), 65 for "DN65";
+// nothing for any other text, which is no pipe.
+std::optional<Extended> ReadPipeDiameter(std::string_view entry) noexcept;
 
 // Writes a result with two decimals: the value is first rounded to 18
 // significant digits (ties to even), then to the second decimal by the next

@@ -174,20 +174,22 @@ TEST(ReadNumber, AgreesWithTheLibraryOnRandomTexts) {
   }
 }
 
-TEST(ReadPipeDiameter, NominalSizes) {
+TEST(ReadPipeDiameter, NominalSizesOnly) {
   const struct {
     const char* entry;
     Extended mm;
   } sizes[] = {{"DN15", 15}, {"DN20", 20}, {"DN25", 25},   {"DN32", 32},   {"DN40", 40},  {"DN50", 50},
                {"DN65", 65}, {"DN80", 80}, {"DN100", 100}, {"DN125", 125}, {"DN150", 150}};
-  for (const auto& s : sizes) EXPECT_EQ(ReadPipeDiameter(s.entry, '.'), s.mm) << s.entry;
-
-  EXPECT_EQ(ReadPipeDiameter("", '.'), std::nullopt);
-  EXPECT_EQ(ReadPipeDiameter("DN", '.'), std::nullopt);
-  EXPECT_EQ(ReadPipeDiameter("D", '.'), std::nullopt);
-  EXPECT_EQ(ReadPipeDiameter("XY7.5", '.'), X(7.5L));  // the first two are not examined
-  EXPECT_EQ(ReadPipeDiameter("DN7,5", ','), X(7.5L));
-  EXPECT_EQ(ReadPipeDiameter("管径65", '.'), X(65.0L));  // characters, not bytes, are dropped
+  for (const auto& s : sizes) {
+    EXPECT_EQ(ReadPipeDiameter(s.entry), s.mm) << s.entry;
+    EXPECT_EQ(PipeDiameterText(s.entry), std::string(s.entry).substr(2)) << s.entry;
+  }
+  // Texts that name no pipe of the list, numbers after "DN" included.
+  for (const char* entry : {"", "DN", "D", "XY7.5", "DN7,5", "DN7.5", "管径65", "DN65.0", "DN065", "dn65",
+                            "DN+65", "DN-65", "DN0", "DN200", " DN65", "DN65 ", "DN 65", "65"}) {
+    EXPECT_EQ(ReadPipeDiameter(entry), std::nullopt) << entry;
+  }
+  EXPECT_EQ(PipeDiameterText("管径65"), "65");  // characters, not bytes, are dropped
 }
 
 struct FormatCase {
