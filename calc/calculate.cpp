@@ -11,7 +11,7 @@ namespace {
 
 // A number field's value rounded to double, or nothing when the text is
 // unreadable or the value lies beyond the range of a double.
-std::optional<double> ReadDouble(std::string_view text, char separator, Extended scale = 1) {
+std::optional<double> ReadDouble(std::string_view text, char separator, Extended scale = 1) noexcept {
   const std::optional<Extended> value = ReadNumber(text, separator);
   if (!value) return std::nullopt;
   const double rounded = ToDouble(*value * scale);
@@ -27,7 +27,7 @@ std::optional<double> ReadDiameter(std::string_view sizeText) noexcept {
   return ToDouble(*value);
 }
 
-CalcResults InputError(std::string_view message, InputField field) {
+CalcResults InputError(std::string_view message, InputField field) noexcept {
   return {CalcOutcome::InputError, message, field, {}};
 }
 

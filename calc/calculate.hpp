@@ -38,11 +38,11 @@ struct CalcOutcome {
   std::string message;
   InputField focusField = InputField::HeadField;
 
-  static CalcOutcome MakeReport(std::string text) { return {Report, std::move(text), {}, {}}; }
-  static CalcOutcome MakeInputError(std::string message, InputField field) {
+  static CalcOutcome MakeReport(std::string text) noexcept { return {Report, std::move(text), {}, {}}; }
+  static CalcOutcome MakeInputError(std::string message, InputField field) noexcept {
     return {InputError, {}, std::move(message), field};
   }
-  static CalcOutcome MakeNoChange() { return {}; }
+  static CalcOutcome MakeNoChange() noexcept { return {}; }
 
   bool operator==(const CalcOutcome&) const = default;
 };
@@ -63,19 +63,20 @@ inline constexpr std::string_view kSizeErrorMessage = "输入数据[选用管径
 // fails is the input error: a number field that does not read, a size that
 // is not one of the nominal sizes (IsNominalSize, byte for byte). An
 // arithmetic fault gives NoChange; otherwise the report with the bore.
+// Allocates the report; can throw only std::bad_alloc.
 CalcOutcome CalculateBorePage(std::string_view sizeText, std::string_view headText,
                               std::string_view velocityText, char separator = DecimalSeparator());
 
 // The head-loss page: the bore (mm), the velocity (m/s) and the size, in
 // this order, as on the bore page; the report gives the loss in kPa and in
-// metres of water (kPa / 9.8).
+// metres of water (kPa / 9.8). Can throw only std::bad_alloc.
 CalcOutcome CalculateHeadLossPage(std::string_view sizeText, std::string_view boreText,
                                   std::string_view velocityText, char separator = DecimalSeparator());
 
 // A page's outcome together with the result texts of its report, for callers
 // that want both (the tests hold the batch's columns against them). The
 // outcome is exactly what CalculateBorePage / CalculateHeadLossPage return:
-// those two are these with the texts left out.
+// those two are these with the texts left out. Can throw only std::bad_alloc.
 struct DetailedOutcome {
   CalcOutcome outcome;
   ReportResults results;
@@ -111,7 +112,7 @@ CalcResults CalculateHeadLossPageResults(std::string_view sizeText, std::string_
 CalcResults CalculatePageResults(CalcPage page, const PageTexts& texts, char separator = DecimalSeparator());
 
 // The outcome that these results of the page's texts make: a Report's text is
-// written from the page's layout.
+// written from the page's layout. Can throw only std::bad_alloc.
 CalcOutcome OutcomeOf(CalcPage page, const PageTexts& texts, const CalcResults& found);
 
 }  // namespace orifice

@@ -169,14 +169,13 @@ std::optional<NumberText> ParseNumberText(std::string_view text, char separator)
   return ParseNumberTextInline(text, separator);
 }
 
-std::optional<Extended> ReadNumber(std::string_view text, char separator) {
+std::optional<Extended> ReadNumber(std::string_view text, char separator) noexcept {
   const std::optional<NumberText> parts = ParseNumberTextInline(text, separator);
   if (!parts) return std::nullopt;
 
-  // The scan took digits only.
-  const Extended value = ExtendedFromDecimal(
-      parts->negative, DecimalDigits::Of(parts->integerDigits, parts->fractionDigits).value(),
-      parts->exponent);
+  const std::optional<DecimalDigits> digits = DecimalDigits::Of(parts->integerDigits, parts->fractionDigits);
+  if (!digits) return std::nullopt;  // never: the scan took digits only
+  const Extended value = ExtendedFromDecimal(parts->negative, *digits, parts->exponent);
   if (IsInf(value)) return std::nullopt;  // beyond the range
   return value;
 }

@@ -43,8 +43,8 @@ char SeparatorOfDecimalSymbol(std::string_view symbol) noexcept;
 // range. The C library takes no part: texts of at most 19 significant digits
 // with a power of ten up to 27 take one correctly rounded operation; the
 // rest 128-bit bounds and, when those cannot tell, an exact comparison on
-// fixed-size integers. Nothing allocates or throws.
-std::optional<Extended> ReadNumber(std::string_view text, char separator = DecimalSeparator());
+// fixed-size integers. Nothing allocates.
+std::optional<Extended> ReadNumber(std::string_view text, char separator = DecimalSeparator()) noexcept;
 
 // A number field's text taken apart by ReadNumber's grammar, before any
 // rounding: the value is (integerDigits fractionDigits) x 10^(exponent -

@@ -115,6 +115,9 @@ const CommandCase kCases[] = {
     // Reports.
     {"head 0 gives the pipe", Bore, "DN65", "0", "1.0", CalcOutcome::Report,
      "调压孔板的孔径：d=65.00(毫米)；"},
+    // The root cancels (c above about 6.3e19): the bore is -0, written as zero.
+    {"velocity so small beside the head that the bore is -0", Bore, "DN65", "20", "1e-19",
+     CalcOutcome::Report, "调压孔板的孔径：d=0.00(毫米)；"},
     {"velocity 0 on the loss page", Loss, "DN65", "10", "0", CalcOutcome::Report,
      "水头损失：H=0.00(千帕)=0.00(米水柱)。"},
     {"inputs echoed as typed", Bore, "DN65", " 20 ", "1", CalcOutcome::Report,
