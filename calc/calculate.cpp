@@ -11,7 +11,7 @@ namespace {
 
 // A number field's value rounded to double, or nothing when the text is
 // unreadable or the value lies beyond the range of a double.
-std::optional<double> ReadDouble(std::string_view text, char separator, Extended scale = 1) {
+std::optional<double> ReadDouble(std::string_view text, char separator, Extended scale = 1) noexcept {
   const std::optional<Extended> value = ReadNumber(text, separator);
   if (!value) return std::nullopt;
   const double rounded = ToDouble(*value * scale);
@@ -19,15 +19,15 @@ std::optional<double> ReadDouble(std::string_view text, char separator, Extended
   return rounded;
 }
 
-std::optional<double> ReadDiameter(std::string_view sizeText, char separator) {
-  const std::optional<Extended> value = ReadPipeDiameter(sizeText, separator);
+// The diameter (mm) of a nominal size, exact as a double; nothing for any
+// other size text.
+std::optional<double> ReadDiameter(std::string_view sizeText) noexcept {
+  const std::optional<Extended> value = ReadPipeDiameter(sizeText);
   if (!value) return std::nullopt;
-  const double rounded = ToDouble(*value);
-  if (!std::isfinite(rounded)) return std::nullopt;  // the rounding overflowed
-  return rounded;
+  return ToDouble(*value);
 }
 
-CalcResults InputError(std::string_view message, InputField field) {
+CalcResults InputError(std::string_view message, InputField field) noexcept {
   return {CalcOutcome::InputError, message, field, {}};
 }
 
@@ -41,6 +41,8 @@ const char* InputFieldName(InputField field) noexcept {
       return "BoreField";
     case InputField::VelocityField:
       return "VelocityField";
+    case InputField::SizeField:
+      return "SizeField";
   }
   return "?";
 }
@@ -75,8 +77,8 @@ CalcResults CalculateBorePageResults(std::string_view sizeText, std::string_view
   if (!head) return InputError(kHeadErrorMessage, InputField::HeadField);
   const std::optional<double> velocity = ReadDouble(velocityText, separator);
   if (!velocity) return InputError(kVelocityErrorMessage, InputField::VelocityField);
-  const std::optional<double> diameter = ReadDiameter(sizeText, separator);
-  if (!diameter) return {};
+  const std::optional<double> diameter = ReadDiameter(sizeText);
+  if (!diameter) return InputError(kSizeErrorMessage, InputField::SizeField);
 
   const FormulaResult<double> bore = BoreFromHead(*diameter, *head, *velocity);
   if (!bore) return {};
@@ -93,8 +95,8 @@ CalcResults CalculateHeadLossPageResults(std::string_view sizeText, std::string_
   if (!bore) return InputError(kBoreErrorMessage, InputField::BoreField);
   const std::optional<double> velocity = ReadDouble(velocityText, separator);
   if (!velocity) return InputError(kVelocityErrorMessage, InputField::VelocityField);
-  const std::optional<double> diameter = ReadDiameter(sizeText, separator);
-  if (!diameter) return {};
+  const std::optional<double> diameter = ReadDiameter(sizeText);
+  if (!diameter) return InputError(kSizeErrorMessage, InputField::SizeField);
 
   const FormulaResult<double> loss = HeadLossKPa(*diameter, *bore, *velocity);
   if (!loss) return {};

@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <optional>
 
+#include "calc/form_rules.hpp"
+
 namespace orifice {
 namespace {
 
@@ -113,9 +115,10 @@ std::string Concat(std::initializer_list<std::string_view> pieces) {
 
 std::vector<std::string> CheckFireCodes(std::string_view sizeText, std::string_view boreText,
                                         char separator) {
+  if (!IsNominalSize(sizeText)) return {};
   const std::string_view diameterText = PipeDiameterText(sizeText);
   const std::optional<Decimal> bore = ExactValue(boreText, separator);
-  const std::optional<Decimal> diameter = ExactValue(diameterText, separator);
+  const std::optional<Decimal> diameter = ExactValue(diameterText, separator);  // digits alone
   if (!bore || !diameter) return {};
 
   const std::string_view b = WithoutSpaces(boreText);

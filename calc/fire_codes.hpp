@@ -34,16 +34,16 @@ inline constexpr std::string_view kFireCodesReminder =
 
 // Checks a bore in a pipe against the limits that can be judged from figures,
 // exactly: `boreText` is the bore as the report prints it (bore page) or as it
-// was typed (head-loss page), `sizeText` an entry of the nominal size list
-// (its diameter is the text after the first two characters, as
-// ReadPipeDiameter reads it). Both numbers are judged by their exact decimal
-// values as ReadNumber's grammar reads them, with no rounding: DN65 with 19.50
-// is 30 % of 65 mm, 19.49 is below it. Returns the sentences of the limits
-// broken (bore under 20 mm, bore under 30 % of the diameter, pipe under
-// 50 mm, in this order) followed by kFireCodesReminder; nothing at all when
-// either text is not a number that ReadNumber reads. The figures are written
-// as the texts give them, without their leading and trailing spaces; 30 % of
-// the diameter exactly, with at least two decimals and `separator`.
+// was typed (head-loss page), `sizeText` a nominal size (IsNominalSize; its
+// diameter is PipeDiameterText, "65" of "DN65"). The bore is judged by its
+// exact decimal value as ReadNumber's grammar reads it, with no rounding:
+// DN65 with 19.50 is 30 % of 65 mm, 19.49 is below it. Returns the sentences
+// of the limits broken (bore under 20 mm, bore under 30 % of the diameter,
+// pipe under 50 mm, in this order) followed by kFireCodesReminder; nothing at
+// all when the size is not a nominal size or the bore is not a number that
+// ReadNumber reads, as for the pages, which calculate neither. The bore is
+// written as its text gives it, without its leading and trailing spaces; 30 %
+// of the diameter exactly, with at least two decimals and `separator`.
 // Allocates; can throw only std::bad_alloc.
 std::vector<std::string> CheckFireCodes(std::string_view sizeText, std::string_view boreText,
                                         char separator = DecimalSeparator());

@@ -2,7 +2,8 @@
 #pragma once
 
 // The rules of the two pages' controls that every front end applies: the
-// nominal sizes a page's list offers and the one it starts on, the number
+// nominal sizes a page's list offers (the only sizes a page takes) and the
+// one it starts on, the number
 // fields' start texts, and the key filter of the number fields. The window
 // uses them directly, the web page asks the module for them, and the tests
 // and tools read them from here.
@@ -19,6 +20,29 @@ inline constexpr std::array<std::string_view, 11> kNominalSizes = {
     "DN15", "DN20", "DN25", "DN32", "DN40", "DN50", "DN65", "DN80", "DN100", "DN125", "DN150"};
 // Both lists start on DN65.
 inline constexpr std::size_t kStartSizeIndex = 6;
+
+// Whether `text` is one of kNominalSizes, byte for byte: the only size texts
+// that a page takes, from its list, the command line or a batch file alike.
+// "DN65" is one; "dn65", "DN065", "DN65.0", " DN65", "DN-65" and "DN200"
+// are not.
+constexpr bool IsNominalSize(std::string_view text) noexcept {
+  for (const std::string_view size : kNominalSizes) {
+    if (size == text) return true;
+  }
+  return false;
+}
+
+// Each size is "DN" and its diameter in whole millimetres, without leading
+// zeros: the diameter is read from those digits.
+static_assert([] {
+  for (const std::string_view size : kNominalSizes) {
+    if (size.size() < 3 || size.size() > 5 || size.substr(0, 2) != "DN" || size[2] == '0') return false;
+    for (const char c : size.substr(2)) {
+      if (c < '0' || c > '9') return false;
+    }
+  }
+  return true;
+}());
 
 // The number fields' start texts, written with "." (StartText puts the
 // separator in its place): the bore page's head (要减的水压, metres), the

@@ -72,8 +72,12 @@ struct BoreComputation {
 // The bore (mm, stored) at which OrificeResistance gives the coefficient
 // r = 2 * 9.8 * h / (10 v^2) that the head h (kPa) calls for: d = D sqrt(x),
 // x the smaller root of c x^2 - (1.175 c + 1.75) x + 1.925 = 0, c = sqrt(r) + 1.
-// 0 < d <= D; h = 0 gives d = D. Faults: v = 0 (division by zero; invalid when
-// h = 0 too), r beyond the double range (overflow), h < 0 (invalid).
+// For D > 0, 0 <= d <= D: h = 0 gives d = D, and for c above about 6.3e19 (a
+// head enormous beside the velocity) the root cancels and d is -0, not a
+// fault (FormatResult writes "0.00"). A negative D, which the pages never
+// pass (they take only the nominal sizes), gives D <= d <= 0.
+// Faults: v = 0 (division by zero; invalid when h = 0 too), r beyond the
+// double range (overflow), h < 0 (invalid).
 FormulaResult<double> BoreFromHead(double pipeDiameter, double headKPa, double velocity) noexcept;
 
 // BoreFromHead with its intermediate values.

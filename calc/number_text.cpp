@@ -4,6 +4,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include "calc/form_rules.hpp"
 #include "extended/decimal18.hpp"
 #include "extended/decimal_reading.hpp"
 
@@ -168,14 +169,13 @@ std::optional<NumberText> ParseNumberText(std::string_view text, char separator)
   return ParseNumberTextInline(text, separator);
 }
 
-std::optional<Extended> ReadNumber(std::string_view text, char separator) {
+std::optional<Extended> ReadNumber(std::string_view text, char separator) noexcept {
   const std::optional<NumberText> parts = ParseNumberTextInline(text, separator);
   if (!parts) return std::nullopt;
 
-  // The scan took digits only.
-  const Extended value = ExtendedFromDecimal(
-      parts->negative, DecimalDigits::Of(parts->integerDigits, parts->fractionDigits).value(),
-      parts->exponent);
+  const std::optional<DecimalDigits> digits = DecimalDigits::Of(parts->integerDigits, parts->fractionDigits);
+  if (!digits) return std::nullopt;  // never: the scan took digits only
+  const Extended value = ExtendedFromDecimal(parts->negative, *digits, parts->exponent);
   if (IsInf(value)) return std::nullopt;  // beyond the range
   return value;
 }
@@ -189,25 +189,36 @@ std::string_view PipeDiameterText(std::string_view entry) noexcept {
   return entry.substr(i);
 }
 
-std::optional<Extended> ReadPipeDiameter(std::string_view entry, char separator) {
-  return ReadNumber(PipeDiameterText(entry), separator);
+std::optional<Extended> ReadPipeDiameter(std::string_view entry) noexcept {
+  if (!IsNominalSize(entry)) return std::nullopt;
+  // "DN" and the whole millimetres (calc/form_rules.hpp holds the list to it).
+  unsigned mm = 0;
+  for (const char digit : PipeDiameterText(entry)) mm = mm * 10 + static_cast<unsigned>(digit - '0');
+  return static_cast<Extended>(mm);
 }
 
 std::string FormatResult(Extended value, char separator) {
   // From the bits alone, the same on either back end.
   const ExtendedBits bits = BitsOf(value);
   const bool negative = bits.negative();
-  if (bits.biasedExponent() == 0x7fff) {
-    if ((bits.significand << 1) != 0) return "NAN";
-    return negative ? "-INF" : "INF";
-  }
   char text[40];
-  if (bits.significand == 0) return std::string(text, WriteZero(text, separator));
+  const std::optional<FiniteNonzero> magnitude = FiniteNonzero::Of(bits);
+  if (!magnitude) {
+    // A zero, an infinity or a NaN, by ClassOf: an encoding that the x87
+    // unit refuses is a NaN.
+    switch (ClassOf(bits)) {
+      case ExtendedClass::Zero:
+        return std::string(text, WriteZero(text, separator));
+      case ExtendedClass::Infinity:
+        return negative ? "-INF" : "INF";
+      default:  // NaN: FiniteNonzero takes every other class
+        return "NAN";
+    }
+  }
 
   // 18 significant digits, correctly rounded with ties to even: the
-  // magnitude is n x 10^(pointPlace - 18), n of 18 digits. (Zero, the
-  // infinities and NaNs were written above.)
-  const Decimal18 significant = SignificantDecimal18(FiniteNonzero::Of(bits).value());
+  // magnitude is n x 10^(pointPlace - 18), n of 18 digits.
+  const Decimal18 significant = SignificantDecimal18(*magnitude);
   const std::uint64_t n = significant.digits;
   const int pointPlace = significant.pointPlace;
   if (pointPlace >= 19) return std::string(text, WriteScientific(text, negative, significant, separator));

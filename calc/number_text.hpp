@@ -43,8 +43,8 @@ char SeparatorOfDecimalSymbol(std::string_view symbol) noexcept;
 // range. The C library takes no part: texts of at most 19 significant digits
 // with a power of ten up to 27 take one correctly rounded operation; the
 // rest 128-bit bounds and, when those cannot tell, an exact comparison on
-// fixed-size integers. Nothing allocates or throws.
-std::optional<Extended> ReadNumber(std::string_view text, char separator = DecimalSeparator());
+// fixed-size integers. Nothing allocates.
+std::optional<Extended> ReadNumber(std::string_view text, char separator = DecimalSeparator()) noexcept;
 
 // A number field's text taken apart by ReadNumber's grammar, before any
 // rounding: the value is (integerDigits fractionDigits) x 10^(exponent -
@@ -64,23 +64,25 @@ struct NumberText {
 std::optional<NumberText> ParseNumberText(std::string_view text,
                                           char separator = DecimalSeparator()) noexcept;
 
-// The text of the diameter in an entry of the nominal size list: the entry
-// without its first two characters (UTF-8 characters), unexamined.
+// The text of the diameter in an entry of the nominal size list, "65" of
+// "DN65": the entry without its first two characters (UTF-8 characters),
+// unexamined. It means a diameter only for a nominal size (IsNominalSize).
 std::string_view PipeDiameterText(std::string_view entry) noexcept;
 
-// Reads the pipe diameter (mm) from an entry of the nominal size list, such as
-// "DN65": the first two characters (UTF-8 characters) are dropped unexamined
-// and the rest is read by ReadNumber.
-std::optional<Extended> ReadPipeDiameter(std::string_view entry, char separator = DecimalSeparator());
+// The pipe diameter (mm) of a nominal size (IsNominalSize), 65 for "DN65";
+// nothing for any other text, which is no pipe.
+std::optional<Extended> ReadPipeDiameter(std::string_view entry) noexcept;
 
 // Writes a result with two decimals: the value is first rounded to 18
 // significant digits (ties to even), then to the second decimal by the next
 // of those digits alone, half away from zero. Zero never carries a sign.
 // Rounded magnitudes of 1E18 and more are written in scientific form with at
-// most 15 significant digits ("1.5E20"). Infinities give "INF" or "-INF",
-// NaNs "NAN". Every value gets a text; the only failure is std::bad_alloc,
-// from the returned string or, for magnitudes outside about 1E-9 to 2^127,
-// from the big integers that give their digits.
+// most 15 significant digits ("1.5E20"). Every bit pattern gets a text, by
+// its ClassOf: infinities give "INF" or "-INF", NaNs "NAN" (the encodings
+// that the x87 unit refuses as operands are NaNs to it, and so here), a
+// pseudo-denormal the text of its value. The digits are found in fixed-size
+// integers on the stack; the one exception that can leave is std::bad_alloc,
+// from the returned string.
 std::string FormatResult(Extended value, char separator = DecimalSeparator());
 
 }  // namespace orifice

@@ -87,7 +87,8 @@ class ReportEchoes {
   std::array<std::string_view, 7> texts_;
 };
 
-// The report as one text: each own text followed by its echo. Allocates.
+// The report as one text: each own text followed by its echo. Allocates;
+// can throw only std::bad_alloc.
 std::string ReportText(CalcPage page, const ReportEchoes& echoes);
 
 }  // namespace orifice

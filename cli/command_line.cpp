@@ -233,10 +233,12 @@ constexpr std::string_view kProgramHelp =
     "leading \"--\" is dropped; -h or --help as the only one shows that command's help.\n"
     "Texts are taken exactly as given (untrimmed); the decimal separator follows the\n"
     "locale (LC_ALL, LC_NUMERIC, LANG). --json=1|true|yes|on and --json=0|false|no|off\n"
-    "are also taken.\n"
+    "are also taken. SIZE is one of the nominal sizes, written exactly so:\n"
+    "  DN15 DN20 DN25 DN32 DN40 DN50 DN65 DN80 DN100 DN125 DN150\n"
     "\n"
-    "Exit status: 0 report (batch, sheet: every row was read); 1 input error; 3 no\n"
-    "result; 2 wrong usage, malformed or unreadable input, output that could not be\n"
+    "Exit status: 0 report (batch, sheet: every row was read); 1 input error (a\n"
+    "number that does not read, a SIZE not in the list); 3 no result (an arithmetic\n"
+    "fault); 2 wrong usage, malformed or unreadable input, output that could not be\n"
     "written, or memory that ran out; 128+N when signal N stopped a batch or sheet\n"
     "(130 SIGINT, 143 SIGTERM, 129 SIGHUP; a second one ends it at once; a signal\n"
     "ignored at start, as under nohup or in a background job, stays ignored).\n";
@@ -244,16 +246,16 @@ constexpr std::string_view kProgramHelp =
 constexpr std::string_view kBoreHelp =
     "Usage: orifice-calc [--json] [--fire-codes] bore SIZE HEAD VELOCITY   e.g. bore DN65 20 1.0\n"
     "The bore page: the bore of the plate (mm) that removes HEAD metres of water in a\n"
-    "pipe of nominal size SIZE at VELOCITY m/s. The texts are taken literally; one\n"
-    "leading \"--\" is dropped; -h or --help as the only argument after bore is this\n"
-    "help.\n";
+    "pipe of nominal size SIZE (DN15 to DN150, as 'orifice-calc --help' lists them)\n"
+    "at VELOCITY m/s. The texts are taken literally; one leading \"--\" is dropped;\n"
+    "-h or --help as the only argument after bore is this help.\n";
 
 constexpr std::string_view kLossHelp =
     "Usage: orifice-calc [--json] [--fire-codes] loss SIZE BORE VELOCITY   e.g. loss DN65 10 1.0\n"
     "The head-loss page: the head lost through a plate of BORE mm in a pipe of nominal\n"
-    "size SIZE at VELOCITY m/s, in kPa and in metres of water. The texts are taken\n"
-    "literally; one leading \"--\" is dropped; -h or --help as the only argument\n"
-    "after loss is this help.\n";
+    "size SIZE (DN15 to DN150, as 'orifice-calc --help' lists them) at VELOCITY m/s,\n"
+    "in kPa and in metres of water. The texts are taken literally; one leading \"--\"\n"
+    "is dropped; -h or --help as the only argument after loss is this help.\n";
 
 constexpr std::string_view kBatchHelp =
     "Usage: orifice-calc [--json] [--fire-codes] [--bom] [--encoding NAME] batch [--] [FILE]\n"

@@ -2,19 +2,23 @@
 // orifice-calc: the Calculate command of the two pages from the command line,
 // for one plate or, from CSV, for many.
 
+#include <cxxabi.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "calc/calculate.hpp"
@@ -158,25 +162,55 @@ int Main(int argc, char** argv) {
   return kExitUsage;
 }
 
-// Memory can run out where no exception can be made for it: the run-time's
-// reserve for exceptions is allocated at start-up, and under a tight limit it
-// is missing, so a failed allocation ends in std::terminate with no exception
-// active. That ends as every other shortage does, with one line and status 2.
+// Set once operator new has found no memory: the run-time's reserve for
+// exceptions is allocated at start-up, and under a tight limit it is missing,
+// so that the std::bad_alloc cannot be made and the program ends in
+// std::terminate with no exception. This tells that end from the others.
+std::atomic<bool> allocationFailed{false};
+
+[[noreturn]] void OnAllocationFailure() {
+  allocationFailed.store(true, std::memory_order_relaxed);
+  throw std::bad_alloc();
+}
+
+// Writes `pieces` to standard error without allocating.
+void WriteError(std::initializer_list<std::string_view> pieces) noexcept {
+  for (const std::string_view piece : pieces) {
+    [[maybe_unused]] const ssize_t wrote = ::write(STDERR_FILENO, piece.data(), piece.size());
+  }
+}
+
+// The end of a run that std::terminate ends, said in one line. Memory that
+// ran out (a std::bad_alloc, or none that could be made for it) ends as
+// every other shortage does, with status 2. Anything else is a fault of this
+// program (an exception out of a function that must not throw, a terminate
+// with nothing thrown): the line says so and names the exception's type, and
+// the program aborts.
 [[noreturn]] void OnTerminate() noexcept {
-  if (!std::current_exception()) {
-    static constexpr char kLine[] = "orifice-calc: out of memory\n";
-    [[maybe_unused]] const ssize_t wrote = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  // The type alone, which takes no allocation, unlike a rethrow.
+  const std::type_info* const thrown = abi::__cxa_current_exception_type();
+  const bool outOfMemory =
+      thrown != nullptr ? *thrown == typeid(std::bad_alloc) || *thrown == typeid(std::bad_array_new_length)
+                        : allocationFailed.load(std::memory_order_relaxed);
+  if (outOfMemory) {
+    WriteError({"orifice-calc: out of memory\n"});
     ::_exit(kExitUsage);
+  }
+  if (thrown != nullptr) {
+    WriteError({"orifice-calc: internal error: terminated by an exception of type ", thrown->name(), "\n"});
+  } else {
+    WriteError({"orifice-calc: internal error: terminated with no exception\n"});
   }
   std::abort();
 }
 
 }  // namespace
 
-// No failure ends in an abort: what was written is flushed, and the exit
-// status says it went wrong.
+// No failure of the input, the output or the memory ends in an abort: what
+// was written is flushed, and the exit status says it went wrong.
 int main(int argc, char** argv) {
   std::set_terminate(OnTerminate);
+  std::set_new_handler(OnAllocationFailure);
   try {
     return Main(argc, argv);
   } catch (const std::bad_alloc&) {

@@ -240,7 +240,7 @@ std::optional<Trial<Uint128>> ByPowersOfFive(Scaled v, int pointPlace) {
 
 }  // namespace
 
-Decimal18 SignificantDecimal18(FiniteNonzero magnitude) {
+Decimal18 SignificantDecimal18(FiniteNonzero magnitude) noexcept {
   const ExtendedBits bits = magnitude.bits();
   // The value is m x 2^scale with the leading bit of m at bit 63 (m is not 0).
   const int biased = bits.biasedExponent();
@@ -254,7 +254,8 @@ Decimal18 SignificantDecimal18(FiniteNonzero magnitude) {
   }
   ORIFICE_COUNT(bigIntegers);
   // The powers of five reach every point place of the format, so the
-  // correction ends within its steps.
+  // correction ends within its steps; were it not to, value() throws out of
+  // this noexcept function, which ends the program.
   return Round18<Uint128>(guess, [v](int e) { return ByPowersOfFive(v, e); }).value();
 }
 

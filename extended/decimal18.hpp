@@ -50,10 +50,21 @@ struct Decimal18 {
 // of the type meets SignificantDecimal18's need.
 class FiniteNonzero {
  public:
-  // Nothing for zero, an infinity or a NaN.
+  // A normal value, a subnormal or a pseudo-denormal (ClassOf); nothing for
+  // a zero, an infinity or a NaN, the encodings that ClassOf calls NaNs
+  // included.
   static constexpr std::optional<FiniteNonzero> Of(ExtendedBits bits) noexcept {
-    if (bits.biasedExponent() == 0x7fff || bits.significand == 0) return std::nullopt;
-    return FiniteNonzero(bits);
+    switch (ClassOf(bits)) {
+      case ExtendedClass::Subnormal:
+      case ExtendedClass::PseudoDenormal:
+      case ExtendedClass::Normal:
+        return FiniteNonzero(bits);
+      case ExtendedClass::Zero:
+      case ExtendedClass::Infinity:
+      case ExtendedClass::NaN:
+        break;
+    }
+    return std::nullopt;
   }
   constexpr ExtendedBits bits() const noexcept { return bits_; }
 
@@ -71,11 +82,12 @@ class FiniteNonzero {
 //   - The rest take 128-bit bounds from a table of powers of five and, for a
 //     value too near a rounding boundary for them, an exact comparison of
 //     integers of fixed size on the stack.
-// Nothing allocates. The point place is corrected within a bounded number of
-// steps, which the exact comparison always ends; were it ever not to (a
-// fault of this code), std::bad_optional_access is thrown rather than wrong
-// digits returned.
-Decimal18 SignificantDecimal18(FiniteNonzero magnitude);
+// Nothing allocates or throws. The point place is guessed from the binary
+// exponent, at most two places off, and each trial says which way the true
+// one lies, so that four trials always find it; were they ever not to (a
+// fault of this code, which the test of every binary exponent rules out),
+// the program ends through std::terminate rather than return wrong digits.
+Decimal18 SignificantDecimal18(FiniteNonzero magnitude) noexcept;
 
 // Which way SignificantDecimal18 took, counted per thread in a build with
 // ORIFICE_COUNT_DIGIT_PATHS (the tests' check of each way's range); absent

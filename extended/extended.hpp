@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "extended/extended_bits.hpp"
 #include "extended/soft_extended.hpp"
 #include "extended/x87_bits.hpp"
 
@@ -18,7 +19,16 @@ namespace orifice {
 //
 // Besides the arithmetic operators and comparisons, each back end gives the
 // functions below; none allocates or throws, and none has a precondition.
-//   IsNaN, IsInf, IsFinite, SignBit, Abs  exact
+//   IsNaN, IsInf, IsFinite  ClassOf's NaN class, its Infinity class, and
+//                          neither (extended/extended_bits.hpp): the encodings
+//                          that the x87 unit refuses are NaNs, as it treats
+//                          them. The soft back end reads the bits; the x87
+//                          back end asks the unit, whose comparisons class
+//                          every encoding as ClassOf does (the tests hold the
+//                          two together for each kind) with no trip of the
+//                          value through memory, which the formulas' checks
+//                          of every step would feel
+//   SignBit, Abs           exact
 //   Sqrt                   correctly rounded (to nearest, ties to even)
 //   BitsOf, FromBits       the value's bits, and a value from bits, exactly
 //   ToDouble               the value rounded to double: to nearest, ties to
@@ -27,21 +37,15 @@ namespace orifice {
 #if defined(ORIFICE_EXTENDED_SOFT)
 using Extended = SoftExtended;
 
-// A NaN, or an encoding that the x87 unit reads as an invalid operand (and
-// compares unordered): an unnormal, a pseudo-infinity or a pseudo-NaN. Read
-// from the bits, as the comparison x == x would judge it, without a call.
 inline bool IsNaN(Extended x) noexcept {
-  const ExtendedBits b = x.bits();
-  const int e = b.biasedExponent();
-  if (e == 0x7fff) return b.significand != (1ULL << 63);
-  return e != 0 && (b.significand >> 63) == 0;
+  return ClassOf(x.bits()) == ExtendedClass::NaN;
 }
 inline bool IsInf(Extended x) noexcept {
-  const ExtendedBits b = x.bits();
-  return b.biasedExponent() == 0x7fff && b.significand == (1ULL << 63);
+  return ClassOf(x.bits()) == ExtendedClass::Infinity;
 }
 inline bool IsFinite(Extended x) noexcept {
-  return x.bits().biasedExponent() != 0x7fff && !IsNaN(x);
+  const ExtendedClass c = ClassOf(x.bits());
+  return c != ExtendedClass::NaN && c != ExtendedClass::Infinity;
 }
 inline bool SignBit(Extended x) noexcept {
   return x.bits().negative();
@@ -67,6 +71,9 @@ static_assert(std::numeric_limits<long double>::digits == 64 &&
               "ORIFICE_EXTENDED=x87 needs long double in the x87 format: build with ORIFICE_EXTENDED=soft");
 using Extended = long double;
 
+// An unordered comparison exactly for ClassOf's NaN class: the unit refuses
+// an unnormal, a pseudo-infinity and a pseudo-NaN as operands and compares
+// them unordered.
 inline bool IsNaN(Extended x) noexcept {
   return std::isnan(x);
 }

@@ -26,18 +26,25 @@ ExtendedBits Zero(bool negative) {
 
 enum class Kind { Zero, Finite, Infinity, NaN, Invalid };
 
-// What the bits hold. Encodings that no operation produces are read as the
-// x87 unit reads them: an unnormal (no leading bit under a nonzero exponent),
-// a pseudo-infinity or pseudo-NaN is an invalid operand; a pseudo-denormal (a
-// leading bit under exponent zero) has the value its bits give at exponent 1.
+// What an operand is to an operation: ClassOf's reading of the bits, with the
+// encodings that the x87 unit refuses (an unnormal, a pseudo-infinity or
+// pseudo-NaN) apart from the true NaNs, since they give the default NaN
+// instead of being passed on. A pseudo-denormal is finite: the value its
+// bits give at exponent 1.
 Kind Classify(ExtendedBits a) {
-  const int e = a.biasedExponent();
-  if (e == kMaxExponent) {
-    if ((a.significand & kLeadBit) == 0) return Kind::Invalid;
-    return (a.significand << 1) == 0 ? Kind::Infinity : Kind::NaN;
+  switch (ClassOf(a)) {
+    case ExtendedClass::Zero:
+      return Kind::Zero;
+    case ExtendedClass::Subnormal:
+    case ExtendedClass::PseudoDenormal:
+    case ExtendedClass::Normal:
+      return Kind::Finite;
+    case ExtendedClass::Infinity:
+      return Kind::Infinity;
+    case ExtendedClass::NaN:
+      break;
   }
-  if (e == 0) return a.significand == 0 ? Kind::Zero : Kind::Finite;
-  return (a.significand & kLeadBit) != 0 ? Kind::Finite : Kind::Invalid;
+  return IsUnsupportedEncoding(a) ? Kind::Invalid : Kind::NaN;
 }
 
 bool IsSignaling(ExtendedBits a) {

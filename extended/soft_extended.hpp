@@ -17,19 +17,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "extended/extended_bits.hpp"
+
 namespace orifice {
 
 __extension__ using Uint128 = unsigned __int128;  // GCC and Clang on 64-bit targets
-
-// The two fields of a double-extended value.
-struct ExtendedBits {
-  std::uint64_t significand = 0;   // the explicit leading bit is bit 63
-  std::uint16_t signExponent = 0;  // sign in bit 15, biased exponent below
-
-  constexpr bool negative() const noexcept { return (signExponent & 0x8000) != 0; }
-  constexpr int biasedExponent() const noexcept { return signExponent & 0x7fff; }
-  bool operator==(const ExtendedBits&) const = default;
-};
 
 namespace soft {
 
@@ -75,7 +67,8 @@ double ToDoubleAnyKind(ExtendedBits a) noexcept;
 
 constexpr std::uint64_t kLeadBit = 1ULL << 63;
 
-// A normal value: a biased exponent from 1 to 0x7ffe and its leading bit set.
+// A normal value: a biased exponent from 1 to 0x7ffe and its leading bit set
+// (ClassOf's Normal, in one comparison for the short paths).
 constexpr bool IsNormal(ExtendedBits a) noexcept {
   return static_cast<unsigned>(a.biasedExponent()) - 1U < 0x7ffeU && (a.significand & kLeadBit) != 0;
 }

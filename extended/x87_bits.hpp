@@ -8,7 +8,7 @@
 #include <cfloat>
 #include <cstring>
 
-#include "extended/soft_extended.hpp"
+#include "extended/extended_bits.hpp"
 
 #if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
 #define ORIFICE_LONG_DOUBLE_IS_X87 1

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The Calculate command on arbitrary texts never throws and returns a
 // well-formed outcome: a report that echoes the texts in its template with
-// results in the result shape, an input error that names the right field,
-// or no change at all. The fire-code check on the same texts checks a report
+// results in the result shape, an input error that names the right field
+// (the number fields first, then the size, which must be a nominal size), or
+// no change at all. The fire-code check on the same texts checks a report
 // and nothing else, and its verdicts agree with the values as read wherever
 // they are not within a hair of a limit.
 #include <algorithm>
@@ -16,6 +17,7 @@
 
 #include "calc/calculate.hpp"
 #include "calc/fire_codes.hpp"
+#include "calc/form_rules.hpp"
 #include "fuzz_check.hpp"
 
 namespace {
@@ -50,13 +52,14 @@ void CheckOutcome(bool borePage, const std::string& size, const std::string& fir
   };
   const bool firstReads = fits(first, borePage ? 10 : 1);
   const bool velocityReads = fits(velocity, 1);
-  const bool expectError = !firstReads || !velocityReads;
+  const bool sizeIsPipe = orifice::IsNominalSize(size);
+  const bool expectError = !firstReads || !velocityReads || !sizeIsPipe;
   if (expectError != (outcome.kind == orifice::CalcOutcome::InputError))
     Fail("input error iff a field fails", first);
   switch (outcome.kind) {
     case orifice::CalcOutcome::Report: {
       if (!outcome.message.empty()) Fail("report with a message", outcome.message);
-      if (!firstReads || !velocityReads) Fail("report from an unreadable field", outcome.reportText);
+      if (expectError) Fail("report from an unreadable field", outcome.reportText);
       const std::string& t = outcome.reportText;
       std::size_t pos = 0;
       Expect(t, pos, "已知：\r\n(1)选用管径：" + size + "；\r\n");
@@ -88,15 +91,19 @@ void CheckOutcome(bool borePage, const std::string& size, const std::string& fir
             Fail("bore error", outcome.message);
           break;
         case orifice::InputField::VelocityField:
-          if (!firstReads || outcome.message != orifice::kVelocityErrorMessage)
+          if (!firstReads || velocityReads || outcome.message != orifice::kVelocityErrorMessage)
             Fail("velocity error", outcome.message);
+          break;
+        case orifice::InputField::SizeField:
+          if (!firstReads || !velocityReads || sizeIsPipe || outcome.message != orifice::kSizeErrorMessage)
+            Fail("size error", outcome.message);
           break;
       }
       break;
     case orifice::CalcOutcome::NoChange:
       if (!outcome.reportText.empty() || !outcome.message.empty())
         Fail("no change carries text", outcome.message);
-      if (!firstReads || !velocityReads) Fail("no change before an unreadable field", first);
+      if (expectError) Fail("no change before an unreadable field", first);
       break;
   }
 }
@@ -127,7 +134,7 @@ void CheckFireCodes(bool borePage, const std::string& size, const std::string& f
   if (sentences.empty() || sentences.size() > 4 || sentences.back() != orifice::kFireCodesReminder)
     Fail("fire codes: not the broken limits and the reminder", first);
   const auto bore = orifice::ReadNumber(borePage ? found.results.boreMm : first, separator);
-  const auto diameter = orifice::ReadPipeDiameter(size, separator);
+  const auto diameter = orifice::ReadPipeDiameter(size);
   if (!bore || !diameter) Fail("fire codes: a report whose figures do not read", first);
   const auto holds = [&sentences](std::string_view piece) {
     return std::any_of(sentences.begin(), sentences.end() - 1,

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // FormatResult writes every double and every double-extended bit pattern in
 // the result's shape, close to the value, the same with either separator,
-// and reading its text back and writing it again gives the same text.
+// and reading its text back and writing it again gives the same text. The
+// bit patterns come raw: the encodings that the x87 unit refuses as operands
+// (unnormals, pseudo-infinities, pseudo-NaNs) must come out as the NaNs the
+// unit takes them for, and pseudo-denormals as their values.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -23,6 +26,8 @@ void Check(long double x) {
   }
   if (orifice::FormatResult(x, ',') != comma) Fail("the separator changes more than the point", text);
 
+  // The processor's own judgement (an unordered comparison), not the
+  // classification that FormatResult shares.
   if (std::isnan(x)) {
     if (text != "NAN") Fail("NaN not written as NAN", text);
     return;
@@ -52,19 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(d);
   }
   if (size >= 10) {
-    // The x87 format in memory: 64-bit significand, then sign and exponent.
+    // The x87 format in memory, any bits: 64-bit significand, then sign and
+    // exponent.
     long double x = 0;
     std::memcpy(&x, data, 10);
-    // Encodings that the processor no longer supports (unnormals, pseudo-
-    // infinities and pseudo-NaNs, whose explicit leading bit is wrong)
-    // behave as NaNs; give the leading bit its proper value instead.
-    std::uint16_t signExponent;
-    std::memcpy(&signExponent, data + 8, 2);
-    std::uint64_t significand;
-    std::memcpy(&significand, data, 8);
-    const bool normalExponent = (signExponent & 0x7fff) != 0;
-    significand = normalExponent ? (significand | (1ULL << 63)) : (significand & ~(1ULL << 63));
-    std::memcpy(&x, &significand, 8);
     Check(x);
   }
   return 0;

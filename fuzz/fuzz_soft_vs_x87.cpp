@@ -3,13 +3,16 @@
 // operand bits, and the two back ends' ReadNumber and FormatResult on
 // arbitrary texts and bits: any difference is a finding.
 //
-// Input: one byte choosing the check, then its operands.
+// Input: one byte choosing the check (its value modulo 3) and the operands'
+// form (the next bit, its value divided by 3), then its operands.
 //   0: two 10-byte operands for +, -, x, /, square root, comparison and
 //      conversion to double; and 8 bytes as a double, converted exactly.
 //   1: a number text, read with "." and with ",".
 //   2: 10 bytes of a value, written with "." and ",".
 // Operands are made canonical (the leading bit as the exponent implies), as
-// every value that arithmetic produces is.
+// every value that arithmetic produces is, or taken raw: then the encodings
+// that no operation makes (unnormals, pseudo-infinities, pseudo-NaNs,
+// pseudo-denormals) come too, which both back ends must read alike.
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -40,10 +43,12 @@ using orifice::X87Value;
   std::abort();
 }
 
-ExtendedBits Canonical(const std::uint8_t* data) {
+// The 10 bytes as a value's bits, canonical or raw.
+ExtendedBits Operand(const std::uint8_t* data, bool raw) {
   ExtendedBits b;
   std::memcpy(&b.significand, data, 8);
   std::memcpy(&b.signExponent, data + 8, 2);
+  if (raw) return b;
   if ((b.signExponent & 0x7fff) == 0)
     b.significand &= ~(1ULL << 63);
   else
@@ -51,10 +56,10 @@ ExtendedBits Canonical(const std::uint8_t* data) {
   return b;
 }
 
-void Operations(const std::uint8_t* data) {
+void Operations(const std::uint8_t* data, bool raw) {
   namespace soft = orifice::soft;
-  const ExtendedBits a = Canonical(data);
-  const ExtendedBits b = Canonical(data + 10);
+  const ExtendedBits a = Operand(data, raw);
+  const ExtendedBits b = Operand(data + 10, raw);
   volatile long double va = X87Value(a);
   volatile long double vb = X87Value(b);
   if (soft::Add(a, b) != X87Bits(va + vb)) Fail("+", a, b);
@@ -84,11 +89,12 @@ void Operations(const std::uint8_t* data) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const std::uint8_t mode = data[0] % 3;
+  const bool raw = (data[0] / 3) % 2 != 0;
   ++data;
   --size;
   if (mode == 0) {
     if (size < 28) return 0;
-    Operations(data);
+    Operations(data, raw);
   } else if (mode == 1) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     for (const char separator : {'.', ','}) {
@@ -96,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   } else {
     if (size < 10) return 0;
-    const ExtendedBits v = Canonical(data);
+    const ExtendedBits v = Operand(data, raw);
     const twin::Bits value{v.significand, v.signExponent};
     for (const char separator : {'.', ','}) {
       const std::string own = own::FormatResult(value, separator);

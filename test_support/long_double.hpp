@@ -18,11 +18,13 @@ inline long double ToLongDouble(Extended x) {
   const ExtendedBits bits = BitsOf(x);
   const int biased = bits.biasedExponent();
   const bool negative = bits.negative();
-  if (biased == 0x7fff) {
-    if ((bits.significand << 1) == 0) {
+  switch (ClassOf(bits)) {
+    case ExtendedClass::Infinity:
       return negative ? -HUGE_VALL : HUGE_VALL;
-    }
-    return negative ? -NAN : NAN;
+    case ExtendedClass::NaN:
+      return negative ? -NAN : NAN;
+    default:  // zeros and the finite values: their bits' value
+      break;
   }
   const long double magnitude =
       std::ldexp(static_cast<long double>(bits.significand), (biased == 0 ? 1 : biased) - 16383 - 63);

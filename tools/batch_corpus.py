@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """Writes a batch file for `orifice-calc batch` that reaches every outcome:
-reports of both pages, an input error of each number field, and rows with
-no result (arithmetic faults, unreadable size entries). The number texts mix
+reports of both pages, an input error of each field (the size's: texts that
+are not one of the nominal sizes), and rows with no result (arithmetic
+faults). The number texts mix
 ordinary figures with long digit strings, exponents up to and beyond the
 double-extended range, subnormals, signed zeros, spaces, both decimal
 separators and malformed texts, so that outputs compared between two builds
@@ -90,7 +91,7 @@ def size(rng, sep):
     r = rng.random()
     if r < 0.8:
         return rng.choice(NOMINAL)
-    if r < 0.9:  # any two leading characters are dropped, UTF-8 ones included
+    if r < 0.9:  # near misses of a nominal size: the size's input error
         prefix = rng.choice(["DN", "dn", "管径", "ΦΦ", "xy"])
         return prefix + ordinary(rng, 0.5, 3, sep)
     return rng.choice(["DN", "D", "", "DN0", "DN-65", "DNx", "DN6 5", "DN1e5000", "DN" + sep, "管"])

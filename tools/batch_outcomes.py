@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 """Says how many rows of each orifice-calc batch output (CSV) reach each
 outcome, and fails when one of the outcomes that a comparison of two builds'
-outputs must cover is never reached: a report, no change and each input error,
-on both pages.
+outputs must cover is never reached: a report, no change and each input error
+(the size's included), on both pages.
 
     tools/batch_outcomes.py OUTPUT.csv...
 """
@@ -18,7 +18,9 @@ for path in sys.argv[1:]:
               ("bore", "InputError", "输入数据[要减的水压]有误，请重新输入!"),
               ("bore", "InputError", "输入数据[流速]有误，请重新输入!"),
               ("loss", "InputError", "输入数据[调压孔板的孔径]有误，请重新输入!"),
-              ("loss", "InputError", "输入数据[流速]有误，请重新输入!")]
+              ("loss", "InputError", "输入数据[流速]有误，请重新输入!"),
+              ("bore", "InputError", "输入数据[选用管径]有误，请重新输入!"),
+              ("loss", "InputError", "输入数据[选用管径]有误，请重新输入!")]
     missing = [n for n in needed if seen[n] == 0]
     print(f"{path.rsplit('/', 1)[-1]}: {len(rows)} rows: " +
           ", ".join(f"{p} {o}{' ' + m[5:m.index(']')] if m else ''} {seen[(p, o, m)]}" for p, o, m in needed))

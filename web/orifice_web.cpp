@@ -106,10 +106,12 @@ ORIFICE_EXPORT("orifice_separator") int OrificeSeparator(const char* symbol, std
 // The Calculate command of page 0 (bore: size, head, velocity) or page 1
 // (head loss: size, bore, velocity) with `separator`. The answer is the
 // outcome as JSON: {"kind":"Report","reportText":...},
-// {"kind":"InputError","message":...,"focusField":...} or {"kind":"NoChange"}
-// (the members of `orifice-calc --json`), and with `fireCodes` not 0 the
-// fire-code check's sentences of the same outcome last, "fireCodes":[...]
-// (empty unless it is a report), as `--json --fire-codes` gives them.
+// {"kind":"InputError","message":...,"focusField":...} (HeadField, BoreField,
+// VelocityField, or SizeField for a size that is not one of the nominal
+// sizes) or {"kind":"NoChange"} (the members of `orifice-calc --json`), and
+// with `fireCodes` not 0 the fire-code check's sentences of the same outcome
+// last, "fireCodes":[...] (empty unless it is a report), as `--json
+// --fire-codes` gives them.
 // Returns 0; 1 (and no answer) when a text is not UTF-8 or the page is
 // neither. A throw (out of memory) traps: the module must then be made anew.
 ORIFICE_EXPORT("orifice_calculate")

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "calc/form_rules.hpp"
 
 namespace orifice {
 namespace {
@@ -66,7 +69,8 @@ CalcOutcome RunCommand(const CommandCase& c) {
                         : CalculateHeadLossPage(c.size, c.first, c.velocity, c.separator);
 }
 
-const std::string kHead(kHeadErrorMessage), kBore(kBoreErrorMessage), kVelocity(kVelocityErrorMessage);
+const std::string kHead(kHeadErrorMessage), kBore(kBoreErrorMessage), kVelocity(kVelocityErrorMessage),
+    kSize(kSizeErrorMessage);
 
 const CommandCase kCases[] = {
     // Input errors, the first failing field only, the size entry last.
@@ -79,6 +83,16 @@ const CommandCase kCases[] = {
     {"empty bore", Loss, "DN65", "", "", CalcOutcome::InputError, kBore, InputField::BoreField},
     {"empty loss velocity", Loss, "DN65", "10", "", CalcOutcome::InputError, kVelocity,
      InputField::VelocityField},
+    {"bad bore, bad size", Loss, "DN-65", "", "1.0", CalcOutcome::InputError, kBore, InputField::BoreField},
+    {"bad loss velocity, bad size", Loss, "DN0", "10", "-", CalcOutcome::InputError, kVelocity,
+     InputField::VelocityField},
+    {"empty size entry", Bore, "", "20", "1.0", CalcOutcome::InputError, kSize, InputField::SizeField},
+    {"size entry without number", Loss, "DN", "10", "1.0", CalcOutcome::InputError, kSize,
+     InputField::SizeField},
+    {"size beyond the double range", Loss, "DN1e400", "10", "1.0", CalcOutcome::InputError, kSize,
+     InputField::SizeField},
+    {"a size that gives no result on the number fields' way", Bore, "DN0", "20", "0", CalcOutcome::InputError,
+     kSize, InputField::SizeField},
     // The tenfold of the head must fit a double; the same text is a fine velocity.
     {"head beyond a tenth of the double range", Bore, "DN65", "1.8e307", "1", CalcOutcome::InputError, kHead},
     {"the same text as velocity", Bore, "DN65", "0", "1.8e307", CalcOutcome::Report,
@@ -95,15 +109,15 @@ const CommandCase kCases[] = {
     {"head and velocity 0", Bore, "DN65", "0", "0", CalcOutcome::NoChange, ""},
     {"negative head", Bore, "DN65", "-5", "1", CalcOutcome::NoChange, ""},
     {"velocity too small for 20 m", Bore, "DN65", "20", "1e-160", CalcOutcome::NoChange, ""},
-    {"empty size entry", Bore, "", "20", "1.0", CalcOutcome::NoChange, ""},
-    {"size entry without number", Loss, "DN", "10", "1.0", CalcOutcome::NoChange, ""},
-    {"size beyond the double range", Loss, "DN1e400", "10", "1.0", CalcOutcome::NoChange, ""},
     {"bore 0", Loss, "DN65", "0", "1.0", CalcOutcome::NoChange, ""},
     {"bore too small", Loss, "DN65", "1e-80", "1.0", CalcOutcome::NoChange, ""},
     {"velocity too large", Loss, "DN65", "10", "1e160", CalcOutcome::NoChange, ""},
     // Reports.
     {"head 0 gives the pipe", Bore, "DN65", "0", "1.0", CalcOutcome::Report,
      "调压孔板的孔径：d=65.00(毫米)；"},
+    // The root cancels (c above about 6.3e19): the bore is -0, written as zero.
+    {"velocity so small beside the head that the bore is -0", Bore, "DN65", "20", "1e-19",
+     CalcOutcome::Report, "调压孔板的孔径：d=0.00(毫米)；"},
     {"velocity 0 on the loss page", Loss, "DN65", "10", "0", CalcOutcome::Report,
      "水头损失：H=0.00(千帕)=0.00(米水柱)。"},
     {"inputs echoed as typed", Bore, "DN65", " 20 ", "1", CalcOutcome::Report,
@@ -196,6 +210,42 @@ TEST(Calculate, ResultsFormMakesTheCommandsOutcome) {
     const CalcOutcome outcome = OutcomeOf(page, texts, found);
     EXPECT_EQ(outcome, detailed.outcome);
     EXPECT_EQ(outcome.kind == CalcOutcome::Report, !outcome.reportText.empty());
+  }
+}
+
+// A size is a pipe only as one of the list's texts, byte for byte, on both
+// pages and with either separator: any other text is the size field's input
+// error (once the number fields read), never a result and never no change.
+TEST(Calculate, OnlyTheNominalSizesArePipes) {
+  struct SizeCase {
+    std::string size;
+    bool pipe;
+  };
+  std::vector<SizeCase> cases = {
+      {"DN-65", false}, {"DN0", false},    {"DN+65", false},   {"DN65.0", false},  {"DN65,0", false},
+      {"DN200", false}, {"DN 65", false},  {"", false},        {"65", false},      {"DN065", false},
+      {"dn65", false},  {" DN65", false},  {"DN65 ", false},   {"DN6.5e1", false}, {"DN", false},
+      {"D", false},     {"管径65", false}, {"DN1e400", false}, {"DN65\n", false},
+  };
+  for (const std::string_view size : kNominalSizes) cases.push_back({std::string(size), true});
+  const CalcOutcome sizeError = CalcOutcome::MakeInputError(kSize, InputField::SizeField);
+  for (const SizeCase& c : cases) {
+    for (const char separator : {'.', ','}) {
+      SCOPED_TRACE("\"" + c.size + "\" with '" + separator + "'");
+      const CalcOutcome bore = CalculateBorePage(c.size, "20", "1", separator);
+      const CalcOutcome loss = CalculateHeadLossPage(c.size, "10", "1", separator);
+      if (!c.pipe) {
+        EXPECT_EQ(bore, sizeError);
+        EXPECT_EQ(loss, sizeError);
+        continue;
+      }
+      EXPECT_EQ(bore.kind, CalcOutcome::Report);
+      EXPECT_EQ(loss.kind, CalcOutcome::Report);
+      for (const CalcOutcome* report : {&bore, &loss}) {
+        EXPECT_NE(report->reportText.find("(1)选用管径：" + c.size + "；"), std::string::npos)
+            << report->reportText;
+      }
+    }
   }
 }
 

@@ -109,12 +109,14 @@ const PageCase kPageCases[] = {
      "1,0",
      {Below20("18,20"), Below30("18,20", "65", "19,50"), kReminder},
      ','},
-    {"diameter as the size entry gives it",
+    {"DN32: the diameter as the size gives it",
      CalcPage::Bore,
-     "管径32",
+     "DN32",
      "20",
      "1.0",
      {Below20("8.96"), Below30("8.96", "32", "9.60"), Below50("32"), kReminder}},
+    {"a size that is no nominal size: no report, no check", CalcPage::Bore, "管径32", "20", "1.0", {}},
+    {"a size beyond the list: no report, no check", CalcPage::HeadLoss, "DN200", "10", "1.0", {}},
     // The head-loss page: the bore is the typed text, judged exactly.
     {"typed 19.50 in DN65 is 30 %",
      CalcPage::HeadLoss,
@@ -203,16 +205,19 @@ TEST(FireCodes, PagesTable) {
   }
 }
 
-// The check alone: texts that ReadNumber does not read give no check at all.
+// The check alone: a bore text that ReadNumber does not read, or a size that
+// is not one of the list's, gives no check at all.
 TEST(FireCodes, UnreadableTextsAreNotChecked) {
   struct TextCase {
     std::string size, bore;
     bool checked;
   };
   const TextCase cases[] = {
-      {"DN65", "18.20", true},   {"DN65", "INF", false},    {"DN65", "NAN", false},  {"DN65", "", false},
-      {"DN65", "1e4933", false}, {"DN65", "1e-4999", true}, {"DN", "18.20", false},  {"D", "18.20", false},
-      {"DN6 5", "18.20", false}, {"DN65", "0x10", false},   {"DN1e499", "20", true}, {"DN.", "20", true},
+      {"DN65", "18.20", true},    {"DN65", "INF", false},    {"DN65", "NAN", false},   {"DN65", "", false},
+      {"DN65", "1e4933", false},  {"DN65", "1e-4999", true}, {"DN", "18.20", false},   {"D", "18.20", false},
+      {"DN6 5", "18.20", false},  {"DN65", "0x10", false},   {"DN1e499", "20", false}, {"DN.", "20", false},
+      {"DN65.0", "20", false},    {"dn65", "20", false},     {"DN-65", "20", false},   {"DN0", "20", false},
+      {"管径65", "18.20", false},
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.size + " " + c.bore);
@@ -222,13 +227,14 @@ TEST(FireCodes, UnreadableTextsAreNotChecked) {
       EXPECT_EQ(sentences.back(), kReminder);
     }
   }
-  // Extreme figures are written exactly.
-  EXPECT_EQ(CheckFireCodes("DN1e3", "20", '.'), (Sentences{Below30("20", "1e3", "300.00"), kReminder}));
-  EXPECT_EQ(CheckFireCodes("DN.", "0", '.'), (Sentences{Below20("0"), Below50("."), kReminder}));
-  EXPECT_EQ(CheckFireCodes("DN65.001", "19.5", '.'),
-            (Sentences{Below20("19.5"), Below30("19.5", "65.001", "19.5003"), kReminder}));
-  EXPECT_EQ(CheckFireCodes("DN0.1", "0.0299", '.'),
-            (Sentences{Below20("0.0299"), Below30("0.0299", "0.1", "0.03"), Below50("0.1"), kReminder}));
+  // Extreme bores are written exactly as typed.
+  EXPECT_EQ(CheckFireCodes("DN65", "1e-4999", '.'),
+            (Sentences{Below20("1e-4999"), Below30("1e-4999", "65", "19.50"), kReminder}));
+  EXPECT_EQ(CheckFireCodes("DN15", " 0.0299 ", '.'),
+            (Sentences{Below20("0.0299"), Below30("0.0299", "15", "4.50"), Below50("15"), kReminder}));
+  EXPECT_EQ(CheckFireCodes("DN125", "37.49999999999999999999", '.'),
+            (Sentences{Below30("37.49999999999999999999", "125", "37.50"), kReminder}));
+  EXPECT_EQ(CheckFireCodes("DN125", "3.75e1", '.'), (Sentences{kReminder}));
 }
 
 }  // namespace

@@ -93,11 +93,17 @@ TEST(BoreFromHead, FaultsEndTheComputation) {
 TEST(BoreFromHead, NoFaultAtTheEdgesOfTheRange) {
   // Just inside the overflow limit of r at 20 m of head.
   EXPECT_TRUE(BoreFromHead(Opaque(65.0), Opaque(200.0), Opaque(1.5e-153)).ok());
-  // For c beyond about 6.3e19 the root cancels: the bore is zero, not a fault.
+  // For c beyond about 6.3e19 the root cancels: the bore is -0, not a fault,
+  // and its text is that of zero.
   const auto tiny = BoreFromHead(Opaque(65.0), Opaque(200.0), Opaque(1e-20));
   ASSERT_TRUE(tiny.ok());
   EXPECT_EQ(tiny.value(), 0.0);
+  EXPECT_TRUE(std::signbit(tiny.value()));
   EXPECT_EQ(FormatResult(tiny.value(), '.'), "0.00");
+  // A negative pipe diameter, which no page passes, gives a bore between it and 0.
+  const auto negative = BoreFromHead(Opaque(-65.0), Opaque(200.0), Opaque(1.0));
+  ASSERT_TRUE(negative.ok());
+  EXPECT_EQ(negative.value(), -18.198173837975265);
   // A negative zero head is no negative number.
   const auto negativeZero = BoreFromHead(Opaque(65.0), Opaque(-0.0), Opaque(1.0));
   ASSERT_TRUE(negativeZero.ok());

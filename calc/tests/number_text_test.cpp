@@ -174,20 +174,22 @@ TEST(ReadNumber, AgreesWithTheLibraryOnRandomTexts) {
   }
 }
 
-TEST(ReadPipeDiameter, NominalSizes) {
+TEST(ReadPipeDiameter, NominalSizesOnly) {
   const struct {
     const char* entry;
     Extended mm;
   } sizes[] = {{"DN15", 15}, {"DN20", 20}, {"DN25", 25},   {"DN32", 32},   {"DN40", 40},  {"DN50", 50},
                {"DN65", 65}, {"DN80", 80}, {"DN100", 100}, {"DN125", 125}, {"DN150", 150}};
-  for (const auto& s : sizes) EXPECT_EQ(ReadPipeDiameter(s.entry, '.'), s.mm) << s.entry;
-
-  EXPECT_EQ(ReadPipeDiameter("", '.'), std::nullopt);
-  EXPECT_EQ(ReadPipeDiameter("DN", '.'), std::nullopt);
-  EXPECT_EQ(ReadPipeDiameter("D", '.'), std::nullopt);
-  EXPECT_EQ(ReadPipeDiameter("XY7.5", '.'), X(7.5L));  // the first two are not examined
-  EXPECT_EQ(ReadPipeDiameter("DN7,5", ','), X(7.5L));
-  EXPECT_EQ(ReadPipeDiameter("管径65", '.'), X(65.0L));  // characters, not bytes, are dropped
+  for (const auto& s : sizes) {
+    EXPECT_EQ(ReadPipeDiameter(s.entry), s.mm) << s.entry;
+    EXPECT_EQ(PipeDiameterText(s.entry), std::string(s.entry).substr(2)) << s.entry;
+  }
+  // Texts that name no pipe of the list, numbers after "DN" included.
+  for (const char* entry : {"", "DN", "D", "XY7.5", "DN7,5", "DN7.5", "管径65", "DN65.0", "DN065", "dn65",
+                            "DN+65", "DN-65", "DN0", "DN200", " DN65", "DN65 ", "DN 65", "65"}) {
+    EXPECT_EQ(ReadPipeDiameter(entry), std::nullopt) << entry;
+  }
+  EXPECT_EQ(PipeDiameterText("管径65"), "65");  // characters, not bytes, are dropped
 }
 
 struct FormatCase {
@@ -240,6 +242,38 @@ TEST(FormatResult, TwoDecimalsWithEitherSeparator) {
       EXPECT_EQ(FormatResult(fc.value, separator), expected)
           << "value " << static_cast<double>(fc.value) << ", separator '" << separator << "'";
     }
+  }
+}
+
+// Bit patterns of every kind, as FormatResult reads them: by the same
+// classification as IsNaN, so that an encoding that the x87 unit refuses as
+// an operand (and treats as a NaN) is written "NAN", never "INF" or digits.
+TEST(FormatResult, EveryKindOfBitPattern) {
+  constexpr std::uint64_t kLead = 1ULL << 63;
+  const struct {
+    const char* what;
+    ExtendedBits bits;
+    const char* text;
+  } cases[] = {
+      {"+infinity", {kLead, 0x7fff}, "INF"},
+      {"-infinity", {kLead, 0xffff}, "-INF"},
+      {"a quiet NaN", {kLead | (1ULL << 62), 0x7fff}, "NAN"},
+      {"a signalling NaN", {kLead | 1, 0xffff}, "NAN"},
+      {"a pseudo-infinity", {0, 0x7fff}, "NAN"},
+      {"a pseudo-infinity, negative", {0, 0xffff}, "NAN"},
+      {"a pseudo-NaN", {5, 0x7fff}, "NAN"},
+      {"an unnormal: the bits of 20 without the leading bit", {0x2000000000000000, 0x4003}, "NAN"},
+      {"a pseudo-zero: an unnormal with no significand", {0, 0x3fff}, "NAN"},
+      {"a pseudo-denormal: 2^-16382", {kLead, 0x0000}, "0.00"},
+      {"the smallest subnormal, negative", {1, 0x8000}, "0.00"},
+      {"-0", {0, 0x8000}, "0.00"},
+      {"the largest", {~0ULL, 0x7ffe}, "1.18973149535723E4932"},
+      {"the lowest", {~0ULL, 0xfffe}, "-1.18973149535723E4932"},
+      {"20", {0xa000000000000000, 0x4003}, "20.00"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatResult(FromBits(c.bits), '.'), c.text) << c.what;
+    EXPECT_EQ(FormatResult(FromBits(c.bits), ','), SwapSeparators(c.text)) << c.what;
   }
 }
 

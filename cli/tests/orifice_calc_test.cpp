@@ -25,6 +25,7 @@
 
 #include "calc/calculate.hpp"
 #include "calc/fire_codes.hpp"
+#include "calc/form_rules.hpp"
 #include "emulator.hpp"
 #include "formats/calc_sheet.hpp"
 #include "formats/csv.hpp"
@@ -125,9 +126,15 @@ RunResult RunCalc(const std::vector<std::string>& args, const std::string& input
 // The reference for every JSON object orifice-calc writes: the outcome as
 // nlohmann-json dumps it, members in orifice-calc's order.
 std::string NlohmannOutcome(const CalcOutcome& outcome, std::optional<std::size_t> row = std::nullopt,
-                            const std::vector<std::string>* fireCodes = nullptr) {
+                            const std::vector<std::string>* fireCodes = nullptr,
+                            const std::vector<JsonColumn>* columns = nullptr) {
   nlohmann::ordered_json object = nlohmann::ordered_json::object();
   if (row) object["row"] = *row;
+  if (columns != nullptr) {
+    nlohmann::ordered_json own = nlohmann::ordered_json::object();
+    for (const auto& [name, text] : *columns) own[std::string(name)] = std::string(text);
+    object["columns"] = own;
+  }
   object["kind"] = OutcomeKindName(outcome.kind);
   switch (outcome.kind) {
     case CalcOutcome::Report:
@@ -165,7 +172,7 @@ const std::string kBoreFireCodeLines =
     std::string(kFireCodesReminder) + "\n";
 
 const std::string kHeadMessage(kHeadErrorMessage), kBoreMessage(kBoreErrorMessage),
-    kVelocityMessage(kVelocityErrorMessage);
+    kVelocityMessage(kVelocityErrorMessage), kSizeMessage(kSizeErrorMessage);
 const std::string kNoChangeLine = "orifice-calc: these inputs give no result\n";
 
 struct SingleCase {
@@ -190,19 +197,25 @@ const SingleCase kSingleCases[] = {
     {"velocity input error", {"bore", "DN65", "20", "x"}, 1, "", kVelocityMessage + "\n"},
     {"bore input error", {"loss", "DN65", "1..0", "1"}, 1, "", kBoreMessage + "\n"},
     {"velocity 0 gives no result", {"bore", "DN65", "20", "0"}, 3, "", kNoChangeLine},
-    {"unreadable size gives no result", {"loss", "DN", "10", "1"}, 3, "", kNoChangeLine},
+    {"size input error", {"loss", "DN", "10", "1"}, 1, "", kSizeMessage + "\n"},
+    {"size input error, JSON",
+     {"--json", "bore", "DN-65", "20", "1.0"},
+     1,
+     "{\"kind\":\"InputError\",\"message\":\"" + kSizeMessage + "\",\"focusField\":\"SizeField\"}\n",
+     ""},
+    {"a number field's error before the size's", {"bore", "DN0", "20", ""}, 1, "", kVelocityMessage + "\n"},
     // Texts that look like options are still texts.
     {"-5 as head", {"bore", "DN65", "-5", "1.0"}, 3, "", kNoChangeLine},
     {"-5 as head after --", {"bore", "--", "DN65", "-5", "1.0"}, 3, "", kNoChangeLine},
     {"-.5 as velocity", {"bore", "DN65", "20", "-.5"}, 0, "*", ""},
     {"--json as a text is a text", {"bore", "DN65", "--json", "1"}, 1, "", kHeadMessage + "\n"},
-    {"subcommand name as a size", {"bore", "loss", "20", "1"}, 3, "", kNoChangeLine},
-    {"-h as size", {"bore", "-h", "20", "1.0"}, 3, "", kNoChangeLine},
-    {"--help as size", {"loss", "--help", "10", "1.0"}, 3, "", kNoChangeLine},
-    {"-h as size after --", {"bore", "--", "-h", "20", "1.0"}, 3, "", kNoChangeLine},
-    {"--help as size after --", {"loss", "--", "--help", "10", "1.0"}, 3, "", kNoChangeLine},
+    {"subcommand name as a size", {"bore", "loss", "20", "1"}, 1, "", kSizeMessage + "\n"},
+    {"-h as size", {"bore", "-h", "20", "1.0"}, 1, "", kSizeMessage + "\n"},
+    {"--help as size", {"loss", "--help", "10", "1.0"}, 1, "", kSizeMessage + "\n"},
+    {"-h as size after --", {"bore", "--", "-h", "20", "1.0"}, 1, "", kSizeMessage + "\n"},
+    {"--help as size after --", {"loss", "--", "--help", "10", "1.0"}, 1, "", kSizeMessage + "\n"},
     {"-h as head", {"bore", "DN65", "-h", "1.0"}, 1, "", kHeadMessage + "\n"},
-    {"-h as size, JSON", {"--json", "bore", "-h", "20", "1.0"}, 3, "{\"kind\":\"NoChange\"}\n", ""},
+    {"-h as size, JSON", {"--json", "bore", "-h", "20", "1.0"}, 1, "{\"kind\":\"InputError\"*", ""},
     // One leading "--" is dropped; every other argument after bore or loss is
     // a text, "--", "-h" and "-x" included; help only for "-h" alone.
     {"-h -- -h are three texts", {"bore", "-h", "--", "-h"}, 1, "", kHeadMessage + "\n"},
@@ -213,7 +226,7 @@ const SingleCase kSingleCases[] = {
      ""},
     {"-x -- 1.0 are three texts", {"bore", "-x", "--", "1.0"}, 1, "", kHeadMessage + "\n"},
     {"-h -h -- are three texts", {"bore", "-h", "-h", "--"}, 1, "", kHeadMessage + "\n"},
-    {"-- -- is a text after the leading --", {"loss", "--", "--", "10", "1"}, 3, "", kNoChangeLine},
+    {"-- -- is a text after the leading --", {"loss", "--", "--", "10", "1"}, 1, "", kSizeMessage + "\n"},
     {"-- then too few texts", {"bore", "--", "-h"}, 2, "", "orifice-calc: bore takes SIZE HEAD VELOCITY\n*"},
     {"-- alone", {"loss", "--"}, 2, "", "orifice-calc: loss takes SIZE BORE VELOCITY\n*"},
     {"-h alone is the page's help",
@@ -231,12 +244,7 @@ const SingleCase kSingleCases[] = {
     // Untrimmed texts, Chinese size text.
     {"spaces kept", {"bore", "DN65", " 20 ", "1.0"}, 0, "*", ""},
     {"tab is no space", {"bore", "DN65", "\t20", "1.0"}, 1, "", kHeadMessage + "\n"},
-    {"Chinese size entry",
-     {"bore", "管径65", "20", "1.0"},
-     0,
-     "已知：\n(1)选用管径：管径65；\n(2)要减的水压：20(米)；\n(3)流速：1.0(米/秒)；\n\n计算结果：\n"
-     "调压孔板的孔径：d=18.20(毫米)；\n\n计算依据：《建筑给水排水设计手册》；\n",
-     ""},
+    {"a size in other words is no nominal size", {"bore", "管径65", "20", "1.0"}, 1, "", kSizeMessage + "\n"},
     // The decimal separator from the locale.
     {"comma locale reads 1,0", {"bore", "DN65", "20", "1,0"}, 0, "*", "", "de_DE.UTF-8"},
     {"comma locale rejects 1.0",
@@ -266,7 +274,7 @@ const SingleCase kSingleCases[] = {
      2,
      "",
      "orifice-calc: unknown option --frobnicate\n*"},
-    {"an option after the page is a text", {"bore", "--json", "20", "1"}, 3, "", kNoChangeLine},
+    {"an option after the page is a text", {"bore", "--json", "20", "1"}, 1, "", kSizeMessage + "\n"},
     {"junk before subcommand and --", {"junk", "bore", "--", "DN65", "20"}, 2, "", "*"},
     {"--json after batch", {"batch", "--json", "rows.csv"}, 2, "", "*"},
     {"two batch files", {"batch", "a.csv", "b.csv"}, 2, "", "*"},
@@ -377,7 +385,7 @@ const SingleCase kSingleCases[] = {
      "{\"kind\":\"InputError\",\"message\":\"" + kHeadMessage +
          "\",\"focusField\":\"HeadField\",\"fireCodes\":[]}\n",
      ""},
-    {"--fire-codes after bore is a text", {"bore", "--fire-codes", "20", "1.0"}, 3, "", kNoChangeLine},
+    {"--fire-codes after bore is a text", {"bore", "--fire-codes", "20", "1.0"}, 1, "", kSizeMessage + "\n"},
     {"--fire-codes after batch", {"batch", "--fire-codes"}, 2, "", "*"},
 };
 
@@ -493,10 +501,10 @@ const std::vector<std::string> kOutputHeader = {"page",    "size",     "first", 
 TEST(OrificeCalcBatch, CsvRoundTripAndResults) {
   const std::vector<std::vector<std::string>> rows = {
       {"bore", "DN65", "20", "1.0"},      {"loss", "DN65", "10", "1.0"},
-      {"bore", "a,65", " 20 ", "1"},  // the size's first two characters are dropped: 65
+      {"bore", "a,65", " 20 ", "1"},  // no nominal size: the size's input error
       {"loss", "a\"100", "35.5", " 1.2"}, {"bore", "管径65", "", "1"},
       {"loss", "DN65", "0", "1"},         {"bore", "DN65", "-5", "1"},
-      {"loss", "DN65", "10", "1e9"},
+      {"loss", "DN65", "10", "1e9"},      {"bore", "DN65", " 20 ", "1"},
   };
   std::string input = "\xEF\xBB\xBFpage,size,first,velocity\r\n";
   for (const auto& row : rows) AppendCsvRecord(input, std::vector<std::string_view>(row.begin(), row.end()));
@@ -522,12 +530,64 @@ TEST(OrificeCalcBatch, CsvRoundTripAndResults) {
   EXPECT_EQ(output[1][5], "18.20");
   EXPECT_EQ(output[2][6], "2367.59");
   EXPECT_EQ(output[2][7], "241.59");
-  EXPECT_EQ(output[3][5], "18.20");
+  EXPECT_EQ(output[9][5], "18.20");
   EXPECT_EQ(output[8][6], "2.36759158983538E21");
+  EXPECT_EQ(output[3][8], kSizeMessage);
   EXPECT_EQ(output[5][4], "InputError");
+  EXPECT_EQ(output[5][8], kHeadMessage);  // the number fields before the size
   EXPECT_EQ(output[7][4], "NoChange");
   // Raw form: quoted where needed, CR LF line ends.
-  EXPECT_NE(run.out.find("\r\nbore,\"a,65\",\" 20 \",1,Report,18.20,,,\r\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\r\nbore,\"a,65\",\" 20 \",1,InputError,,,," + kSizeMessage + "\r\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("\r\nbore,DN65,\" 20 \",1,Report,18.20,,,\r\n"), std::string::npos) << run.out;
+}
+
+// A size is one of the list's texts or no pipe at all, on the command line
+// and in a batch alike: any other text is the size's input error (status 1,
+// its message on standard error), on both pages. The help names the list.
+TEST(OrificeCalc, OnlyNominalSizesArePipes) {
+  std::vector<std::pair<std::string, bool>> sizes = {
+      {"DN-65", false}, {"DN0", false}, {"DN+65", false}, {"DN65.0", false}, {"DN200", false},
+      {"DN 65", false}, {"", false},    {"65", false},    {"DN065", false},  {"dn65", false},
+  };
+  for (const std::string_view size : kNominalSizes) sizes.emplace_back(size, true);
+  std::string batch = "page,size,first,velocity\n";
+  for (const auto& [size, pipe] : sizes) {
+    for (const std::string page : {"bore", "loss"}) {
+      SCOPED_TRACE(testing::Message() << page << " \"" << size << "\"");
+      const std::string first = page == "bore" ? "20" : "10";
+      const RunResult run = RunCalc({page, size, first, "1.0"});
+      AppendCsvRecord(batch, std::vector<std::string_view>{page, size, first, "1.0"});
+      if (pipe) {
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.out.find("(1)选用管径：" + size + "；\n"), std::string::npos) << run.out;
+        EXPECT_EQ(run.err, "");
+      } else {
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, kSizeMessage + "\n");
+      }
+    }
+  }
+  // The help lists the sizes as the list has them, in its order.
+  std::string listed;
+  for (const std::string_view size : kNominalSizes) {
+    if (!listed.empty()) listed += ' ';
+    listed += size;
+  }
+  EXPECT_NE(RunCalc({"--help"}).out.find("\n  " + listed + "\n"), std::string::npos) << listed;
+
+  const RunResult run = RunCalc({"batch"}, batch);
+  EXPECT_EQ(run.status, 0);
+  const auto records = ParseCsv(run.out);
+  ASSERT_EQ(records.size(), 2 * sizes.size() + 1);
+  for (std::size_t row = 1; row < records.size(); ++row) {
+    SCOPED_TRACE(testing::Message() << records[row][0] << " \"" << records[row][1] << "\" in the batch");
+    const bool pipe = sizes[(row - 1) / 2].second;
+    EXPECT_EQ(records[row][4], pipe ? "Report" : "InputError");
+    EXPECT_EQ(records[row][8], pipe ? "" : kSizeMessage);
+  }
 }
 
 TEST(OrificeCalcBatch, CommaLocaleQuotesItsNumbers) {
@@ -786,7 +846,8 @@ TEST(OrificeCalcBatch, EndlessInputEndsInBoundedMemory) {
 // Every row of a varied file comes out of the streaming writer as the bytes
 // nlohmann-json gives for the page's outcome, and parses back: echoed texts
 // with control characters, quotes, backslashes, line ends, NUL and C1
-// controls included.
+// controls included. Such a text is no nominal size, so that it gives the
+// size's input error; its own column "note" echoes it again in every row.
 TEST(OrificeCalcBatch, JsonRowsAreNlohmannsBytes) {
   const std::vector<std::vector<std::string>> rows = {
       {"bore", "DN65", "20", "1.0"},
@@ -831,40 +892,45 @@ TEST(OrificeCalcBatch, JsonRowsAreNlohmannsBytes) {
       {"bore", "DN65", "-5", "1.0"},
       {"loss", "\x1b\x1b", "10", "1.0"},
   };
-  std::string input = "page,size,first,velocity\r\n";
-  for (const auto& row : rows) AppendCsvRecord(input, std::vector<std::string_view>(row.begin(), row.end()));
+  std::string input = "page,size,first,velocity,note\r\n";
+  for (const auto& row : rows) {
+    std::vector<std::string_view> fields(row.begin(), row.end());
+    fields.push_back(row[1]);
+    AppendCsvRecord(input, fields);
+  }
   const RunResult run = RunCalc({"--json", "batch"}, input);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   std::istringstream lines(run.out);
-  std::size_t row = 0, reports = 0;
+  std::size_t row = 0, reports = 0, sizeErrors = 0;
   for (std::string line; std::getline(lines, line); ++row) {
     ASSERT_LT(row, rows.size());
     const auto& r = rows[row];
     SCOPED_TRACE(row + 1);
     const CalcOutcome expected = r[0] == "bore" ? CalculateBorePage(r[1], r[2], r[3], '.')
                                                 : CalculateHeadLossPage(r[1], r[2], r[3], '.');
-    EXPECT_EQ(line, NlohmannOutcome(expected, row + 1));
+    const std::vector<JsonColumn> note = {{"note", r[1]}};
+    EXPECT_EQ(line, NlohmannOutcome(expected, row + 1, nullptr, &note));
     const CalcPage page = r[0] == "bore" ? CalcPage::Bore : CalcPage::HeadLoss;
-    EXPECT_EQ(
-        OutcomeJson(page, {r[1], r[2], r[3]}, CalculatePageResults(page, {r[1], r[2], r[3]}, '.'), row + 1),
-        NlohmannOutcome(expected, row + 1))
-        << "the writer on its own";
+    std::string alone;
+    AppendOutcomeJson(alone, page, {r[1], r[2], r[3]}, CalculatePageResults(page, {r[1], r[2], r[3]}, '.'),
+                      row + 1, nullptr, &note);
+    EXPECT_EQ(alone, NlohmannOutcome(expected, row + 1, nullptr, &note)) << "the writer on its own";
     EXPECT_TRUE(nlohmann::json::accept(line));
     reports += expected.kind == CalcOutcome::Report;
+    sizeErrors += expected.kind == CalcOutcome::InputError && expected.focusField == InputField::SizeField;
   }
   EXPECT_EQ(row, rows.size());
-  EXPECT_EQ(reports, 12u) << "the echoes with control characters reach reports";
+  EXPECT_EQ(reports, 3u);
+  EXPECT_EQ(sizeErrors, 10u) << "the texts with control characters are no sizes";
 
   // Told UTF-8, bytes that are not UTF-8 stop the batch: JSON cannot carry
-  // them. (Line 19: one size above holds a line end.)
-  const RunResult invalid = RunCalc({"--json", "--encoding", "utf-8", "batch"}, input +
-                                                                                    "bore,\xB9\xDC"
-                                                                                    "65,20,1\n" +
-                                                                                    "bore,DN65,20,1\n");
+  // them. (Line 20: one size above and its note hold a line end each.)
+  const RunResult invalid = RunCalc({"--json", "--encoding", "utf-8", "batch"},
+                                    input + "bore,\xB9\xDC" + "65,20,1,\n" + "bore,DN65,20,1,\n");
   EXPECT_EQ(invalid.status, 2);
   EXPECT_EQ(invalid.out, run.out);
-  EXPECT_EQ(invalid.err, "orifice-calc: <stdin>: line 19: a field is not valid UTF-8\n");
+  EXPECT_EQ(invalid.err, "orifice-calc: <stdin>: line 20: a field is not valid UTF-8\n");
 }
 
 // The fire-code check adds to the output and changes nothing of it: each form
@@ -1102,7 +1168,8 @@ TEST(OrificeCalcBatch, OwnColumnsPassThrough) {
 // WPS save them give the same output, CSV and JSON; --encoding forces one.
 TEST(OrificeCalcBatch, Utf8AndGb18030GiveTheSameOutput) {
   if (!Gb18030Available()) GTEST_SKIP() << "this C library has no GB18030 converter";
-  // 编号 and 楼层 as own columns, "管径65" as a size, in both encodings.
+  // 编号 and 楼层 as own columns, "管径65" as a size (no nominal one: the
+  // size's input error), in both encodings.
   const std::string utf8 =
       "\xE7\xBC\x96\xE5\x8F\xB7,page,size,first,velocity,\xE6\xA5\xBC\xE5\xB1\x82\r\n"
       "XHL-1 3F \xE6\xB6\x88\xE7\x81\xAB\xE6\xA0\x93,bore,\xE7\xAE\xA1\xE5\xBE\x84\x36\x35,20,1.0,3F\r\n"
@@ -1123,7 +1190,7 @@ TEST(OrificeCalcBatch, Utf8AndGb18030GiveTheSameOutput) {
     const RunResult reference = run({}, utf8);
     ASSERT_EQ(reference.status, 0) << reference.err;
     EXPECT_NE(reference.out.find("XHL-1 3F 消火栓"), std::string::npos);
-    EXPECT_NE(reference.out.find("18.20"), std::string::npos) << "管径65 reads as 65 mm";
+    EXPECT_NE(reference.out.find(kSizeMessage), std::string::npos) << "管径65 reads as the same text";
     const struct {
       const char* what;
       std::vector<std::string> args;

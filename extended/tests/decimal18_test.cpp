@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "test_support/long_double.hpp"
 
@@ -106,6 +107,28 @@ TEST(SignificantDigits18, AgreesWithTheLibrary) {
       below = std::nextafter(below, 0.0L);
       above = std::nextafter(above, 1e30L);
     }
+  }
+}
+
+// Both ends of every binade of the format, the subnormal ones included: for
+// a binary exponent these are where the true point place lies furthest from
+// the guessed one, so that the search's bounded trials are seen to find it
+// for every value. Against the library where it has the format.
+TEST(SignificantDigits18, BothEndsOfEveryBinade) {
+  const bool againstTheLibrary = std::numeric_limits<long double>::digits == 64;
+  std::vector<ExtendedBits> ends;
+  for (int shift = 0; shift < 63; ++shift) {
+    ends.push_back({1ULL << shift, 0});
+    ends.push_back({(2ULL << shift) - 1, 0});
+  }
+  for (std::uint16_t exponent = 1; exponent <= 0x7ffe; ++exponent) {
+    ends.push_back({1ULL << 63, exponent});
+    ends.push_back({~0ULL, exponent});
+  }
+  for (const ExtendedBits bits : ends) {
+    const Decimal18 d = SignificantDecimal18(FiniteNonzero::Of(bits).value());
+    ASSERT_TRUE(d.digits >= kPowersOfTen[17] && d.digits < kPowersOfTen[18]) << bits.signExponent;
+    if (againstTheLibrary) ExpectAsLibrary(testing::ToLongDouble(FromBits(bits)));
   }
 }
 

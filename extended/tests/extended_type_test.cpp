@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "extended/decimal18.hpp"
 #include "extended/extended.hpp"
 
 namespace orifice {
@@ -87,6 +88,96 @@ TEST(ExtendedToDouble, RoundsToNearestTiesToEven) {
   }
   EXPECT_TRUE(std::isnan(ToDouble(std::numeric_limits<Extended>::quiet_NaN())));
 }
+
+struct ClassCase {
+  const char* what;
+  ExtendedBits bits;
+  ExtendedClass kind;
+  bool unsupported = false;  // an encoding that the x87 unit refuses as an operand
+};
+
+constexpr std::uint64_t kLead = 1ULL << 63;
+constexpr std::uint64_t kQuiet = 1ULL << 62;
+
+// Every kind of encoding, the ones that no operation makes included: each
+// reads the same everywhere that the bits are read.
+const ClassCase kClassCases[] = {
+    {"+0", {0, 0x0000}, ExtendedClass::Zero},
+    {"-0", {0, 0x8000}, ExtendedClass::Zero},
+    {"the smallest subnormal", {1, 0x0000}, ExtendedClass::Subnormal},
+    {"the largest subnormal, negative", {kLead - 1, 0x8000}, ExtendedClass::Subnormal},
+    {"a pseudo-denormal: 2^-16382", {kLead, 0x0000}, ExtendedClass::PseudoDenormal},
+    {"a pseudo-denormal, negative", {kLead | 5, 0x8000}, ExtendedClass::PseudoDenormal},
+    {"the smallest normal", {kLead, 0x0001}, ExtendedClass::Normal},
+    {"1", {kLead, 0x3fff}, ExtendedClass::Normal},
+    {"the largest", {~0ULL, 0x7ffe}, ExtendedClass::Normal},
+    {"the lowest", {~0ULL, 0xfffe}, ExtendedClass::Normal},
+    {"+infinity", {kLead, 0x7fff}, ExtendedClass::Infinity},
+    {"-infinity", {kLead, 0xffff}, ExtendedClass::Infinity},
+    {"a quiet NaN", {kLead | kQuiet, 0x7fff}, ExtendedClass::NaN},
+    {"the default NaN", {kLead | kQuiet, 0xffff}, ExtendedClass::NaN},
+    {"a signalling NaN", {kLead | 1, 0x7fff}, ExtendedClass::NaN},
+    {"a pseudo-infinity", {0, 0x7fff}, ExtendedClass::NaN, true},
+    {"a pseudo-infinity, negative", {0, 0xffff}, ExtendedClass::NaN, true},
+    {"a pseudo-NaN", {1, 0x7fff}, ExtendedClass::NaN, true},
+    {"a quiet pseudo-NaN", {kQuiet | 7, 0xffff}, ExtendedClass::NaN, true},
+    {"an unnormal: 1 without its leading bit", {kQuiet, 0x3fff}, ExtendedClass::NaN, true},
+    {"an unnormal at exponent 1", {kLead - 1, 0x0001}, ExtendedClass::NaN, true},
+    {"an unnormal at the top exponent", {kLead - 1, 0x7ffe}, ExtendedClass::NaN, true},
+    {"a pseudo-zero: an unnormal with no significand", {0, 0x3fff}, ExtendedClass::NaN, true},
+};
+
+// The value of `bits`, out of the optimiser's reach: the tests judge what the
+// program does at run time, not how the compiler folds a constant.
+Extended AtRunTime(ExtendedBits bits) {
+#if defined(ORIFICE_EXTENDED_SOFT)
+  return FromBits(bits);
+#else
+  volatile Extended stored = FromBits(bits);
+  return stored;
+#endif
+}
+
+TEST(ExtendedClasses, OneReadingOfEveryEncoding) {
+  for (const ClassCase& c : kClassCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ClassOf(c.bits), c.kind);
+    EXPECT_EQ(IsUnsupportedEncoding(c.bits), c.unsupported);
+    const Extended x = AtRunTime(c.bits);
+    EXPECT_EQ(IsNaN(x), c.kind == ExtendedClass::NaN);
+    EXPECT_EQ(IsInf(x), c.kind == ExtendedClass::Infinity);
+    EXPECT_EQ(IsFinite(x), c.kind != ExtendedClass::NaN && c.kind != ExtendedClass::Infinity);
+    // Only the finite nonzero classes have significant digits.
+    const bool finiteNonzero = c.kind == ExtendedClass::Subnormal ||
+                               c.kind == ExtendedClass::PseudoDenormal || c.kind == ExtendedClass::Normal;
+    EXPECT_EQ(FiniteNonzero::Of(c.bits).has_value(), finiteNonzero);
+    // Comparisons are unordered exactly for the NaNs, on either back end.
+    EXPECT_EQ(x == x, c.kind != ExtendedClass::NaN);
+  }
+}
+
+#if defined(ORIFICE_LONG_DOUBLE_IS_X87)
+// The x87 unit's own judgement of the same bits, at run time: an unordered
+// comparison for the NaN class, the default NaN from an operation on a
+// refused encoding, a quieted NaN from one on a true NaN.
+TEST(ExtendedClasses, AsTheX87UnitReadsThem) {
+  constexpr ExtendedBits kDefaultNaN{kLead | kQuiet, 0xffff};
+  for (const ClassCase& c : kClassCases) {
+    SCOPED_TRACE(c.what);
+    volatile long double stored = X87Value(c.bits);
+    const long double x = stored;
+    EXPECT_EQ(x != x, c.kind == ExtendedClass::NaN);
+    EXPECT_EQ(static_cast<bool>(std::isinf(x)), c.kind == ExtendedClass::Infinity);
+    volatile long double one = 1;
+    const ExtendedBits product = X87Bits(x * one);
+    if (c.unsupported) {
+      EXPECT_EQ(product, kDefaultNaN);
+    } else if (c.kind == ExtendedClass::NaN) {
+      EXPECT_EQ(product, (ExtendedBits{c.bits.significand | kQuiet, c.bits.signExponent}));
+    }
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace orifice

@@ -423,6 +423,16 @@ constexpr HardCase kHardCases[] = {
     {"a zero and a normal value", {0, 0x8000}, {kLead | 9, kOne}},
     {"an infinity and a normal value", {kLead, 0x7fff}, {kLead | 9, kOne}},
     {"an unnormal and a normal value", {kLead >> 1, kOne}, {kLead | 9, kOne}},
+    // The other encodings that no operation makes: refused as operands, or
+    // (a pseudo-denormal) taken at their value.
+    {"a pseudo-zero and a normal value", {0, kOne}, {kLead | 9, kOne}},
+    {"a pseudo-infinity and a normal value", {0, 0x7fff}, {kLead | 9, kOne}},
+    {"a negative pseudo-infinity and an infinity", {0, 0xffff}, {kLead, 0x7fff}},
+    {"a pseudo-NaN and a quiet NaN", {5, 0x7fff}, {(3ULL << 62) | 7, 0x7fff}},
+    {"an unnormal and a signalling NaN", {kLead >> 2, 0x7ffe}, {kLead | 3, 0xffff}},
+    {"a pseudo-denormal and a normal value", {kLead | 3, 0}, {kLead | 9, kOne}},
+    {"a pseudo-denormal and a subnormal", {kLead, 0x8000}, {5, 0}},
+    {"a pseudo-denormal and the smallest normal", {kAllOnes, 0}, {kLead, 1}},
 };
 
 TEST(SoftVersusX87, HardCases) {

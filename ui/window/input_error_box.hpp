@@ -7,7 +7,7 @@ class QTimer;
 
 namespace orifice::ui {
 
-// The box that reports a faulty number field: title "Error", the error
+// The box that reports a faulty input field: title "Error", the error
 // icon, the message and one "OK" button centred below it, which Enter, Esc,
 // Space and the close box all press. Its outer frame opens in the middle of
 // the screen that shows its parent (not over the parent), and Ctrl+C copies

@@ -160,6 +160,35 @@ QPushButton* MakeBitmapButton(QWidget* parent, const char* name, int left, const
   return button;
 }
 
+// Shows an input error in the error box over `window`, then gives the focus
+// to the control that it names on the page of these controls: a number
+// field, or the size list, whose error the window never meets (the list
+// offers only the nominal sizes) but which has its place all the same. The
+// control that had the focus keeps its caret and selection; a number field
+// that gets it from another control selects its whole text.
+void ShowInputError(QWidget* window, const orifice::CalcOutcome& outcome, QComboBox* list,
+                    orifice::ui::NumberField* first, orifice::ui::NumberField* velocity) {
+  orifice::ui::NumberField* number = nullptr;
+  switch (outcome.focusField) {
+    case orifice::InputField::HeadField:
+    case orifice::InputField::BoreField:
+      number = first;
+      break;
+    case orifice::InputField::VelocityField:
+      number = velocity;
+      break;
+    case orifice::InputField::SizeField:
+      break;
+  }
+  QWidget* const field = number != nullptr ? static_cast<QWidget*>(number) : list;
+  const bool hadFocus = window->focusWidget() == field;
+  orifice::ui::InputErrorBox::Show(QString::fromStdString(outcome.message), window);
+  field->setFocus(Qt::OtherFocusReason);
+  if (!hadFocus && number != nullptr) {
+    number->selectAll();
+  }
+}
+
 }  // namespace
 
 Tmorvane::Tmorvane(QWidget* parent) : QWidget(parent) {
@@ -599,19 +628,9 @@ void Tmorvane::BitBtn1Click(QObject*) {
         output->showText(text + u'\n');
         break;
       }
-      case orifice::CalcOutcome::InputError: {
-        orifice::ui::NumberField* const field =
-            outcome.focusField == orifice::InputField::VelocityField ? velocity : first;
-        // The field that had the focus keeps its caret and selection; one
-        // that gets it from another control selects its whole text.
-        const bool hadFocus = focusWidget() == field;
-        orifice::ui::InputErrorBox::Show(QString::fromStdString(outcome.message), this);
-        field->setFocus(Qt::OtherFocusReason);
-        if (!hadFocus) {
-          field->selectAll();
-        }
+      case orifice::CalcOutcome::InputError:
+        ShowInputError(this, outcome, list, first, velocity);
         break;
-      }
       case orifice::CalcOutcome::NoChange:
         break;
     }

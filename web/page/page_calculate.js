@@ -44,7 +44,7 @@ class Calculator {
         this.fireCodes.show();
         break;
       case 'InputError': {
-        const field = outcome.focusField === 'VelocityField' ? page.velocity : page.first;
+        const field = page.control(outcome.focusField);
         this.errorBox.show(outcome.message, field, focused === field ? selection : null);
         break;
       }

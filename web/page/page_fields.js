@@ -27,6 +27,20 @@ class PageControls {
     return [this.size.value, this.first.value, this.velocity.value];
   }
 
+  // The control that an input error's focusField names: the size list
+  // (SizeField), the velocity field, or the first number field (HeadField on
+  // the bore page, BoreField on the head-loss page).
+  control(focusField) {
+    switch (focusField) {
+      case 'SizeField':
+        return this.size;
+      case 'VelocityField':
+        return this.velocity;
+      default:
+        return this.first;
+    }
+  }
+
   showReport(text, texts, fireCodes) {
     this.memo.value = text;
     this.printCopy.textContent = text;
@@ -56,8 +70,9 @@ class PageControls {
 }
 
 // The input-error box: modal, one OK button; Enter, Esc or OK close it, and
-// the focus goes to the field: its whole text selected when the focus came
-// from elsewhere, caret and selection kept when Enter was pressed in it.
+// the focus goes to the field: a number field's whole text selected when the
+// focus came from elsewhere, caret and selection kept when Enter was pressed
+// in it; a size list just takes the focus.
 class InputErrorBox {
   constructor(box, message, ok) {
     this.box = box;
@@ -76,6 +91,7 @@ class InputErrorBox {
     this.message.textContent = text;
     this.after = () => {
       field.focus();
+      if (!(field instanceof HTMLInputElement)) return;  // a list has no text to select
       if (keptSelection) {
         field.setSelectionRange(keptSelection[0], keptSelection[1], keptSelection[2]);
       } else {

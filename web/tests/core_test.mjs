@@ -25,7 +25,10 @@ test('each kind of outcome reaches the page whole', () => {
     [1, '.', ['DN65', 'x', '1.0'], {kind: 'InputError', message: '输入数据[调压孔板的孔径]有误，请重新输入!', focusField: 'BoreField'}],
     [1, '.', ['DN65', '10', ''], {kind: 'InputError', message: '输入数据[流速]有误，请重新输入!', focusField: 'VelocityField'}],
     [0, '.', ['DN65', '20', '0'], {kind: 'NoChange'}],
-    [1, '.', ['', '10', '1.0'], {kind: 'NoChange'}],
+    [1, '.', ['', '10', '1.0'], {kind: 'InputError', message: '输入数据[选用管径]有误，请重新输入!', focusField: 'SizeField'}],
+    [0, '.', ['DN-65', '20', '1.0'], {kind: 'InputError', message: '输入数据[选用管径]有误，请重新输入!', focusField: 'SizeField'}],
+    [1, ',', ['DN65,0', '10', '1,0'], {kind: 'InputError', message: '输入数据[选用管径]有误，请重新输入!', focusField: 'SizeField'}],
+    [0, '.', ['DN0', '', '1.0'], {kind: 'InputError', message: '输入数据[要减的水压]有误，请重新输入!', focusField: 'HeadField'}],
     [0, ',', ['DN65', '20', '1,0'], {kind: 'Report', reportText: kBoreReport.replace('1.0', '1,0').replace('18.20', '18,20')}],
     [0, ',', ['DN65', '20', '1.0'], {kind: 'InputError', message: '输入数据[流速]有误，请重新输入!', focusField: 'VelocityField'}],
     // Texts the page cannot filter (pastes) are echoed as typed, control characters and all.

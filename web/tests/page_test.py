@@ -44,6 +44,7 @@ AXE = HERE / "node_modules/axe-core/axe.min.js"
 HEAD_MESSAGE = "输入数据[要减的水压]有误，请重新输入!"
 BORE_MESSAGE = "输入数据[调压孔板的孔径]有误，请重新输入!"
 VELOCITY_MESSAGE = "输入数据[流速]有误，请重新输入!"
+SIZE_MESSAGE = "输入数据[选用管径]有误，请重新输入!"
 
 driver = None
 
@@ -436,6 +437,22 @@ class InputErrorBox(PageTest):
                 self.assertEqual(value(field), text)
 
 
+    def test_a_size_not_in_the_list_sends_the_focus_to_the_list(self):
+        # The lists offer only the nominal sizes; a text beside them, which
+        # only a script can put there, is the size's input error.
+        for tab, size_list in (("TabSheet1Tab", "ComboBox1"), ("TabSheet2Tab", "ComboBox2")):
+            with self.subTest(size_list=size_list):
+                browser.open_page(driver, PAGE)
+                element(tab).click()
+                driver.execute_script(
+                    "document.getElementById(arguments[0]).add(new Option('DN-65', 'DN-65', true, true));", size_list)
+                element("BitBtn1").click()
+                self.check_box(SIZE_MESSAGE)
+                keys(Keys.ENTER)
+                self.assertFalse(error_box_open())
+                self.assertEqual(focused_after_the_box(), size_list)
+
+
 class LongText(PageTest):
     """A Calculate on a text of megabytes runs in a worker: the button is off
     and a line says so meanwhile; the outcome is the module's."""
@@ -541,7 +558,7 @@ class DecimalComma(unittest.TestCase):
 class Batch(PageTest):
     # The engineer's own columns (a tag, the floor) beside the four, as a
     # spreadsheet on a Chinese Windows saves them: Chinese tags, a size typed
-    # as "管径65", a number no row can read, CR LF.
+    # as "管径65" (no nominal size), a number no row can read, CR LF.
     TAGGED_ROWS = [
         ("编号", "楼层", "page", "size", "first", "velocity"),
         ("XHL-1 3F 消火栓", "3F", "bore", "管径65", "20", "1.0"),
@@ -644,7 +661,7 @@ class Batch(PageTest):
         # The native program reads the GB18030 file as the UTF-8 one, tags and all.
         out, _, status = native("batch", "tagged-gb18030.csv")
         self.assertEqual((status, out), (0, native("batch", "tagged-utf8.csv")[0]))
-        self.assertIn("XHL-1 3F 消火栓,3F,bore,管径65,20,1.0,Report,".encode(), out)
+        self.assertIn(f"XHL-1 3F 消火栓,3F,bore,管径65,20,1.0,InputError,,,,{SIZE_MESSAGE}\r\n".encode(), out)
         self.assertEqual([o.text for o in element("BatchFormat").find_elements(By.TAG_NAME, "label")],
                          ["CSV", "Excel/WPS 用 CSV", "JSON"])
         self.assertEqual([o.text for o in element("BatchEncoding").find_elements(By.TAG_NAME, "label")],
