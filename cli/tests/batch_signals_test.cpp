@@ -34,11 +34,11 @@ namespace {
 
 using namespace orifice::formats;
 
-// Rows with Chinese in their results, so that a cut can fall inside a
-// character: a report of each page and an input error.
+// A report of each page and an input error, whose Chinese message a cut can
+// fall inside.
 constexpr std::string_view kRows =
     "bore,DN65,20,1.0\n"
-    "loss,管径65,10,1\n"
+    "loss,DN65,10,1\n"
     "bore,DN65,x,1.0\n";
 constexpr std::string_view kHeader = "page,size,first,velocity\n";
 
