@@ -280,7 +280,10 @@ constexpr std::string_view kSheetHelp =
     "names given (lines to sign where not), the method, a table of every row with\n"
     "its result, each row's report and, with --fire-codes, the check's verdict and\n"
     "sentences. The date is today's unless --date gives one. A malformed file ends\n"
-    "the sheet with its message, and the exit status is 2.\n";
+    "the sheet with its message, and the exit status is 2; so does a row past\n"
+    "10,000 rows or 32 MiB of them. Stopped by a signal, even during its final\n"
+    "write, it exits 128+N and says how many rows the sheet holds and, when it\n"
+    "could not go out whole, how many of its bytes did.\n";
 
 }  // namespace
 
