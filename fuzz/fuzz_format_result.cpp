@@ -40,7 +40,12 @@ void Check(long double x) {
   if (!back) Fail("a result text does not read", text);
   const long double magnitude = std::fabs(x);
   if (magnitude < 1e15L) {
-    if (std::fabs(*back - x) > 0.0055L) Fail("fixed form too far from the value", text);
+    // Two roundings: to 18 significant digits (at most half a unit of the
+    // eighteenth, 0.0005 below 10^15), then half away from zero at the second
+    // decimal (0.005); reading the text back adds up to half a step of the
+    // format at that magnitude.
+    const long double step = std::nextafter(magnitude, HUGE_VALL) - magnitude;
+    if (std::fabs(*back - x) > 0.0055L + step) Fail("fixed form too far from the value", text);
   } else if (std::fabs(*back / x - 1) > 1e-14L) {
     Fail("text too far from the value", text);
   }

@@ -218,6 +218,9 @@ const FormatCase kFormatCases[] = {
     {X(9.996L), "10.00"},
     {99.995, "100.00"},
     {X(12345.678L), "12345.68"},
+    // Just above ...114.5 thousandths: the 18 digits end in 115, and the
+    // second decimal goes up from there, though the value is nearer .11.
+    {X(106538811890657.1145019531L), "106538811890657.12"},
     {X(1e16L), "10000000000000000.00"},
     {X(1000000000000000.125L), "1000000000000000.12"},
     {X(999999999999999872.0L), "999999999999999872.00"},
