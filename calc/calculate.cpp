@@ -43,6 +43,10 @@ const char* InputFieldName(InputField field) noexcept {
       return "VelocityField";
     case InputField::SizeField:
       return "SizeField";
+    case InputField::InnerField:
+      return "InnerField";
+    case InputField::FlowField:
+      return "FlowField";
   }
   return "?";
 }

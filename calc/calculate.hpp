@@ -18,9 +18,12 @@ enum class InputField {
   BoreField,      // the head-loss page's bore field
   VelocityField,  // the velocity field of the page that was calculated
   SizeField,      // the size (选用管径) of the page that was calculated: its list
+  InnerField,     // the pipe's inner diameter (the fire codes' basis only)
+  FlowField,      // the flow (the fire codes' basis only)
 };
 
-// "HeadField", "BoreField", "VelocityField" or "SizeField". orifice-calc
+// "HeadField", "BoreField", "VelocityField", "SizeField", "InnerField" or
+// "FlowField". orifice-calc
 // prints these names (JSON "focusField"): they are an external format that
 // scripts read, so they never change.
 const char* InputFieldName(InputField field) noexcept;

@@ -16,6 +16,8 @@ inline constexpr ExtendedBits kOnePointOneSevenFiveBits{0x9666666666666666ULL, 0
 inline constexpr ExtendedBits kOnePointOneBits{0x8CCCCCCCCCCCCCCDULL, 0x3FFF};
 inline constexpr ExtendedBits kNineteenPointSixBits{0x9CCCCCCCCCCCCCCDULL, 0x4003};
 inline constexpr ExtendedBits kOnePointSevenFiveBits{0xE000000000000000ULL, 0x3FFF};
+// pi rounded to 64 bits (the x87 unit's fldpi): C90FDAA22168C234 C4C6... rounds up.
+inline constexpr ExtendedBits kPiBits{0xC90FDAA22168C235ULL, 0x4000};
 
 #if defined(ORIFICE_EXTENDED_SOFT)
 inline constexpr Extended kNinePointEight = FromBits(kNinePointEightBits);
@@ -23,12 +25,14 @@ inline constexpr Extended kOnePointOneSevenFive = FromBits(kOnePointOneSevenFive
 inline constexpr Extended kOnePointOne = FromBits(kOnePointOneBits);
 inline constexpr Extended kNineteenPointSix = FromBits(kNineteenPointSixBits);
 inline constexpr Extended kOnePointSevenFive = FromBits(kOnePointSevenFiveBits);
+inline constexpr Extended kPi = FromBits(kPiBits);
 #else
 inline constexpr Extended kNinePointEight = 9.8L;
 inline constexpr Extended kOnePointOneSevenFive = 1.175L;
 inline constexpr Extended kOnePointOne = 1.1L;
 inline constexpr Extended kNineteenPointSix = 19.6L;
 inline constexpr Extended kOnePointSevenFive = 1.75L;
+inline constexpr Extended kPi = 3.14159265358979323846264338327950288L;
 static_assert(kNineteenPointSix == 2 * kNinePointEight);
 #endif
 

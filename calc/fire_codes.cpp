@@ -113,17 +113,22 @@ std::string Concat(std::initializer_list<std::string_view> pieces) {
 
 }  // namespace
 
-std::vector<std::string> CheckFireCodes(std::string_view sizeText, std::string_view boreText,
-                                        char separator) {
+namespace {
+
+// The limits judged on a bore in a pipe of nominal size `sizeText` (a
+// nominal size), the 30 % taken of `ratioText`'s value, named `ratioName`.
+std::vector<std::string> JudgeLimits(std::string_view sizeText, std::string_view ratioName,
+                                     std::string_view ratioText, std::string_view boreText, char separator) {
   if (!IsNominalSize(sizeText)) return {};
   const std::string_view diameterText = PipeDiameterText(sizeText);
   const std::optional<Decimal> bore = ExactValue(boreText, separator);
   const std::optional<Decimal> diameter = ExactValue(diameterText, separator);  // digits alone
-  if (!bore || !diameter) return {};
+  const std::optional<Decimal> ratioDiameter = ExactValue(ratioText, separator);
+  if (!bore || !diameter || !ratioDiameter) return {};
 
   const std::string_view b = WithoutSpaces(boreText);
   const std::string_view d = WithoutSpaces(diameterText);
-  const Decimal threeTenths = TimesThree(*diameter);  // 30 % of the diameter, times ten
+  const Decimal threeTenths = TimesThree(*ratioDiameter);  // 30 % of the diameter, times ten
   std::vector<std::string> sentences;
   if (Compare(*bore, Whole(20)) < 0) {
     sentences.push_back(
@@ -133,8 +138,9 @@ std::vector<std::string> CheckFireCodes(std::string_view sizeText, std::string_v
     Decimal limit = threeTenths;
     --limit.power;  // divided by ten: 30 % of the diameter
     if (limit.digits.empty()) limit.power = 0;
-    sentences.push_back(Concat({"孔径", b, "毫米小于管径", d, "毫米的30%(", Plain(limit, separator),
-                                "毫米)：", kFireCodesClauses, "规定孔口直径不应小于设置管段直径的30%。"}));
+    sentences.push_back(Concat({"孔径", b, "毫米小于", ratioName, WithoutSpaces(ratioText), "毫米的30%(",
+                                Plain(limit, separator), "毫米)：", kFireCodesClauses,
+                                "规定孔口直径不应小于设置管段直径的30%。"}));
   }
   if (Compare(*diameter, Whole(50)) < 0) {
     sentences.push_back(Concat(
@@ -142,6 +148,19 @@ std::vector<std::string> CheckFireCodes(std::string_view sizeText, std::string_v
   }
   sentences.emplace_back(kFireCodesReminder);
   return sentences;
+}
+
+}  // namespace
+
+std::vector<std::string> CheckFireCodes(std::string_view sizeText, std::string_view boreText,
+                                        char separator) {
+  return JudgeLimits(sizeText, "管径", IsNominalSize(sizeText) ? PipeDiameterText(sizeText) : "", boreText,
+                     separator);
+}
+
+std::vector<std::string> CheckFireCodesOnInner(std::string_view sizeText, std::string_view innerText,
+                                               std::string_view boreText, char separator) {
+  return JudgeLimits(sizeText, "管道内径", innerText, boreText, separator);
 }
 
 std::vector<std::string> FireCodeSentences(CalcPage page, std::string_view sizeText,

@@ -66,6 +66,25 @@ class Steps {
   std::optional<ArithmeticFault> fault_;
 };
 
+// x = (d/D)^2 for the coefficient whose c = sqrt(r) + 1 is given: the
+// smaller root of c x^2 - (1.175 c + 1.75) x + 1.925 = 0, held.
+Extended SmallerRoot(Steps& s, double c) {
+  Extended b = s.Mul(kOnePointOneSevenFive, c);
+  b = s.Add(b, kOnePointSevenFive);
+  Extended e = s.Mul(b, b);
+  Extended w = s.Mul(4, c);
+  w = s.Mul(w, kOnePointSevenFive);
+  w = s.Mul(w, kOnePointOne);
+  e = s.Sub(e, w);
+  e = s.Sqrt(e);
+
+  b = s.Mul(kOnePointOneSevenFive, c);  // formed again, the same value
+  b = s.Add(b, kOnePointSevenFive);
+  const Extended n = s.Add(e, -b);
+  const Extended k = s.Mul(-2, c);
+  return s.Div(n, k);  // the smaller root
+}
+
 }  // namespace
 
 const char* FaultName(ArithmeticFault fault) noexcept {
@@ -135,21 +154,7 @@ FormulaResult<BoreComputation> BoreFromHeadSteps(double pipeDiameter, double hea
 
   const double c = s.Store(s.Add(s.Sqrt(r), 1));
   if (s.fault()) return *s.fault();
-
-  Extended b = s.Mul(kOnePointOneSevenFive, c);
-  b = s.Add(b, kOnePointSevenFive);
-  Extended e = s.Mul(b, b);
-  Extended w = s.Mul(4, c);
-  w = s.Mul(w, kOnePointSevenFive);
-  w = s.Mul(w, kOnePointOne);
-  e = s.Sub(e, w);
-  e = s.Sqrt(e);
-
-  b = s.Mul(kOnePointOneSevenFive, c);  // formed again, the same value
-  b = s.Add(b, kOnePointSevenFive);
-  const Extended n = s.Add(e, -b);
-  const Extended k = s.Mul(-2, c);
-  const Extended x = s.Div(n, k);  // (d/D)^2, the smaller root
+  const Extended x = SmallerRoot(s, c);  // (d/D)^2
 
   const double d = s.Store(s.Mul(s.Sqrt(x), D));
   return s.Finish(BoreComputation{r, c, x, d});
@@ -159,6 +164,52 @@ FormulaResult<double> BoreFromHead(double pipeDiameter, double headKPa, double v
   const FormulaResult<BoreComputation> steps = BoreFromHeadSteps(pipeDiameter, headKPa, velocity);
   if (!steps) return steps.fault();
   return steps.value().bore;
+}
+
+FormulaResult<double> CodePlateLossKPa(double innerDiameter, double bore, double velocity) noexcept {
+  Steps s;
+  const double dk = s.Store(s.Sub(bore, 1));  // exact for the bores it is given
+  const FormulaResult<double> xi = OrificeResistance(innerDiameter, dk);
+  if (!xi) return xi;
+
+  const Extended v = velocity;
+  Extended a = s.Mul(v, v);
+  const Extended k = s.Mul(500, xi.value());
+  a = s.Mul(a, k);
+  const double p = s.Store(s.Div(a, 981));
+  return s.Finish(p);
+}
+
+FormulaResult<CodeBore> CodeBoreFromHead(double innerDiameter, double headMetres, double velocity) noexcept {
+  const Extended D = innerDiameter;
+  const Extended h = headMetres;
+  const Extended v = velocity;
+  Steps s;
+
+  Extended t = s.Mul(v, v);
+  t = s.Mul(t, 100);
+  const Extended u = s.Mul(h, 1962);
+  const double r = s.Store(s.Div(u, t));
+  if (s.fault()) return *s.fault();
+
+  const double c = s.Store(s.Add(s.Sqrt(r), 1));
+  if (s.fault()) return *s.fault();
+  const Extended x = SmallerRoot(s, c);  // (dk/di)^2
+
+  const double dk = s.Store(s.Mul(s.Sqrt(x), D));
+  const double bore = s.Store(s.Add(dk, 1));
+  return s.Finish(CodeBore{r, dk, bore});
+}
+
+FormulaResult<double> VelocityFromFlow(double flowLitresPerSecond, double innerDiameter) noexcept {
+  const Extended q = flowLitresPerSecond;
+  const Extended D = innerDiameter;
+  Steps s;
+  Extended area = s.Mul(D, D);
+  area = s.Mul(area, kPi);
+  const Extended n = s.Mul(q, 4000);
+  const double v = s.Store(s.Div(n, area));
+  return s.Finish(v);
 }
 
 }  // namespace orifice

@@ -84,4 +84,40 @@ FormulaResult<double> BoreFromHead(double pipeDiameter, double headKPa, double v
 FormulaResult<BoreComputation> BoreFromHeadSteps(double pipeDiameter, double headKPa,
                                                  double velocity) noexcept;
 
+// The plate as the fire codes size it: GB 50974-2014 clause 10.3.3, whose
+// formula GB 50084-2017 clause 9.3.3 repeats. The clause names its symbols
+// and units in words, but its formula is printed as an image in every public
+// copy; the form used here is rebuilt from them and checked for units:
+//   Hk = 0.01 zeta1 Vk^2 / (2 g)          Hk in MPa, 0.01 MPa to the metre
+//   zeta1 = OrificeResistance(di, dk)     the manual's coefficient, on the
+//                                         pipe's inner diameter di and the
+//                                         calculation diameter dk
+//   dk = bore - 1 mm                      the clause's 计算内径
+//   g = 9.81 m/s^2                        the clause gives no figure; 9.81 is
+//                                         the one of China's water-supply codes
+// Vk is the mean velocity in the pipe after the plate. With g = 9.81,
+// 2 g / 0.01 = 1962 and 1000 x 0.01 / (2 g) = 500 / 981, both exact.
+
+// The loss in kPa (Hk in MPa times 1000): zeta1 Vk^2 500 / 981, stored.
+// Precondition of a meaningful result (the callers check it): 1 < bore and
+// bore - 1 < di. Faults: those of OrificeResistance on (di, dk), and the
+// loss beyond the double range.
+FormulaResult<double> CodePlateLossKPa(double innerDiameter, double bore, double velocity) noexcept;
+
+// The bore that removes the head h (metres of water, Hk = 0.01 h MPa) at Vk:
+// the coefficient r = 1962 h / (100 Vk^2), x the smaller root as for
+// BoreFromHead, dk = di sqrt(x) stored, and the bore dk + 1 stored.
+// Faults: as for BoreFromHead.
+struct CodeBore {
+  double coefficient;          // r, stored
+  double calculationDiameter;  // dk, stored
+  double bore;                 // dk + 1, stored
+};
+FormulaResult<CodeBore> CodeBoreFromHead(double innerDiameter, double headMetres, double velocity) noexcept;
+
+// The mean velocity (m/s) of a flow q (L/s) in a pipe of inner diameter di
+// (mm): 4000 q / (di^2 pi), stored, pi the double-extended value nearest it.
+// Faults: di = 0 (division by zero; invalid when q = 0 too), overflow.
+FormulaResult<double> VelocityFromFlow(double flowLitresPerSecond, double innerDiameter) noexcept;
+
 }  // namespace orifice

@@ -33,18 +33,20 @@ CommandLine Help(Topic topic) {
 }
 
 // "bore" or "loss" and the arguments after it.
-CommandLine Page(bool isBorePage, const std::vector<std::string_view>& args, std::size_t from, bool json,
-                 bool fireCodes) {
+CommandLine Page(bool isBorePage, const std::vector<std::string_view>& args, std::size_t from,
+                 CommandLine command) {
   const std::size_t count = args.size() - from;
-  if (count == 1 && IsHelp(args[from]) && !json) return Help(isBorePage ? Topic::Bore : Topic::Loss);
+  if (count == 1 && IsHelp(args[from]) && !command.json) return Help(isBorePage ? Topic::Bore : Topic::Loss);
   if (count > 0 && args[from] == "--") ++from;
-  if (args.size() - from != 3) {
+  if (command.basis != Basis::Gb50974 && (command.inner || command.flow)) {
+    return Usage("--inner and --flow belong to --basis gb50974");
+  }
+  const bool withFlow = command.flow.has_value();
+  if (args.size() - from != (withFlow ? 2U : 3U)) {
+    if (withFlow) return Usage(isBorePage ? "bore with --flow takes SIZE HEAD" : "loss with --flow takes SIZE BORE");
     return Usage(isBorePage ? "bore takes SIZE HEAD VELOCITY" : "loss takes SIZE BORE VELOCITY");
   }
-  CommandLine command;
   command.action = isBorePage ? Action::Bore : Action::Loss;
-  command.json = json;
-  command.fireCodes = fireCodes;
   command.texts.assign(args.begin() + static_cast<std::ptrdiff_t>(from), args.end());
   return command;
 }
@@ -171,6 +173,14 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
       options.bom = true;
     } else if (ReadEncoding(args, i, options, problem)) {
       if (!problem.empty()) return Usage(problem);
+    } else if (const auto name = OptionValue(args, i, "--basis", problem)) {
+      const std::optional<Basis> basis = BasisNamed(*name);
+      if (!basis) return Usage("unknown basis " + std::string(*name) + " (manual or gb50974)");
+      options.basis = *basis;
+    } else if (const auto inner = OptionValue(args, i, "--inner", problem)) {
+      options.inner = std::string(*inner);
+    } else if (const auto flow = OptionValue(args, i, "--flow", problem)) {
+      options.flow = std::string(*flow);
     } else if (!problem.empty()) {
       return Usage(problem);
     } else if (IsHelp(arg)) {
@@ -183,11 +193,12 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
       if (options.bom) return Usage("--bom applies to batch only");
       if (options.encoding != formats::InputEncoding::Auto)
         return Usage("--encoding applies to batch and sheet only");
-      return Page(arg == "bore", args, i + 1, options.json, options.fireCodes);
-    } else if (arg == "batch") {
-      return FileCommand(Action::Batch, args, i + 1, options);
-    } else if (arg == "sheet") {
-      return FileCommand(Action::Sheet, args, i + 1, options);
+      return Page(arg == "bore", args, i + 1, options);
+    } else if (arg == "batch" || arg == "sheet") {
+      if (options.basis != Basis::Manual || options.inner || options.flow) {
+        return Usage("--basis, --inner and --flow apply to bore and loss only");
+      }
+      return FileCommand(arg == "batch" ? Action::Batch : Action::Sheet, args, i + 1, options);
     } else if (IsOption(arg) || arg == "--") {
       return Usage("unknown option " + std::string(arg));
     } else {
@@ -205,6 +216,8 @@ constexpr std::string_view kProgramHelp =
     "Usage:\n"
     "  orifice-calc [--json] [--fire-codes] bore SIZE HEAD VELOCITY   e.g. bore DN65 20 1.0\n"
     "  orifice-calc [--json] [--fire-codes] loss SIZE BORE VELOCITY   e.g. loss DN65 10 1.0\n"
+    "  orifice-calc [--json] [--fire-codes] --basis gb50974 --inner MM [--flow L/S]\n"
+    "               bore|loss SIZE HEAD|BORE [VELOCITY]   e.g. --inner 68 --flow 5 bore DN65 35\n"
     "  orifice-calc [--json] [--fire-codes] [--bom] [--encoding NAME] batch [FILE]\n"
     "  orifice-calc sheet [--fire-codes] [--encoding NAME] [--project TEXT] [--designer TEXT]\n"
     "                     [--checker TEXT] [--date TEXT] [FILE]\n"
@@ -221,6 +234,12 @@ constexpr std::string_view kProgramHelp =
     "  --json            one JSON object per result on standard output\n"
     "  --fire-codes      after each report, the limits of GB 50084-2017 9.3.1 and\n"
     "                    GB 50974-2014 10.3.1 that the plate breaks, and a reminder\n"
+    "  --basis NAME      bore, loss: manual (the design manual's form, the default)\n"
+    "                    or gb50974 (GB 50974-2014 10.3.3 = GB 50084-2017 9.3.3: the\n"
+    "                    pipe's inner diameter, the bore less 1 mm, the loss in MPa)\n"
+    "  --inner MM        gb50974: the pipe's inner diameter di in mm (required)\n"
+    "  --flow L/S        gb50974: the flow in L/s; the velocity after the plate is\n"
+    "                    its mean velocity through di, and VELOCITY is left out\n"
     "  --bom             batch: a UTF-8 byte-order mark and CR LF line ends, for\n"
     "                    Excel and WPS\n"
     "  --encoding NAME   batch, sheet: the file is utf-8 or gb18030 (also gbk);\n"

@@ -2,8 +2,10 @@
 #pragma once
 
 // orifice-calc's command line:
-//   orifice-calc [--json] [--fire-codes] bore SIZE HEAD VELOCITY
-//   orifice-calc [--json] [--fire-codes] loss SIZE BORE VELOCITY
+//   orifice-calc [--json] [--fire-codes] [BASIS] bore SIZE HEAD VELOCITY
+//   orifice-calc [--json] [--fire-codes] [BASIS] loss SIZE BORE VELOCITY
+//     BASIS: --basis manual|gb50974, and for gb50974 --inner MM and
+//     --flow L/S (which takes the place of VELOCITY)
 //   orifice-calc [--json] [--fire-codes] [--bom] [--encoding NAME] batch [--] [FILE]
 //   orifice-calc [--fire-codes] [--encoding NAME] sheet [--fire-codes] [--encoding NAME]
 //                [--project TEXT] [--designer TEXT] [--checker TEXT] [--date TEXT] [--] [FILE]
@@ -20,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calc/code_basis.hpp"
 #include "formats/text_encoding.hpp"
 
 namespace orifice::cli {
@@ -33,7 +36,9 @@ struct CommandLine {
   bool fireCodes = false;  // Bore, Loss, Batch, Sheet: the fire-code check after each report
   bool bom = false;        // Batch: a byte-order mark and CR LF line ends
   formats::InputEncoding encoding = formats::InputEncoding::Auto;  // Batch, Sheet
-  std::vector<std::string> texts;                                  // Bore, Loss: the three texts
+  std::vector<std::string> texts;  // Bore, Loss: the three texts (two with a flow)
+  Basis basis = Basis::Manual;     // Bore, Loss
+  std::optional<std::string> inner, flow;  // Bore, Loss on the gb50974 basis: --inner, --flow
   std::string file;  // Batch, Sheet: the file, empty or "-" for standard input
   // Sheet: the head block's texts, and its date (today's when not given).
   std::string project, designer, checker;

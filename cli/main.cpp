@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "calc/calculate.hpp"
+#include "calc/code_basis.hpp"
 #include "calc/fire_codes.hpp"
 #include "cli/command_line.hpp"
 #include "formats/batch.hpp"
@@ -58,10 +59,57 @@ int WriteText(std::string_view text) {
   return 0;
 }
 
-int RunSingle(CalcPage page, const std::vector<std::string>& args, bool json, bool fireCodes) {
+int WriteSingleOutcome(const CalcOutcome& outcome, const std::string& json,
+                       const std::optional<std::vector<std::string>>& sentences) {
+  if (!json.empty()) {
+    Write(stdout, json + "\n");
+  } else {
+    switch (outcome.kind) {
+      case CalcOutcome::Report:
+        Write(stdout, ReportForTerminal(outcome.reportText));
+        if (sentences) Write(stdout, FireCodesForTerminal(*sentences));
+        break;
+      case CalcOutcome::InputError:
+        Write(stderr, outcome.message + "\n");
+        break;
+      case CalcOutcome::NoChange:
+        Write(stderr, std::string(kNoChangeLine) + "\n");
+        break;
+    }
+  }
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fputs("orifice-calc: the result could not be written\n", stderr);
+    return kExitUsage;
+  }
+  return ExitStatusOf(outcome.kind);
+}
+
+// bore or loss on the fire codes' basis.
+int RunCodeBasis(CalcPage page, const CommandLine& command) {
+  const std::vector<std::string>& args = command.texts;
+  for (const std::optional<std::string>& text : {command.inner, command.flow}) {
+    if (text && !IsValidUtf8(*text)) return UsageError("the texts must be UTF-8");
+  }
+  CodePageTexts texts{args[0], args[1], command.flow ? std::string_view() : std::string_view(args[2]),
+                      command.inner ? std::string_view(*command.inner) : std::string_view(), std::nullopt};
+  if (command.flow) texts.flow = *command.flow;
+  const CodeResults found = CalculateCodeResults(page, texts);
+  const CalcOutcome outcome = CodeOutcomeOf(page, texts, found);
+  std::optional<std::vector<std::string>> sentences;
+  if (command.fireCodes) sentences = CodeFireCodeSentences(page, texts, found);
+  const std::string json =
+      command.json ? CodeOutcomeJson(outcome, Basis::Gb50974, sentences ? &*sentences : nullptr) : std::string();
+  return WriteSingleOutcome(outcome, json, sentences);
+}
+
+int RunSingle(CalcPage page, const CommandLine& command) {
+  const std::vector<std::string>& args = command.texts;
+  const bool json = command.json;
+  const bool fireCodes = command.fireCodes;
   for (const std::string& text : args) {
     if (!IsValidUtf8(text)) return UsageError("the texts must be UTF-8");
   }
+  if (command.basis == Basis::Gb50974) return RunCodeBasis(page, command);
   const PageTexts texts{args[0], args[1], args[2]};
   const CalcResults found = CalculatePageResults(page, texts);
   std::optional<std::vector<std::string>> sentences;
@@ -154,7 +202,7 @@ int Main(int argc, char** argv) {
     case CommandLine::Action::Bore:
     case CommandLine::Action::Loss:
       return RunSingle(command.action == CommandLine::Action::Bore ? CalcPage::Bore : CalcPage::HeadLoss,
-                       command.texts, command.json, command.fireCodes);
+                       command);
     case CommandLine::Action::Batch:
     case CommandLine::Action::Sheet:
       return RunFileCommand(command);

@@ -110,6 +110,35 @@ std::string OutcomeJson(CalcPage page, const PageTexts& texts, const CalcResults
   return out;
 }
 
+std::string CodeOutcomeJson(const CalcOutcome& outcome, Basis basis, const std::vector<std::string>* fireCodes) {
+  std::string out = "{\"kind\":\"";
+  out += OutcomeKindName(outcome.kind);
+  out += "\",\"basis\":\"";
+  out += BasisName(basis);
+  out += '"';
+  switch (outcome.kind) {
+    case CalcOutcome::Report:
+      out += ",\"reportText\":";
+      AppendJsonString(out, outcome.reportText);
+      break;
+    case CalcOutcome::InputError:
+      out += ",\"message\":";
+      AppendJsonString(out, outcome.message);
+      out += ",\"focusField\":\"";
+      out += InputFieldName(outcome.focusField);
+      out += '"';
+      break;
+    case CalcOutcome::NoChange:
+      break;
+  }
+  if (fireCodes != nullptr) {
+    out += ",\"fireCodes\":";
+    AppendJsonStringArray(out, *fireCodes);
+  }
+  out += '}';
+  return out;
+}
+
 std::string FireCodesForTerminal(const std::vector<std::string>& sentences) {
   if (sentences.empty()) return {};
   std::string text = "\n";

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "calc/calculate.hpp"
+#include "calc/code_basis.hpp"
 
 namespace orifice::formats {
 
@@ -51,6 +52,13 @@ void AppendOutcomeJson(std::string& out, CalcPage page, const PageTexts& texts, 
 std::string OutcomeJson(CalcPage page, const PageTexts& texts, const CalcResults& found,
                         std::optional<std::size_t> row = std::nullopt,
                         const std::vector<std::string>* fireCodes = nullptr);
+
+// An outcome on the fire codes' basis as one JSON object on one line,
+// without a line end: {"kind":...,"basis":"gb50974",...} with "reportText"
+// or "message" and "focusField" as OutcomeJson writes them, then
+// "fireCodes":[...] when `fireCodes` is given. The texts must be valid UTF-8.
+std::string CodeOutcomeJson(const CalcOutcome& outcome, Basis basis,
+                            const std::vector<std::string>* fireCodes = nullptr);
 
 // The fire-code check's sentences after a report on a terminal: a blank line,
 // then one sentence a line; nothing when there are none.

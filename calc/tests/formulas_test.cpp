@@ -214,5 +214,80 @@ TEST(Formulas, InputsThatAreNotFiniteFault) {
   EXPECT_FALSE(BoreFromHead(Opaque(65.0), Opaque(200.0), Opaque(nan)).ok());
 }
 
+// The fire codes' form (GB 50974-2014 clause 10.3.3): the figures below were
+// worked by hand in 50-digit decimal arithmetic from the clause's formula,
+// apart from this code: Hk = 0.01 zeta1 Vk^2 / (2 x 9.81) MPa, zeta1 on di
+// and dk = bore - 1 mm. A wrong g (9.8 gives 42.58 for the first row), a
+// missing millimetre or a wrong unit fails these rows; the exact bits are
+// the differential test's.
+struct CodeBoreCase {
+  double inner, metres, velocity;
+  double exact;  // the bore, to 15 digits
+  const char* text;
+};
+
+TEST(CodePlate, BoreFromHeadMatchesTheHandWorkedFigures) {
+  const double hydrant = 1.3767728641167416589;  // 5 L/s through 68 mm
+  const CodeBoreCase cases[] = {
+      {100, 7, 1.4, 42.5660817153637, "42.57"},  // the design manual's example on the codes' form
+      {106, 7, 1.4, 45.0600466182855, "45.06"},  // the same in a real DN100 steel pipe
+      {68, 35, hydrant, 20.3964134315073, "20.40"},
+      {68, 45, hydrant, 19.2747507803007, "19.27"},
+      {53, 12.5, 2.1, 24.1717674824292, "24.17"},
+      {81, 60, 0.8, 16.6323280110494, "16.63"},
+  };
+  for (const CodeBoreCase& c : cases) {
+    SCOPED_TRACE("di=" + std::to_string(c.inner) + " h=" + std::to_string(c.metres));
+    const auto bore = CodeBoreFromHead(Opaque(c.inner), Opaque(c.metres), Opaque(c.velocity));
+    ASSERT_TRUE(bore.ok());
+    EXPECT_NEAR(bore.value().bore, c.exact, 1e-12);
+    EXPECT_NEAR(bore.value().bore - bore.value().calculationDiameter, 1.0, 1e-13);  // dk + 1, stored
+    EXPECT_EQ(FormatResult(bore.value().bore, '.'), c.text);
+  }
+}
+
+TEST(CodePlate, LossMatchesTheHandWorkedFigures) {
+  const struct {
+    double inner, bore, velocity;
+    double kPa;  // to 15 digits
+  } cases[] = {
+      {100, 42.57, 1.4, 69.9700476738513},
+      {68, 25, 1.5, 166.393721187142},
+      {68, 20, 1.3767, 381.890826893262},
+      {106, 45, 1.4, 70.4346936731026},
+      {53, 30, 2.5, 60.1246702497234},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("di=" + std::to_string(c.inner) + " bore=" + std::to_string(c.bore));
+    const auto loss = CodePlateLossKPa(Opaque(c.inner), Opaque(c.bore), Opaque(c.velocity));
+    ASSERT_TRUE(loss.ok());
+    EXPECT_NEAR(loss.value(), c.kPa, 1e-11 * c.kPa);
+  }
+  // The two directions agree: the bore found for a head loses that head.
+  const auto bore = CodeBoreFromHead(Opaque(68.0), Opaque(35.0), Opaque(1.5));
+  ASSERT_TRUE(bore.ok());
+  EXPECT_NEAR(CodePlateLossKPa(Opaque(68.0), Opaque(bore.value().bore), Opaque(1.5)).value(), 350, 1e-9);
+}
+
+TEST(CodePlate, VelocityOfAFlow) {
+  const struct {
+    double flow, inner, velocity;
+  } cases[] = {
+      {5, 68, 1.37677286411674},
+      {2.5, 53, 1.13317866209965},
+      {40, 106, 4.53271464839859},
+  };
+  for (const auto& c : cases) {
+    const auto v = VelocityFromFlow(Opaque(c.flow), Opaque(c.inner));
+    ASSERT_TRUE(v.ok());
+    EXPECT_NEAR(v.value(), c.velocity, 1e-13 * c.velocity) << c.flow << " L/s in " << c.inner << " mm";
+  }
+  EXPECT_EQ(VelocityFromFlow(Opaque(0.0), Opaque(68.0)).value(), 0.0);
+  EXPECT_EQ(FaultName(VelocityFromFlow(Opaque(5.0), Opaque(0.0)).fault()),
+            std::string(FaultName(ArithmeticFault::DivisionByZero)));
+  EXPECT_EQ(FaultName(VelocityFromFlow(Opaque(1e300), Opaque(1e-10)).fault()),
+            std::string(FaultName(ArithmeticFault::Overflow)));
+}
+
 }  // namespace
 }  // namespace orifice

@@ -193,6 +193,9 @@ struct Constants {
   Num one_point_one = Fraction(11, 10, kExtended);
   Num nineteen_point_six = Fraction(196, 10, kExtended);
   Num one_point_seven_five = Fraction(175, 100, kExtended);  // exact
+  // pi from 50 decimals: far from any tie of the 64-bit grid.
+  Num pi = Fraction(cpp_int("314159265358979323846264338327950288419716939937510"),
+                    cpp_int("100000000000000000000000000000000000000000000000000"), kExtended);
 };
 
 inline const Constants& K() {
@@ -266,6 +269,62 @@ inline Result<Bore> BoreFromHead(double pipe, double headKPa, double velocity) {
     const Num x = Div(n, k);
     const Num d = Store(Mul(Sqrt(x), D));
     return {Bore{ToDouble(r), ToDouble(c), ToDouble(d)}, std::nullopt};
+  } catch (const FaultRaised& raised) {
+    return {std::nullopt, raised.fault};
+  }
+}
+
+// The fire codes' form: the coefficient on di and dk = bore - 1, the loss
+// in kPa as zeta1 Vk^2 500 / 981; the bore from r = 1962 h / (100 Vk^2).
+inline Result<double> CodePlateLossKPa(double inner, double bore, double velocity) {
+  try {
+    const Num dk = Store(Sub(FromDouble(bore), Int(1)));
+    const Num xi = ResistanceSteps(FromDouble(inner), dk);
+    const Num v = FromDouble(velocity);
+    Num a = Mul(v, v);
+    const Num k = Mul(Int(500), xi);
+    a = Mul(a, k);
+    return {ToDouble(Store(Div(a, Int(981)))), std::nullopt};
+  } catch (const FaultRaised& raised) {
+    return {std::nullopt, raised.fault};
+  }
+}
+
+struct CodeBore {
+  double r;
+  double dk;
+  double bore;
+};
+
+inline Result<CodeBore> CodeBoreFromHead(double inner, double metres, double velocity) {
+  try {
+    const Num D = FromDouble(inner), h = FromDouble(metres), v = FromDouble(velocity);
+    Num t = Mul(v, v);
+    t = Mul(t, Int(100));
+    const Num u = Mul(h, Int(1962));
+    const Num r = Store(Div(u, t));
+    const Num c = Store(Add(Sqrt(r), Int(1)));
+    Num b = Add(Mul(K().one_point_one_seven_five, c), K().one_point_seven_five);
+    Num e = Mul(b, b);
+    Num w = Mul(Int(4), c);
+    w = Mul(w, K().one_point_seven_five);
+    w = Mul(w, K().one_point_one);
+    e = Sqrt(Sub(e, w));
+    const Num x = Div(Add(e, Neg(b)), Mul(Int(-2), c));
+    const Num dk = Store(Mul(Sqrt(x), D));
+    const Num bore = Store(Add(dk, Int(1)));
+    return {CodeBore{ToDouble(r), ToDouble(dk), ToDouble(bore)}, std::nullopt};
+  } catch (const FaultRaised& raised) {
+    return {std::nullopt, raised.fault};
+  }
+}
+
+// 4000 q / (di^2 pi).
+inline Result<double> VelocityFromFlow(double flow, double inner) {
+  try {
+    const Num D = FromDouble(inner);
+    const Num area = Mul(Mul(D, D), K().pi);
+    return {ToDouble(Store(Div(Mul(FromDouble(flow), Int(4000)), area))), std::nullopt};
   } catch (const FaultRaised& raised) {
     return {std::nullopt, raised.fault};
   }

@@ -178,6 +178,8 @@ void ShowInputError(QWidget* window, const orifice::CalcOutcome& outcome, QCombo
       number = velocity;
       break;
     case orifice::InputField::SizeField:
+    case orifice::InputField::InnerField:  // the fire codes' basis, never the window's
+    case orifice::InputField::FlowField:
       break;
   }
   QWidget* const field = number != nullptr ? static_cast<QWidget*>(number) : list;

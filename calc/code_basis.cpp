@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: MIT
+#include "calc/code_basis.hpp"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "calc/fire_codes.hpp"
+#include "calc/form_rules.hpp"
+#include "calc/formulas.hpp"
+
+namespace orifice {
+namespace {
+
+// A number text's value rounded to double, or nothing when it does not read
+// or lies beyond the double range.
+std::optional<double> ReadFinite(std::string_view text, char separator) noexcept {
+  const std::optional<Extended> value = ReadNumber(text, separator);
+  if (!value) return std::nullopt;
+  const double rounded = ToDouble(*value);
+  if (!std::isfinite(rounded)) return std::nullopt;
+  return rounded;
+}
+
+CodeResults InputError(std::string_view message, InputField field) noexcept {
+  CodeResults found;
+  found.kind = CalcOutcome::InputError;
+  found.message = message;
+  found.focusField = field;
+  return found;
+}
+
+// A result text with its decimal point moved `places` to the left: "70.00"
+// by 3 is "0.07000", by 1 "7.000"; "1.5E20" by 3 is "1.5E17". The texts are
+// FormatResult's, not negative.
+std::string PointMovedLeft(const std::string& text, int places, char separator) {
+  const std::size_t e = text.find('E');
+  if (e != std::string::npos) {
+    return text.substr(0, e + 1) + std::to_string(std::stol(text.substr(e + 1)) - places);
+  }
+  const std::size_t point = text.find(separator);
+  std::string digits = text.substr(0, point) + text.substr(point + 1);
+  std::size_t whole = point;  // digits before the point
+  const auto shift = static_cast<std::size_t>(places);
+  if (whole <= shift) {
+    digits.insert(0, shift - whole + 1, '0');
+    whole = shift + 1;
+  }
+  whole -= shift;
+  std::size_t start = 0;  // no leading zeros but the one before the point
+  while (start + 1 < whole && digits[start] == '0') ++start;
+  return digits.substr(start, whole - start) + separator + digits.substr(whole);
+}
+
+std::string Concat(std::initializer_list<std::string_view> pieces) {
+  std::string text;
+  for (const std::string_view piece : pieces) text += piece;
+  return text;
+}
+
+constexpr std::string_view kCodeBasisLines =
+    "计算依据：GB 50974-2014第10.3.3条(GB 50084-2017第9.3.3条同式)；\r\n"
+    "Hk=0.01·ζ1·Vk²/(2g)(MPa)，ζ1=[1.75·(di²/dk²)·(1.1-dk²/di²)/(1.175-dk²/di²)-1]²，"
+    "dk=孔板孔口直径-1毫米，g=9.81米/秒²；1米水柱按0.01MPa计。";
+
+}  // namespace
+
+const char* BasisName(Basis basis) noexcept {
+  return basis == Basis::Gb50974 ? "gb50974" : "manual";
+}
+
+std::optional<Basis> BasisNamed(std::string_view name) noexcept {
+  if (name == "manual") return Basis::Manual;
+  if (name == "gb50974") return Basis::Gb50974;
+  return std::nullopt;
+}
+
+CodeResults CalculateCodeResults(CalcPage page, const CodePageTexts& texts, char separator) {
+  const bool borePage = page == CalcPage::Bore;
+  const std::optional<double> first = ReadFinite(texts.first, separator);
+  if (!first) {
+    return borePage ? InputError(kHeadErrorMessage, InputField::HeadField)
+                    : InputError(kBoreErrorMessage, InputField::BoreField);
+  }
+  std::optional<double> velocity, flow;
+  if (texts.flow) {
+    flow = ReadFinite(*texts.flow, separator);
+    if (!flow) return InputError(kFlowErrorMessage, InputField::FlowField);
+  } else {
+    velocity = ReadFinite(texts.velocity, separator);
+    if (!velocity) return InputError(kVelocityErrorMessage, InputField::VelocityField);
+  }
+  if (!IsNominalSize(texts.size)) return InputError(kSizeErrorMessage, InputField::SizeField);
+  if (texts.inner.empty()) return InputError(kInnerMissingMessage, InputField::InnerField);
+  const std::optional<double> inner = ReadFinite(texts.inner, separator);
+  if (!inner || !(*inner > 0)) return InputError(kInnerErrorMessage, InputField::InnerField);
+
+  CodeResults found;
+  if (flow) {
+    const FormulaResult<double> v = VelocityFromFlow(*flow, *inner);
+    if (!v) return found;
+    velocity = v.value();
+    found.velocity = FormatResult(v.value(), separator);
+  }
+
+  if (borePage) {
+    const FormulaResult<CodeBore> bore = CodeBoreFromHead(*inner, *first, *velocity);
+    if (!bore) return {};
+    found.boreMm = FormatResult(bore.value().bore, separator);
+    found.calculationBoreMm = FormatResult(bore.value().calculationDiameter, separator);
+  } else {
+    // dk = bore - 1 must be a diameter inside the pipe: the coefficient's
+    // formula gives a figure for any ratio, but none of it means a plate.
+    if (!(*first > 1) || !(*first - 1 < *inner)) {
+      return InputError(kCodeBoreRangeMessage, InputField::BoreField);
+    }
+    const FormulaResult<double> loss = CodePlateLossKPa(*inner, *first, *velocity);
+    if (!loss) return {};
+    found.calculationBoreMm = FormatResult(*first - 1, separator);
+    found.lossKPa = FormatResult(loss.value(), separator);
+    found.lossMPa = PointMovedLeft(found.lossKPa, 3, separator);
+    found.lossMetres = PointMovedLeft(found.lossKPa, 1, separator);
+  }
+  found.kind = CalcOutcome::Report;
+  return found;
+}
+
+CalcOutcome CodeOutcomeOf(CalcPage page, const CodePageTexts& texts, const CodeResults& found) {
+  switch (found.kind) {
+    case CalcOutcome::Report:
+      break;
+    case CalcOutcome::InputError:
+      return CalcOutcome::MakeInputError(std::string(found.message), found.focusField);
+    case CalcOutcome::NoChange:
+      return CalcOutcome::MakeNoChange();
+  }
+  const std::string velocityLine =
+      texts.flow ? Concat({"(3)流量：q=", *texts.flow, "(升/秒)，孔板后管道内的平均流速：Vk=", found.velocity,
+                           "(米/秒)；\r\n"})
+                 : Concat({"(3)孔板后管道内的平均流速：Vk=", texts.velocity, "(米/秒)；\r\n"});
+  const std::string pipeLine = Concat({"已知：\r\n(1)选用管径：", texts.size, "，管道内径：di=", texts.inner, "(毫米)；\r\n"});
+  if (page == CalcPage::Bore) {
+    return CalcOutcome::MakeReport(Concat({pipeLine, "(2)要减的水压：", texts.first, "(米)；\r\n", velocityLine,
+                                           "\r\n计算结果：\r\n减压孔板的孔径：d=", found.boreMm,
+                                           "(毫米)，计算内径：dk=", found.calculationBoreMm, "(毫米)；\r\n\r\n",
+                                           kCodeBasisLines}));
+  }
+  return CalcOutcome::MakeReport(Concat({pipeLine, "(2)减压孔板的孔径：", texts.first, "(毫米)，计算内径：dk=",
+                                         found.calculationBoreMm, "(毫米)；\r\n", velocityLine,
+                                         "\r\n计算结果：\r\n水头损失：Hk=", found.lossMPa, "(MPa)=", found.lossKPa,
+                                         "(千帕)=", found.lossMetres, "(米水柱)。\r\n\r\n", kCodeBasisLines}));
+}
+
+std::vector<std::string> CodeFireCodeSentences(CalcPage page, const CodePageTexts& texts,
+                                               const CodeResults& found, char separator) {
+  if (found.kind != CalcOutcome::Report) return {};
+  return CheckFireCodesOnInner(texts.size, texts.inner,
+                               page == CalcPage::Bore ? std::string_view(found.boreMm) : texts.first, separator);
+}
+
+}  // namespace orifice
