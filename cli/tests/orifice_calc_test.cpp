@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "calc/calculate.hpp"
+#include "calc/code_basis.hpp"
 #include "calc/fire_codes.hpp"
 #include "calc/form_rules.hpp"
 #include "emulator.hpp"
@@ -309,6 +310,58 @@ const SingleCase kSingleCases[] = {
      0,
      "Usage: orifice-calc [--json] [--fire-codes] bore*",
      ""},
+    // The fire codes' basis: the same plate as the design manual's example,
+    // sized on the inner diameter and the bore less 1 mm (g = 9.81).
+    {"gb50974 bore on di = 100 mm",
+     {"--basis", "gb50974", "--inner", "100", "bore", "DN100", "7", "1.4"},
+     0,
+     "*减压孔板的孔径：d=42.57(毫米)，计算内径：dk=41.57(毫米)；\n*",
+     ""},
+    {"gb50974 bore in a real DN100 steel pipe",
+     {"--basis=gb50974", "--inner=106", "bore", "DN100", "7", "1.4"},
+     0,
+     "*d=45.06(毫米)*",
+     ""},
+    {"the manual's basis by name, unchanged",
+     {"--basis", "manual", "bore", "DN65", "20", "1.0"},
+     0,
+     kBoreReportLines,
+     ""},
+    {"gb50974 with a flow takes two texts",
+     {"--basis", "gb50974", "--inner", "68", "--flow", "5", "bore", "DN65", "35"},
+     0,
+     "*(3)流量：q=5(升/秒)，孔板后管道内的平均流速：Vk=1.38(米/秒)；\n*d=20.40(毫米)*",
+     ""},
+    {"gb50974 loss in MPa, kPa and metres",
+     {"--basis", "gb50974", "--inner", "68", "loss", "DN65", "25", "1.5"},
+     0,
+     "*水头损失：Hk=0.16639(MPa)=166.39(千帕)=16.639(米水柱)。\n*",
+     ""},
+    {"gb50974 without di: an input error that names it",
+     {"--basis", "gb50974", "bore", "DN65", "35", "1.4"},
+     1,
+     "",
+     std::string(kInnerMissingMessage) + "\n"},
+    {"gb50974 with a bore of 1 mm",
+     {"--basis", "gb50974", "--inner", "68", "loss", "DN65", "1", "1.4"},
+     1,
+     "",
+     std::string(kCodeBoreRangeMessage) + "\n"},
+    {"--flow and a velocity too",
+     {"--basis", "gb50974", "--inner", "68", "--flow", "5", "bore", "DN65", "35", "1.4"},
+     2,
+     "",
+     "orifice-calc: bore with --flow takes SIZE HEAD\n*"},
+    {"--inner belongs to gb50974",
+     {"--inner", "68", "bore", "DN65", "35", "1.4"},
+     2,
+     "",
+     "orifice-calc: --inner and --flow belong to --basis gb50974\n*"},
+    {"unknown basis", {"--basis", "gb50084", "bore", "DN65", "35", "1.4"}, 2, "",
+     "orifice-calc: unknown basis gb50084 (manual or gb50974)\n*"},
+    {"--basis without a value", {"--basis"}, 2, "", "orifice-calc: --basis needs a value\n*"},
+    {"not yet for files", {"--basis", "gb50974", "batch"}, 2, "",
+     "orifice-calc: --basis, --inner and --flow apply to bore and loss only\n*"},
     {"version", {"--version"}, 0, "orifice-calc " ORIFICE_VERSION "\n", ""},
     {"help", {"--help"}, 0, "orifice-calc: the orifice plate calculator's*", ""},
     {"-h", {"-h"}, 0, "orifice-calc: the orifice plate calculator's*", ""},
@@ -394,6 +447,16 @@ const SingleCase kSingleCases[] = {
 void ExpectText(const std::string& actual, const std::string& expected) {
   if (expected == "*") {
     EXPECT_FALSE(actual.empty());
+  } else if (expected.front() == '*') {
+    // "*a*b*": a and then b somewhere in the text.
+    std::size_t at = 0;
+    for (std::size_t from = 1, star; (star = expected.find('*', from)) != std::string::npos; from = star + 1) {
+      const std::string piece = expected.substr(from, star - from);
+      at = actual.find(piece, at);
+      EXPECT_NE(at, std::string::npos) << "no \"" << piece << "\" in:\n" << actual;
+      if (at == std::string::npos) return;
+      at += piece.size();
+    }
   } else if (!expected.empty() && expected.back() == '*') {
     const std::string prefix = expected.substr(0, expected.size() - 1);
     EXPECT_EQ(actual.substr(0, prefix.size()), prefix);
@@ -478,6 +541,26 @@ TEST(OrificeCalc, JsonCarriesTheExactReport) {
         break;
     }
   }
+}
+
+// On the codes' basis the object names its basis and carries the report
+// and the check as the library writes them.
+TEST(OrificeCalc, JsonNamesTheCodesBasis) {
+  const RunResult run = RunCalc(
+      {"--json", "--fire-codes", "--basis", "gb50974", "--inner", "68", "--flow", "5", "bore", "DN65", "45"});
+  EXPECT_EQ(run.status, 0);
+  ASSERT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
+  const auto json = nlohmann::json::parse(run.out);
+  EXPECT_EQ(json.at("kind"), "Report");
+  EXPECT_EQ(json.at("basis"), "gb50974");
+  const CodePageTexts texts{"DN65", "45", "", "68", std::string_view("5")};
+  const CodeResults found = CalculateCodeResults(CalcPage::Bore, texts, '.');
+  EXPECT_EQ(json.at("reportText").get<std::string>(), CodeOutcomeOf(CalcPage::Bore, texts, found).reportText);
+  EXPECT_EQ(json.at("fireCodes").get<std::vector<std::string>>(), CodeFireCodeSentences(CalcPage::Bore, texts, found, '.'));
+  EXPECT_EQ(json.at("fireCodes").size(), 3U);  // 19.27 mm: under 20 mm and under 30 % of 68 mm
+  const RunResult error = RunCalc({"--json", "--basis", "gb50974", "loss", "DN65", "20", "1"});
+  EXPECT_EQ(error.status, 1);
+  EXPECT_EQ(nlohmann::json::parse(error.out).at("focusField"), "InnerField");
 }
 
 std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
