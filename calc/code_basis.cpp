@@ -137,24 +137,26 @@ CalcOutcome CodeOutcomeOf(CalcPage page, const CodePageTexts& texts, const CodeR
       texts.flow ? Concat({"(3)流量：q=", *texts.flow, "(升/秒)，孔板后管道内的平均流速：Vk=", found.velocity,
                            "(米/秒)；\r\n"})
                  : Concat({"(3)孔板后管道内的平均流速：Vk=", texts.velocity, "(米/秒)；\r\n"});
-  const std::string pipeLine = Concat({"已知：\r\n(1)选用管径：", texts.size, "，管道内径：di=", texts.inner, "(毫米)；\r\n"});
+  const std::string pipeLine =
+      Concat({"已知：\r\n(1)选用管径：", texts.size, "，管道内径：di=", texts.inner, "(毫米)；\r\n"});
   if (page == CalcPage::Bore) {
-    return CalcOutcome::MakeReport(Concat({pipeLine, "(2)要减的水压：", texts.first, "(米)；\r\n", velocityLine,
-                                           "\r\n计算结果：\r\n减压孔板的孔径：d=", found.boreMm,
-                                           "(毫米)，计算内径：dk=", found.calculationBoreMm, "(毫米)；\r\n\r\n",
-                                           kCodeBasisLines}));
+    return CalcOutcome::MakeReport(
+        Concat({pipeLine, "(2)要减的水压：", texts.first, "(米)；\r\n", velocityLine,
+                "\r\n计算结果：\r\n减压孔板的孔径：d=", found.boreMm,
+                "(毫米)，计算内径：dk=", found.calculationBoreMm, "(毫米)；\r\n\r\n", kCodeBasisLines}));
   }
-  return CalcOutcome::MakeReport(Concat({pipeLine, "(2)减压孔板的孔径：", texts.first, "(毫米)，计算内径：dk=",
-                                         found.calculationBoreMm, "(毫米)；\r\n", velocityLine,
-                                         "\r\n计算结果：\r\n水头损失：Hk=", found.lossMPa, "(MPa)=", found.lossKPa,
-                                         "(千帕)=", found.lossMetres, "(米水柱)。\r\n\r\n", kCodeBasisLines}));
+  return CalcOutcome::MakeReport(
+      Concat({pipeLine, "(2)减压孔板的孔径：", texts.first, "(毫米)，计算内径：dk=", found.calculationBoreMm,
+              "(毫米)；\r\n", velocityLine, "\r\n计算结果：\r\n水头损失：Hk=", found.lossMPa,
+              "(MPa)=", found.lossKPa, "(千帕)=", found.lossMetres, "(米水柱)。\r\n\r\n", kCodeBasisLines}));
 }
 
 std::vector<std::string> CodeFireCodeSentences(CalcPage page, const CodePageTexts& texts,
                                                const CodeResults& found, char separator) {
   if (found.kind != CalcOutcome::Report) return {};
   return CheckFireCodesOnInner(texts.size, texts.inner,
-                               page == CalcPage::Bore ? std::string_view(found.boreMm) : texts.first, separator);
+                               page == CalcPage::Bore ? std::string_view(found.boreMm) : texts.first,
+                               separator);
 }
 
 }  // namespace orifice

@@ -55,9 +55,9 @@ struct CodeResults {
   // A Report's texts, as FormatResult wrote them (two decimals); the MPa
   // and metre texts are the kPa text with its point moved (Hk in MPa is
   // kPa / 1000 exactly, and a metre of water is 0.01 MPa in the formula).
-  std::string boreMm;               // the bore page's result
-  std::string calculationBoreMm;    // dk, both pages
-  std::string velocity;             // Vk from a flow; empty when it was given
+  std::string boreMm;                        // the bore page's result
+  std::string calculationBoreMm;             // dk, both pages
+  std::string velocity;                      // Vk from a flow; empty when it was given
   std::string lossMPa, lossKPa, lossMetres;  // the head-loss page's result
 };
 
@@ -66,7 +66,8 @@ struct CodeResults {
 // nominal size (it names the pipe; di is its bore). On the head-loss page a
 // bore of 1 mm or less, or one whose dk is not below di, is an input error.
 // An arithmetic fault gives NoChange. Can throw only std::bad_alloc.
-CodeResults CalculateCodeResults(CalcPage page, const CodePageTexts& texts, char separator = DecimalSeparator());
+CodeResults CalculateCodeResults(CalcPage page, const CodePageTexts& texts,
+                                 char separator = DecimalSeparator());
 
 // The report of such results (its text has no line break at its end), or
 // the input error or NoChange. Can throw only std::bad_alloc.

@@ -54,7 +54,8 @@ std::vector<std::string> CheckFireCodes(std::string_view sizeText, std::string_v
 //   "孔径{bore}毫米小于管道内径{inner}毫米的30%({30 % of it}毫米)：…"
 // Nothing when a text does not read. Can throw only std::bad_alloc.
 std::vector<std::string> CheckFireCodesOnInner(std::string_view sizeText, std::string_view innerText,
-                                               std::string_view boreText, char separator = DecimalSeparator());
+                                               std::string_view boreText,
+                                               char separator = DecimalSeparator());
 
 // The check for a page's outcome, from the page's texts (`firstText` is the
 // head on the bore page and the bore on the head-loss page) and what its

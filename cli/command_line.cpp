@@ -43,7 +43,8 @@ CommandLine Page(bool isBorePage, const std::vector<std::string_view>& args, std
   }
   const bool withFlow = command.flow.has_value();
   if (args.size() - from != (withFlow ? 2U : 3U)) {
-    if (withFlow) return Usage(isBorePage ? "bore with --flow takes SIZE HEAD" : "loss with --flow takes SIZE BORE");
+    if (withFlow)
+      return Usage(isBorePage ? "bore with --flow takes SIZE HEAD" : "loss with --flow takes SIZE BORE");
     return Usage(isBorePage ? "bore takes SIZE HEAD VELOCITY" : "loss takes SIZE BORE VELOCITY");
   }
   command.action = isBorePage ? Action::Bore : Action::Loss;

@@ -36,10 +36,10 @@ struct CommandLine {
   bool fireCodes = false;  // Bore, Loss, Batch, Sheet: the fire-code check after each report
   bool bom = false;        // Batch: a byte-order mark and CR LF line ends
   formats::InputEncoding encoding = formats::InputEncoding::Auto;  // Batch, Sheet
-  std::vector<std::string> texts;  // Bore, Loss: the three texts (two with a flow)
-  Basis basis = Basis::Manual;     // Bore, Loss
+  std::vector<std::string> texts;          // Bore, Loss: the three texts (two with a flow)
+  Basis basis = Basis::Manual;             // Bore, Loss
   std::optional<std::string> inner, flow;  // Bore, Loss on the gb50974 basis: --inner, --flow
-  std::string file;  // Batch, Sheet: the file, empty or "-" for standard input
+  std::string file;                        // Batch, Sheet: the file, empty or "-" for standard input
   // Sheet: the head block's texts, and its date (today's when not given).
   std::string project, designer, checker;
   std::optional<std::string> date;

@@ -97,8 +97,9 @@ int RunCodeBasis(CalcPage page, const CommandLine& command) {
   const CalcOutcome outcome = CodeOutcomeOf(page, texts, found);
   std::optional<std::vector<std::string>> sentences;
   if (command.fireCodes) sentences = CodeFireCodeSentences(page, texts, found);
-  const std::string json =
-      command.json ? CodeOutcomeJson(outcome, Basis::Gb50974, sentences ? &*sentences : nullptr) : std::string();
+  const std::string json = command.json
+                               ? CodeOutcomeJson(outcome, Basis::Gb50974, sentences ? &*sentences : nullptr)
+                               : std::string();
   return WriteSingleOutcome(outcome, json, sentences);
 }
 

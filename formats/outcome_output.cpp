@@ -110,7 +110,8 @@ std::string OutcomeJson(CalcPage page, const PageTexts& texts, const CalcResults
   return out;
 }
 
-std::string CodeOutcomeJson(const CalcOutcome& outcome, Basis basis, const std::vector<std::string>* fireCodes) {
+std::string CodeOutcomeJson(const CalcOutcome& outcome, Basis basis,
+                            const std::vector<std::string>* fireCodes) {
   std::string out = "{\"kind\":\"";
   out += OutcomeKindName(outcome.kind);
   out += "\",\"basis\":\"";

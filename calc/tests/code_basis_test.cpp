@@ -67,7 +67,8 @@ TEST(CodeBasis, InputErrorsInReadingOrder) {
   EXPECT_EQ(CalculateCodeResults(CalcPage::HeadLoss, Texts("DN65", "68.99", "1", "68"), '.').kind,
             CalcOutcome::Report);
   // A fault of the arithmetic is no input error: nothing changes.
-  EXPECT_EQ(CalculateCodeResults(CalcPage::Bore, Texts("DN65", "7", "0", "68"), '.').kind, CalcOutcome::NoChange);
+  EXPECT_EQ(CalculateCodeResults(CalcPage::Bore, Texts("DN65", "7", "0", "68"), '.').kind,
+            CalcOutcome::NoChange);
 }
 
 TEST(CodeBasis, BoreReportNamesTheClauseAndTheCalculationDiameter) {
@@ -93,7 +94,8 @@ TEST(CodeBasis, FlowGivesTheVelocityThroughTheInnerDiameter) {
   EXPECT_EQ(found.velocity, "1.38");  // 4 x 0.005 / (pi x 0.068^2) = 1.3768 m/s
   EXPECT_EQ(found.boreMm, "20.40");
   const std::string report = CodeOutcomeOf(CalcPage::Bore, texts, found).reportText;
-  EXPECT_NE(report.find("(3)流量：q=5(升/秒)，孔板后管道内的平均流速：Vk=1.38(米/秒)；\r\n"), std::string::npos)
+  EXPECT_NE(report.find("(3)流量：q=5(升/秒)，孔板后管道内的平均流速：Vk=1.38(米/秒)；\r\n"),
+            std::string::npos)
       << report;
 }
 
@@ -129,8 +131,8 @@ TEST(CodeBasis, LossInMegapascalsKilopascalsAndMetres) {
 TEST(CodeBasis, FireCodeLimitsOnTheInnerDiameter) {
   const auto sentences = [](std::string_view size, std::string_view inner, std::string_view bore) {
     const CodePageTexts texts = Texts(size, bore, "1", inner);
-    return CodeFireCodeSentences(CalcPage::HeadLoss, texts, CalculateCodeResults(CalcPage::HeadLoss, texts, '.'),
-                                 '.');
+    return CodeFireCodeSentences(CalcPage::HeadLoss, texts,
+                                 CalculateCodeResults(CalcPage::HeadLoss, texts, '.'), '.');
   };
   const auto fine = sentences("DN65", "68", "20.4");  // 30 % of 68 exactly
   ASSERT_EQ(fine.size(), 1U);

@@ -231,10 +231,8 @@ TEST(CodePlate, BoreFromHeadMatchesTheHandWorkedFigures) {
   const CodeBoreCase cases[] = {
       {100, 7, 1.4, 42.5660817153637, "42.57"},  // the design manual's example on the codes' form
       {106, 7, 1.4, 45.0600466182855, "45.06"},  // the same in a real DN100 steel pipe
-      {68, 35, hydrant, 20.3964134315073, "20.40"},
-      {68, 45, hydrant, 19.2747507803007, "19.27"},
-      {53, 12.5, 2.1, 24.1717674824292, "24.17"},
-      {81, 60, 0.8, 16.6323280110494, "16.63"},
+      {68, 35, hydrant, 20.3964134315073, "20.40"}, {68, 45, hydrant, 19.2747507803007, "19.27"},
+      {53, 12.5, 2.1, 24.1717674824292, "24.17"},   {81, 60, 0.8, 16.6323280110494, "16.63"},
   };
   for (const CodeBoreCase& c : cases) {
     SCOPED_TRACE("di=" + std::to_string(c.inner) + " h=" + std::to_string(c.metres));
@@ -251,10 +249,8 @@ TEST(CodePlate, LossMatchesTheHandWorkedFigures) {
     double inner, bore, velocity;
     double kPa;  // to 15 digits
   } cases[] = {
-      {100, 42.57, 1.4, 69.9700476738513},
-      {68, 25, 1.5, 166.393721187142},
-      {68, 20, 1.3767, 381.890826893262},
-      {106, 45, 1.4, 70.4346936731026},
+      {100, 42.57, 1.4, 69.9700476738513}, {68, 25, 1.5, 166.393721187142},
+      {68, 20, 1.3767, 381.890826893262},  {106, 45, 1.4, 70.4346936731026},
       {53, 30, 2.5, 60.1246702497234},
   };
   for (const auto& c : cases) {

@@ -357,10 +357,16 @@ const SingleCase kSingleCases[] = {
      2,
      "",
      "orifice-calc: --inner and --flow belong to --basis gb50974\n*"},
-    {"unknown basis", {"--basis", "gb50084", "bore", "DN65", "35", "1.4"}, 2, "",
+    {"unknown basis",
+     {"--basis", "gb50084", "bore", "DN65", "35", "1.4"},
+     2,
+     "",
      "orifice-calc: unknown basis gb50084 (manual or gb50974)\n*"},
     {"--basis without a value", {"--basis"}, 2, "", "orifice-calc: --basis needs a value\n*"},
-    {"not yet for files", {"--basis", "gb50974", "batch"}, 2, "",
+    {"not yet for files",
+     {"--basis", "gb50974", "batch"},
+     2,
+     "",
      "orifice-calc: --basis, --inner and --flow apply to bore and loss only\n*"},
     {"version", {"--version"}, 0, "orifice-calc " ORIFICE_VERSION "\n", ""},
     {"help", {"--help"}, 0, "orifice-calc: the orifice plate calculator's*", ""},
@@ -450,7 +456,8 @@ void ExpectText(const std::string& actual, const std::string& expected) {
   } else if (expected.front() == '*') {
     // "*a*b*": a and then b somewhere in the text.
     std::size_t at = 0;
-    for (std::size_t from = 1, star; (star = expected.find('*', from)) != std::string::npos; from = star + 1) {
+    for (std::size_t from = 1, star; (star = expected.find('*', from)) != std::string::npos;
+         from = star + 1) {
       const std::string piece = expected.substr(from, star - from);
       at = actual.find(piece, at);
       EXPECT_NE(at, std::string::npos) << "no \"" << piece << "\" in:\n" << actual;
@@ -556,7 +563,8 @@ TEST(OrificeCalc, JsonNamesTheCodesBasis) {
   const CodePageTexts texts{"DN65", "45", "", "68", std::string_view("5")};
   const CodeResults found = CalculateCodeResults(CalcPage::Bore, texts, '.');
   EXPECT_EQ(json.at("reportText").get<std::string>(), CodeOutcomeOf(CalcPage::Bore, texts, found).reportText);
-  EXPECT_EQ(json.at("fireCodes").get<std::vector<std::string>>(), CodeFireCodeSentences(CalcPage::Bore, texts, found, '.'));
+  EXPECT_EQ(json.at("fireCodes").get<std::vector<std::string>>(),
+            CodeFireCodeSentences(CalcPage::Bore, texts, found, '.'));
   EXPECT_EQ(json.at("fireCodes").size(), 3U);  // 19.27 mm: under 20 mm and under 30 % of 68 mm
   const RunResult error = RunCalc({"--json", "--basis", "gb50974", "loss", "DN65", "20", "1"});
   EXPECT_EQ(error.status, 1);

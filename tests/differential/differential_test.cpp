@@ -176,12 +176,14 @@ TEST(Differential, ExtremeInputs) {
 template <typename Got, typename Want, typename Same>
 std::string CompareResult(const Got& got, const Want& want, Same same, const std::string& where) {
   if (got.ok() != want.value.has_value()) {
-    return std::string("fault disagreement: production ") + (got.ok() ? "ok" : orifice::FaultName(got.fault())) +
-           ", model " + (want.fault ? Name(*want.fault) : "ok") + where;
+    return std::string("fault disagreement: production ") +
+           (got.ok() ? "ok" : orifice::FaultName(got.fault())) + ", model " +
+           (want.fault ? Name(*want.fault) : "ok") + where;
   }
   if (!got.ok()) {
     if (std::string(orifice::FaultName(got.fault())) != Name(*want.fault))
-      return std::string("fault kind: ") + orifice::FaultName(got.fault()) + " vs " + Name(*want.fault) + where;
+      return std::string("fault kind: ") + orifice::FaultName(got.fault()) + " vs " + Name(*want.fault) +
+             where;
     return {};
   }
   return same(got.value(), *want.value) ? std::string() : "value" + where;
@@ -194,26 +196,29 @@ TEST(Differential, CodeBasisOverTheWorkingRange) {
     const double metres = draw.Chance(0.3) ? draw.Typed(0, 200) : draw.Uniform(0, 200);
     const double v = draw.LogUniform(0.01, 10);
     const std::string where = " for di=" + Hex(di) + " h=" + Hex(metres) + " v=" + Hex(v);
-    return CompareResult(orifice::CodeBoreFromHead(di, metres, v), exact_model::CodeBoreFromHead(di, metres, v),
-                         [](const orifice::CodeBore& g, const exact_model::CodeBore& w) {
-                           return g.coefficient == w.r && g.calculationDiameter == w.dk && g.bore == w.bore;
-                         },
-                         where);
+    return CompareResult(
+        orifice::CodeBoreFromHead(di, metres, v), exact_model::CodeBoreFromHead(di, metres, v),
+        [](const orifice::CodeBore& g, const exact_model::CodeBore& w) {
+          return g.coefficient == w.r && g.calculationDiameter == w.dk && g.bore == w.bore;
+        },
+        where);
   });
   Expect(kRandomCases, [&] {
     const double di = draw.Uniform(15, 160);
     const double bore = draw.Chance(0.3) ? draw.Typed(1.01, di + 0.99) : draw.Uniform(1.0001, di + 0.9999);
     const double v = draw.LogUniform(0.01, 10);
     const std::string where = " for di=" + Hex(di) + " bore=" + Hex(bore) + " v=" + Hex(v);
-    return CompareResult(orifice::CodePlateLossKPa(di, bore, v), exact_model::CodePlateLossKPa(di, bore, v),
-                         [](double g, double w) { return g == w; }, where);
+    return CompareResult(
+        orifice::CodePlateLossKPa(di, bore, v), exact_model::CodePlateLossKPa(di, bore, v),
+        [](double g, double w) { return g == w; }, where);
   });
   Expect(kExtremeCases, [&] {
     const double q = draw.Chance(0.5) ? draw.LogUniform(0.01, 1000) : draw.Extreme();
     const double di = draw.Chance(0.5) ? draw.Uniform(15, 160) : draw.Extreme();
     const std::string where = " for q=" + Hex(q) + " di=" + Hex(di);
-    return CompareResult(orifice::VelocityFromFlow(q, di), exact_model::VelocityFromFlow(q, di),
-                         [](double g, double w) { return g == w && std::signbit(g) == std::signbit(w); }, where);
+    return CompareResult(
+        orifice::VelocityFromFlow(q, di), exact_model::VelocityFromFlow(q, di),
+        [](double g, double w) { return g == w && std::signbit(g) == std::signbit(w); }, where);
   });
 }
 
