@@ -47,6 +47,8 @@ const char* InputFieldName(InputField field) noexcept {
       return "InnerField";
     case InputField::FlowField:
       return "FlowField";
+    case InputField::BasisField:
+      return "BasisField";
   }
   return "?";
 }

@@ -20,10 +20,11 @@ enum class InputField {
   SizeField,      // the size (选用管径) of the page that was calculated: its list
   InnerField,     // the pipe's inner diameter (the fire codes' basis only)
   FlowField,      // the flow (the fire codes' basis only)
+  BasisField,     // a file's basis column
 };
 
-// "HeadField", "BoreField", "VelocityField", "SizeField", "InnerField" or
-// "FlowField". orifice-calc
+// "HeadField", "BoreField", "VelocityField", "SizeField", "InnerField",
+// "FlowField" or "BasisField". orifice-calc
 // prints these names (JSON "focusField"): they are an external format that
 // scripts read, so they never change.
 const char* InputFieldName(InputField field) noexcept;

@@ -30,6 +30,9 @@ std::optional<Basis> BasisNamed(std::string_view name) noexcept;
 inline constexpr std::string_view kInnerErrorMessage = "输入数据[管道内径]有误，请重新输入!";
 inline constexpr std::string_view kInnerMissingMessage =
     "按GB 50974-2014第10.3.3条计算须给出管道的内径di(毫米)，它不由公称直径推定。";
+// A file's basis column naming no basis.
+inline constexpr std::string_view kBasisErrorMessage =
+    "输入数据[计算依据]有误：应为manual或gb50974，请重新输入!";
 inline constexpr std::string_view kFlowErrorMessage = "输入数据[流量]有误，请重新输入!";
 inline constexpr std::string_view kCodeBoreRangeMessage =
     "输入数据[减压孔板的孔径]有误：GB 50974-2014第10.3.3条取计算内径dk=孔径-1毫米，孔径须大于1毫米，"

@@ -94,6 +94,20 @@ bool ReadEncoding(const std::vector<std::string_view>& args, std::size_t& i, Com
   return true;
 }
 
+// "--basis NAME" at args[i]: true when it was one (with `problem` set when
+// the name is unknown or missing).
+bool ReadBasis(const std::vector<std::string_view>& args, std::size_t& i, CommandLine& command,
+               std::string& problem) {
+  const std::optional<std::string_view> name = OptionValue(args, i, "--basis", problem);
+  if (!name) return !problem.empty();
+  if (const std::optional<Basis> basis = BasisNamed(*name)) {
+    command.basis = *basis;
+  } else {
+    problem = "unknown basis " + std::string(*name) + " (manual or gb50974)";
+  }
+  return true;
+}
+
 // "batch" or "sheet" and the arguments after it: "-h"/"--help", "--", one
 // FILE; the sheet's own options.
 CommandLine FileCommand(Action action, const std::vector<std::string_view>& args, std::size_t from,
@@ -118,6 +132,10 @@ CommandLine FileCommand(Action action, const std::vector<std::string_view>& args
         continue;
       }
       if (ReadEncoding(args, i, command, problem)) {
+        if (!problem.empty()) return Usage(problem);
+        continue;
+      }
+      if (ReadBasis(args, i, command, problem)) {
         if (!problem.empty()) return Usage(problem);
         continue;
       }
@@ -174,10 +192,8 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
       options.bom = true;
     } else if (ReadEncoding(args, i, options, problem)) {
       if (!problem.empty()) return Usage(problem);
-    } else if (const auto name = OptionValue(args, i, "--basis", problem)) {
-      const std::optional<Basis> basis = BasisNamed(*name);
-      if (!basis) return Usage("unknown basis " + std::string(*name) + " (manual or gb50974)");
-      options.basis = *basis;
+    } else if (ReadBasis(args, i, options, problem)) {
+      if (!problem.empty()) return Usage(problem);
     } else if (const auto inner = OptionValue(args, i, "--inner", problem)) {
       options.inner = std::string(*inner);
     } else if (const auto flow = OptionValue(args, i, "--flow", problem)) {
@@ -196,8 +212,8 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
         return Usage("--encoding applies to batch and sheet only");
       return Page(arg == "bore", args, i + 1, options);
     } else if (arg == "batch" || arg == "sheet") {
-      if (options.basis != Basis::Manual || options.inner || options.flow) {
-        return Usage("--basis, --inner and --flow apply to bore and loss only");
+      if (options.inner || options.flow) {
+        return Usage("a file gives --inner and --flow as its columns inner and flow");
       }
       return FileCommand(arg == "batch" ? Action::Batch : Action::Sheet, args, i + 1, options);
     } else if (IsOption(arg) || arg == "--") {
@@ -219,9 +235,10 @@ constexpr std::string_view kProgramHelp =
     "  orifice-calc [--json] [--fire-codes] loss SIZE BORE VELOCITY   e.g. loss DN65 10 1.0\n"
     "  orifice-calc [--json] [--fire-codes] --basis gb50974 --inner MM [--flow L/S]\n"
     "               bore|loss SIZE HEAD|BORE [VELOCITY]   e.g. --inner 68 --flow 5 bore DN65 35\n"
-    "  orifice-calc [--json] [--fire-codes] [--bom] [--encoding NAME] batch [FILE]\n"
-    "  orifice-calc sheet [--fire-codes] [--encoding NAME] [--project TEXT] [--designer TEXT]\n"
-    "                     [--checker TEXT] [--date TEXT] [FILE]\n"
+    "  orifice-calc [--json] [--fire-codes] [--bom] [--encoding NAME] [--basis NAME]\n"
+    "               batch [FILE]\n"
+    "  orifice-calc sheet [--fire-codes] [--encoding NAME] [--basis NAME] [--project TEXT]\n"
+    "                     [--designer TEXT] [--checker TEXT] [--date TEXT] [FILE]\n"
     "  orifice-calc --help | --version\n"
     "\n"
     "Commands:\n"
@@ -235,9 +252,10 @@ constexpr std::string_view kProgramHelp =
     "  --json            one JSON object per result on standard output\n"
     "  --fire-codes      after each report, the limits of GB 50084-2017 9.3.1 and\n"
     "                    GB 50974-2014 10.3.1 that the plate breaks, and a reminder\n"
-    "  --basis NAME      bore, loss: manual (the design manual's form, the default)\n"
-    "                    or gb50974 (GB 50974-2014 10.3.3 = GB 50084-2017 9.3.3: the\n"
-    "                    pipe's inner diameter, the bore less 1 mm, the loss in MPa)\n"
+    "  --basis NAME      manual (the design manual's form, the default) or gb50974\n"
+    "                    (GB 50974-2014 10.3.3 = GB 50084-2017 9.3.3: the pipe's inner\n"
+    "                    diameter, the bore less 1 mm, the loss in MPa); batch, sheet:\n"
+    "                    for rows whose basis column is empty or absent\n"
     "  --inner MM        gb50974: the pipe's inner diameter di in mm (required)\n"
     "  --flow L/S        gb50974: the flow in L/s; the velocity after the plate is\n"
     "                    its mean velocity through di, and VELOCITY is left out\n"
@@ -278,11 +296,15 @@ constexpr std::string_view kLossHelp =
     "is dropped; -h or --help as the only argument after loss is this help.\n";
 
 constexpr std::string_view kBatchHelp =
-    "Usage: orifice-calc [--json] [--fire-codes] [--bom] [--encoding NAME] batch [--] [FILE]\n"
+    "Usage: orifice-calc [--json] [--fire-codes] [--bom] [--encoding NAME] [--basis NAME]\n"
+    "                    batch [--] [FILE]\n"
     "Many rows from CSV, from FILE or, when FILE is absent or -, from standard input.\n"
     "The header row names the columns: page, size, first and velocity once each, in\n"
     "any order, among up to 64 columns in all; the others are the engineer's own\n"
-    "(a tag, the floor ...) and pass through. The file is UTF-8 or GB18030 (as Excel\n"
+    "(a tag, the floor ...) and pass through. Optional columns basis (manual or\n"
+    "gb50974; empty: --basis's), inner (the pipe's inner diameter, mm) and flow (L/s,\n"
+    "in place of the velocity) put a row on the fire codes' basis; the output then\n"
+    "gains calc_basis,dk_mm,velocity_ms,loss_mpa. The file is UTF-8 or GB18030 (as Excel\n"
     "and WPS save \"CSV\" on a Chinese Windows); --encoding utf-8|gb18030 says which,\n"
     "else its first non-ASCII bytes decide. Writes CSV with the file's columns then\n"
     "outcome,bore_mm,loss_kpa,loss_m,message (UTF-8; --bom adds the byte-order mark\n"
@@ -292,7 +314,7 @@ constexpr std::string_view kBatchHelp =
     "(exit status 128+N); a second one ends it at once.\n";
 
 constexpr std::string_view kSheetHelp =
-    "Usage: orifice-calc sheet [--fire-codes] [--encoding NAME] [--project TEXT]\n"
+    "Usage: orifice-calc sheet [--fire-codes] [--encoding NAME] [--basis NAME] [--project TEXT]\n"
     "                          [--designer TEXT] [--checker TEXT] [--date TEXT] [--] [FILE]\n"
     "The calculation sheet (计算书) of a batch file (as 'orifice-calc batch --help'\n"
     "describes it), for the drawing reviewer: one HTML document on standard output,\n"

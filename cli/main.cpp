@@ -175,6 +175,7 @@ int RunFileCommand(const CommandLine& command) {
   options.bom = command.bom;
   options.encoding = command.encoding;
   options.separator = DecimalSeparator();
+  options.basis = command.basis;
   const bool fromStdin = command.file.empty() || command.file == "-";
   std::FILE* in = fromStdin ? stdin : std::fopen(command.file.c_str(), "rb");
   if (in == nullptr) return UsageError("cannot open " + command.file + ": " + std::strerror(errno));

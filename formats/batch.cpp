@@ -421,15 +421,45 @@ class RowRun {
     }
     const CalcPage calcPage = isBorePage ? CalcPage::Bore : CalcPage::HeadLoss;
     const PageTexts texts{fields_[columns_.size], fields_[columns_.first], fields_[columns_.velocity]};
-    const CalcResults results = CalculatePageResults(calcPage, texts, options_.separator);
-    const auto sentences = RowFireCodes(options_.fireCodes, calcPage, texts, results, options_.separator);
+    const std::string_view empty;
+    const auto column = [&](const std::optional<std::size_t>& at) {
+      return at ? std::string_view(fields_[*at]) : empty;
+    };
+    std::optional<Basis> basis = options_.basis;
+    if (!column(columns_.basis).empty()) basis = BasisNamed(column(columns_.basis));
+
+    CalcResults results;
+    CodePageTexts codeTexts{texts.size, texts.first, texts.velocity, column(columns_.inner), std::nullopt};
+    if (!column(columns_.flow).empty()) codeTexts.flow = column(columns_.flow);
+    CodeResults code;
+    std::optional<std::vector<std::string>> sentences;
+    if (!basis) {
+      results.kind = CalcOutcome::InputError;
+      results.message = kBasisErrorMessage;
+      results.focusField = InputField::BasisField;
+      if (options_.fireCodes) sentences.emplace();
+    } else if (*basis == Basis::Manual) {
+      results = CalculatePageResults(calcPage, texts, options_.separator);
+      sentences = RowFireCodes(options_.fireCodes, calcPage, texts, results, options_.separator);
+    } else {
+      code = CalculateCodeResults(calcPage, codeTexts, options_.separator);
+      results.kind = code.kind;
+      results.message = code.message;
+      results.focusField = code.focusField;
+      results.results = {code.boreMm, code.lossKPa, code.lossMetres};
+      if (options_.fireCodes)
+        sentences = CodeFireCodeSentences(calcPage, codeTexts, code, options_.separator);
+    }
+    const bool onCodes = basis == Basis::Gb50974;
     const BatchRow batchRow{rows_ + 1,
                             reader_.recordLine(),
                             &fields_,
                             calcPage,
                             texts,
                             &results,
-                            sentences ? &*sentences : nullptr};
+                            sentences ? &*sentences : nullptr,
+                            onCodes ? &codeTexts : nullptr,
+                            onCodes ? &code : nullptr};
     if (std::string refused = sink_.Row(output_.buffer(), batchRow); !refused.empty()) {
       output_.DropPartialRow();
       return Refuse(LineOf(reader_) + refused);
@@ -468,6 +498,11 @@ class BatchOutput final : public BatchSink {
     for (const std::string_view name : {"outcome", "bore_mm", "loss_kpa", "loss_m", "message"}) {
       record_.push_back(name);
     }
+    codeColumns_ = options_.basis != Basis::Manual || columns.HasCodeColumns();
+    if (codeColumns_) {
+      for (const std::string_view name : {"calc_basis", "dk_mm", "velocity_ms", "loss_mpa"})
+        record_.push_back(name);
+    }
     if (options_.fireCodes) record_.emplace_back("fire_codes");
     AppendCsvRecord(out, record_);
   }
@@ -478,8 +513,13 @@ class BatchOutput final : public BatchSink {
     if (options_.json) {
       pairs_.clear();
       for (const auto& [column, name] : ownColumns_) pairs_.emplace_back(name, fields[column]);
-      AppendOutcomeJson(out, row.page, row.texts, found, row.number, row.fireCodes,
-                        pairs_.empty() ? nullptr : &pairs_);
+      if (row.code != nullptr) {
+        AppendCodeOutcomeJson(out, CodeOutcomeOf(row.page, *row.codeTexts, *row.code), Basis::Gb50974,
+                              row.number, row.fireCodes, pairs_.empty() ? nullptr : &pairs_);
+      } else {
+        AppendOutcomeJson(out, row.page, row.texts, found, row.number, row.fireCodes,
+                          pairs_.empty() ? nullptr : &pairs_);
+      }
       out += options_.bom ? "\r\n" : "\n";
       return {};
     }
@@ -489,6 +529,13 @@ class BatchOutput final : public BatchSink {
          {std::string_view(OutcomeKindName(found.kind)), std::string_view(results.boreMm),
           std::string_view(results.lossKPa), std::string_view(results.lossMetres), found.message}) {
       record_.push_back(field);
+    }
+    if (codeColumns_) {
+      const bool onCodes = row.code != nullptr;
+      record_.emplace_back(onCodes ? "gb50974" : found.focusField == InputField::BasisField ? "" : "manual");
+      record_.emplace_back(onCodes ? std::string_view(row.code->calculationBoreMm) : std::string_view());
+      record_.emplace_back(onCodes ? std::string_view(row.code->velocity) : std::string_view());
+      record_.emplace_back(onCodes ? std::string_view(row.code->lossMPa) : std::string_view());
     }
     std::string joined;
     if (row.fireCodes != nullptr) {
@@ -507,37 +554,43 @@ class BatchOutput final : public BatchSink {
   std::vector<std::pair<std::size_t, std::string>> ownColumns_;  // JSON: where and what
   std::vector<JsonColumn> pairs_;
   std::vector<std::string_view> record_;
+  bool codeColumns_ = false;  // CSV: the codes' basis's result columns
 };
 
 }  // namespace
 
 std::optional<BatchColumns> FindBatchColumns(const std::vector<std::string>& header, std::string& problem) {
-  static constexpr std::string_view kRequired[] = {"page", "size", "first", "velocity"};
-  std::size_t at[4] = {};
-  bool seen[4] = {};
+  static constexpr std::string_view kNames[] = {"page",  "size",  "first", "velocity",
+                                                "basis", "inner", "flow"};
+  constexpr std::size_t kRequired = 4;  // the first four; the others may be absent
+  std::size_t at[7] = {};
+  bool seen[7] = {};
   for (std::size_t column = 0; column < header.size(); ++column) {
     std::string_view name = header[column];
     while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    for (std::size_t k = 0; k < 4; ++k) {
-      if (name != kRequired[k]) continue;
+    for (std::size_t k = 0; k < 7; ++k) {
+      if (name != kNames[k]) continue;
       if (seen[k]) {
-        problem = "the header names the column " + std::string(kRequired[k]) + " twice";
+        problem = "the header names the column " + std::string(kNames[k]) + " twice";
         return std::nullopt;
       }
       seen[k] = true;
       at[k] = column;
     }
   }
-  for (std::size_t k = 0; k < 4; ++k) {
+  for (std::size_t k = 0; k < kRequired; ++k) {
     if (!seen[k]) {
-      problem = "the header has no column " + std::string(kRequired[k]) +
+      problem = "the header has no column " + std::string(kNames[k]) +
                 " (it needs page, size, first and velocity, in any order)";
       return std::nullopt;
     }
   }
-  BatchColumns columns{at[0], at[1], at[2], at[3], header.size(), false};
+  BatchColumns columns{at[0], at[1], at[2], at[3], header.size(), false, {}, {}, {}};
   columns.plain = header == std::vector<std::string>{"page", "size", "first", "velocity"};
+  if (seen[4]) columns.basis = at[4];
+  if (seen[5]) columns.inner = at[5];
+  if (seen[6]) columns.flow = at[6];
   return columns;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "calc/calculate.hpp"
+#include "calc/code_basis.hpp"
 #include "formats/text_encoding.hpp"
 
 namespace orifice::formats {
@@ -35,6 +36,7 @@ struct BatchOptions {
   bool bom = false;
   InputEncoding encoding = InputEncoding::Auto;
   char separator = '.';
+  Basis basis = Basis::Manual;  // --basis: for rows whose basis column is empty or absent
 };
 
 // Where the page's four columns stand in a batch file's header; every other
@@ -45,16 +47,22 @@ struct BatchColumns {
   // The header is exactly page,size,first,velocity (the messages keep their
   // wording for such files).
   bool plain = true;
+  // The fire codes' basis's columns, each optional: the row's basis (manual
+  // or gb50974; empty: --basis's), the pipe's inner diameter (mm) and the
+  // flow (L/s; when given, the velocity column is not read).
+  std::optional<std::size_t> basis, inner, flow;
 
   bool IsOwn(std::size_t column) const noexcept {
-    return column != page && column != size && column != first && column != velocity;
+    return column != page && column != size && column != first && column != velocity && column != basis &&
+           column != inner && column != flow;
   }
+  bool HasCodeColumns() const noexcept { return basis || inner || flow; }
 };
 
 // The columns a header names: `page`, `size`, `first` and `velocity` once
-// each, in any order, among any others; names match after their ASCII spaces
-// are trimmed. Nothing, with `problem` set ("the header has no column
-// velocity ..."), when one is missing or repeated.
+// each, in any order, among any others, and `basis`, `inner` and `flow` at
+// most once each; names match after their ASCII spaces are trimmed. Nothing, with `problem` set ("the header
+// has no column velocity ..."), when one is missing or repeated.
 std::optional<BatchColumns> FindBatchColumns(const std::vector<std::string>& header, std::string& problem);
 
 // One row of a batch, calculated.
@@ -64,8 +72,12 @@ struct BatchRow {
   const std::vector<std::string>* fields = nullptr;  // every column, as read
   CalcPage page = CalcPage::Bore;
   PageTexts texts;
-  const CalcResults* found = nullptr;
+  const CalcResults* found = nullptr;  // on the codes' basis, the figures of `code` in this form
   const std::vector<std::string>* fireCodes = nullptr;  // with --fire-codes
+  // A row on the fire codes' basis: its texts and results (the report is
+  // CodeOutcomeOf's); nullptr on the manual's basis.
+  const CodePageTexts* codeTexts = nullptr;
+  const CodeResults* code = nullptr;
 };
 
 // What a batch does with its rows: RunBatch writes CSV or JSON, the

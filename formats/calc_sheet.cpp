@@ -76,9 +76,26 @@ constexpr std::string_view kMethod =
     "</tbody>\r\n"
     "</table>\r\n"
     "<p>单位换算：要减的水压按1米水柱等于10千帕换算为千帕；水头损失换算为米水柱时按1米水柱等于9.8千帕。</"
-    "p>\r\n"
+    "p>\r\n";
+
+constexpr std::string_view kPrecision =
     "<p>每一步运算均按IEEE "
     "754双扩展精度（64位有效位）进行，结果保留两位小数，与计算程序窗口中的报告逐位相同。</p>\r\n";
+
+// The fire codes' own method, for the rows calculated on it.
+constexpr std::string_view kCodeMethod =
+    "<p>计算依据为gb50974的各项，按GB 50974-2014《消防给水及消火栓系统技术规范》第10.3.3条"
+    "（GB 50084-2017第9.3.3条同式）计算：</p>\r\n"
+    "<p class=\"formula\">Hk = 0.01 × ζ1 × Vk² / (2g)（MPa），ζ1 = [1.75 × (di/dk)² × (1.1 − (dk/di)²) / "
+    "(1.175 − (dk/di)²) − 1]²</p>\r\n"
+    "<p>其中 di 为管道的内径，dk 为孔板孔口的计算内径，取孔口直径减1毫米；Vk 为孔板后管道内水的平均流速，"
+    "给出流量 q（升/秒）时 Vk = 4q / (π di²)；g 取9.81米/秒²。由要减的水压 h（米水柱，Hk = 0.01h）求孔径时，"
+    "r = 2g × h / Vk²，同上取较小根得 dk = di·√x，孔径 d = dk + 1毫米。条文公式在公开文本中为图片，"
+    "本式由条文所列符号与单位复原。孔口直径不小于设置管段直径30%的校核，按管道内径 di 计。</p>\r\n";
+
+constexpr std::string_view kCodeCitations =
+    "<li>GB 50974-2014《消防给水及消火栓系统技术规范》第10.3.3条</li>\r\n"
+    "<li>GB 50084-2017《自动喷水灭火系统设计规范》第9.3.3条</li>\r\n";
 
 constexpr std::string_view kFireCodesMethod =
     "<p>消防规范校核：GB 50084-2017第9.3.1条和GB 50974-2014第10.3.1条规定，孔口直径不应小于20毫米，"
@@ -165,7 +182,12 @@ class SheetWriter final : public BatchSink {
     out += "</title>\r\n";
     out += kStyle;
     AppendHeadBlock(out);
-    out += kMethod;
+    if (manualRows_ || !codeRows_) out += kMethod;
+    if (codeRows_) {
+      if (!manualRows_) out += "<section>\r\n<h2>一、计算方法</h2>\r\n";
+      out += kCodeMethod;
+    }
+    out += kPrecision;
     if (head_.fireCodes) out += kFireCodesMethod;
     out += "</section>\r\n";
 
@@ -192,7 +214,9 @@ class SheetWriter final : public BatchSink {
     }
     out += "<section>\r\n<h2>";
     out += details_.empty() ? "三" : "四";
-    out += "、计算依据</h2>\r\n<ol>\r\n<li>《建筑给水排水设计手册》</li>\r\n";
+    out += "、计算依据</h2>\r\n<ol>\r\n";
+    if (manualRows_ || !codeRows_) out += "<li>《建筑给水排水设计手册》</li>\r\n";
+    if (codeRows_) out += kCodeCitations;
     if (head_.fireCodes) out += kFireCodesCitations;
     out += "</ol>\r\n</section>\r\n</body>\r\n</html>\r\n";
   }
@@ -217,19 +241,45 @@ class SheetWriter final : public BatchSink {
   void AppendSummary(const BatchRow& row) {
     const CalcResults& found = *row.found;
     const bool bore = row.page == CalcPage::Bore;
+    if (row.code != nullptr) {
+      ++codeRows_;
+    } else {
+      ++manualRows_;
+    }
     summary_ += "<tr><td>";
     summary_ += std::to_string(row.number);
     summary_ += "</td>";
     for (const auto& [column, name] : ownColumns_) {
       AppendHtmlLine(summary_, "<td class=\"as-typed\">", (*row.fields)[column], "</td>");
     }
-    AppendHtmlLine(summary_, "<td class=\"as-typed\">", row.texts.size, "</td>");
+    const CodePageTexts* codeTexts = row.codeTexts;
+    AppendHtmlLine(summary_, "<td class=\"as-typed\">", row.texts.size, "");
+    if (codeTexts != nullptr && !codeTexts->inner.empty()) {
+      AppendHtmlLine(summary_, "<br>di = ", codeTexts->inner, " 毫米");
+    }
+    summary_ += "</td>";
     AppendHtmlLine(summary_, bore ? "<td class=\"as-typed known\">h = " : "<td class=\"as-typed known\">d = ",
                    row.texts.first, bore ? " 米</td>" : " 毫米</td>");
-    AppendHtmlLine(summary_, "<td class=\"as-typed\">", row.texts.velocity, "</td><td>");
+    if (codeTexts != nullptr && codeTexts->flow) {
+      AppendHtmlLine(summary_, "<td class=\"as-typed\">q = ", *codeTexts->flow, " 升/秒");
+      if (!row.code->velocity.empty()) AppendHtmlLine(summary_, "<br>Vk = ", row.code->velocity, "");
+      summary_ += "</td><td>";
+    } else {
+      AppendHtmlLine(summary_, "<td class=\"as-typed\">", row.texts.velocity, "</td><td>");
+    }
     switch (found.kind) {
       case CalcOutcome::Report:
-        if (bore) {
+        if (row.code != nullptr) {
+          if (bore) {
+            AppendHtmlLine(summary_, "孔径 <span class=\"figure\">d = ", row.code->boreMm, " 毫米</span>");
+            AppendHtmlLine(summary_, "（dk = ", row.code->calculationBoreMm, " 毫米）");
+          } else {
+            AppendHtmlLine(summary_, "水头损失 <span class=\"figure\">Hk = ", row.code->lossMPa,
+                           " MPa</span>");
+            AppendHtmlLine(summary_, " = <span class=\"figure\">", row.code->lossKPa, " 千帕</span>");
+          }
+          summary_ += "<br>GB 50974-2014第10.3.3条";
+        } else if (bore) {
           AppendHtmlLine(summary_, "孔径 <span class=\"figure\">d = ", found.results.boreMm, " 毫米</span>");
         } else {
           AppendHtmlLine(summary_, "水头损失 <span class=\"figure\">H = ", found.results.lossKPa,
@@ -272,7 +322,9 @@ class SheetWriter final : public BatchSink {
     details_ += "</h3>\r\n";
     switch (found.kind) {
       case CalcOutcome::Report:
-        AppendHtmlLine(details_, "<pre>", ReportText(row.page, ReportEchoes(row.texts, found.results)),
+        AppendHtmlLine(details_, "<pre>",
+                       row.code != nullptr ? CodeOutcomeOf(row.page, *row.codeTexts, *row.code).reportText
+                                           : ReportText(row.page, ReportEchoes(row.texts, found.results)),
                        "</pre>\r\n");
         break;
       case CalcOutcome::InputError:
@@ -296,6 +348,7 @@ class SheetWriter final : public BatchSink {
   std::vector<std::pair<std::size_t, std::string>> ownColumns_;
   std::string summary_;
   std::string details_;
+  std::size_t manualRows_ = 0, codeRows_ = 0;  // the rows of each basis, for the method and the citations
 };
 
 }  // namespace

@@ -110,9 +110,26 @@ std::string OutcomeJson(CalcPage page, const PageTexts& texts, const CalcResults
   return out;
 }
 
-std::string CodeOutcomeJson(const CalcOutcome& outcome, Basis basis,
-                            const std::vector<std::string>* fireCodes) {
-  std::string out = "{\"kind\":\"";
+void AppendCodeOutcomeJson(std::string& out, const CalcOutcome& outcome, Basis basis,
+                           std::optional<std::size_t> row, const std::vector<std::string>* fireCodes,
+                           const std::vector<JsonColumn>* columns) {
+  out += '{';
+  if (row) {
+    out += "\"row\":";
+    out += std::to_string(*row);
+    out += ',';
+  }
+  if (columns != nullptr) {
+    out += "\"columns\":{";
+    for (std::size_t i = 0; i < columns->size(); ++i) {
+      if (i > 0) out += ',';
+      AppendJsonString(out, (*columns)[i].first);
+      out += ':';
+      AppendJsonString(out, (*columns)[i].second);
+    }
+    out += "},";
+  }
+  out += "\"kind\":\"";
   out += OutcomeKindName(outcome.kind);
   out += "\",\"basis\":\"";
   out += BasisName(basis);
@@ -137,6 +154,12 @@ std::string CodeOutcomeJson(const CalcOutcome& outcome, Basis basis,
     AppendJsonStringArray(out, *fireCodes);
   }
   out += '}';
+}
+
+std::string CodeOutcomeJson(const CalcOutcome& outcome, Basis basis,
+                            const std::vector<std::string>* fireCodes) {
+  std::string out;
+  AppendCodeOutcomeJson(out, outcome, basis, std::nullopt, fireCodes);
   return out;
 }
 

@@ -55,8 +55,13 @@ std::string OutcomeJson(CalcPage page, const PageTexts& texts, const CalcResults
 
 // An outcome on the fire codes' basis as one JSON object on one line,
 // without a line end: {"kind":...,"basis":"gb50974",...} with "reportText"
-// or "message" and "focusField" as OutcomeJson writes them, then
-// "fireCodes":[...] when `fireCodes` is given. The texts must be valid UTF-8.
+// or "message" and "focusField" as OutcomeJson writes them, and "row",
+// "columns" and "fireCodes" where OutcomeJson has them. The texts must be
+// valid UTF-8. Appended to `out`; CodeOutcomeJson returns it alone.
+void AppendCodeOutcomeJson(std::string& out, const CalcOutcome& outcome, Basis basis,
+                           std::optional<std::size_t> row = std::nullopt,
+                           const std::vector<std::string>* fireCodes = nullptr,
+                           const std::vector<JsonColumn>* columns = nullptr);
 std::string CodeOutcomeJson(const CalcOutcome& outcome, Basis basis,
                             const std::vector<std::string>* fireCodes = nullptr);
 

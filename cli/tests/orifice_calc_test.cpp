@@ -363,11 +363,11 @@ const SingleCase kSingleCases[] = {
      "",
      "orifice-calc: unknown basis gb50084 (manual or gb50974)\n*"},
     {"--basis without a value", {"--basis"}, 2, "", "orifice-calc: --basis needs a value\n*"},
-    {"not yet for files",
-     {"--basis", "gb50974", "batch"},
+    {"a file's inner diameters are its column",
+     {"--basis", "gb50974", "--inner", "68", "batch"},
      2,
      "",
-     "orifice-calc: --basis, --inner and --flow apply to bore and loss only\n*"},
+     "orifice-calc: a file gives --inner and --flow as its columns inner and flow\n*"},
     {"version", {"--version"}, 0, "orifice-calc " ORIFICE_VERSION "\n", ""},
     {"help", {"--help"}, 0, "orifice-calc: the orifice plate calculator's*", ""},
     {"-h", {"-h"}, 0, "orifice-calc: the orifice plate calculator's*", ""},
@@ -1157,6 +1157,90 @@ TEST(OrificeCalcFireCodes, BatchGainsTheCheck) {
             "loss,DN40,25,1.0,Report,,4.75,0.48,,管径40毫米小于50毫米：GB 50084-2017第9.3.1条和GB "
             "50974-2014第10.3.1条规定减压孔板应设在直径不小于50毫米的管段上。；" +
                 std::string(kFireCodesReminder) + "\r\n");
+}
+
+// A file on both bases: a row's basis column, or --basis where it is empty;
+// the inner diameter and the flow from their columns. Each row's figures are
+// those of the library's Calculate on the same texts.
+const std::string kCodesFile =
+    "编号,page,size,first,velocity,basis,inner,flow\n"
+    "A,bore,DN65,35,,gb50974,68,5\n"
+    "B,bore,DN65,35,1.4,,,\n"
+    "C,loss,DN100,42.57,1.4,gb50974,100,\n"
+    "D,bore,DN65,35,1.4,gb50084,68,\n"
+    "E,bore,DN65,35,1.4,gb50974,,\n";
+
+TEST(OrificeCalcBatch, RowsOnTheCodesBasis) {
+  const RunResult run = RunCalc({"batch"}, kCodesFile);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  const auto records = ParseCsv(run.out);
+  ASSERT_EQ(records.size(), 6U);
+  EXPECT_EQ(records[0],
+            (std::vector<std::string>{"编号", "page", "size", "first", "velocity", "basis", "inner", "flow",
+                                      "outcome", "bore_mm", "loss_kpa", "loss_m", "message", "calc_basis",
+                                      "dk_mm", "velocity_ms", "loss_mpa"}));
+  const auto results = [&](std::size_t row) {
+    return std::vector<std::string>(records[row].begin() + 8, records[row].end());
+  };
+  EXPECT_EQ(results(1),
+            (std::vector<std::string>{"Report", "20.40", "", "", "", "gb50974", "19.40", "1.38", ""}));
+  const std::string manualBore = CalculateBorePageResults("DN65", "35", "1.4", '.').results.boreMm;
+  EXPECT_EQ(results(2), (std::vector<std::string>{"Report", manualBore, "", "", "", "manual", "", "", ""}));
+  EXPECT_EQ(results(3), (std::vector<std::string>{"Report", "", "69.97", "6.997", "", "gb50974", "41.57", "",
+                                                  "0.06997"}));
+  EXPECT_EQ(results(4), (std::vector<std::string>{"InputError", "", "", "", std::string(kBasisErrorMessage),
+                                                  "", "", "", ""}));
+  EXPECT_EQ(results(5), (std::vector<std::string>{"InputError", "", "", "", std::string(kInnerMissingMessage),
+                                                  "gb50974", "", "", ""}));
+
+  // --basis gb50974 takes the rows whose basis is empty: B has no inner diameter.
+  const auto onCodes = ParseCsv(RunCalc({"--basis", "gb50974", "batch"}, kCodesFile).out);
+  ASSERT_EQ(onCodes.size(), 6U);
+  EXPECT_EQ(onCodes[2][12], kInnerMissingMessage);
+  EXPECT_EQ(onCodes[1], records[1]);
+
+  // JSON: a codes row names its basis and carries the library's report; its
+  // own columns are the engineer's alone.
+  const RunResult json = RunCalc({"--json", "--fire-codes", "batch"}, kCodesFile);
+  std::istringstream lines(json.out);
+  std::vector<nlohmann::json> rows;
+  for (std::string line; std::getline(lines, line);) rows.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(rows.size(), 5U);
+  const CodePageTexts a{"DN65", "35", "", "68", std::string_view("5")};
+  const CodeResults aFound = CalculateCodeResults(CalcPage::Bore, a, '.');
+  EXPECT_EQ(rows[0].at("basis"), "gb50974");
+  EXPECT_EQ(rows[0].at("columns"), nlohmann::json({{"编号", "A"}}));
+  EXPECT_EQ(rows[0].at("reportText").get<std::string>(), CodeOutcomeOf(CalcPage::Bore, a, aFound).reportText);
+  EXPECT_EQ(rows[0].at("fireCodes").get<std::vector<std::string>>(),
+            CodeFireCodeSentences(CalcPage::Bore, a, aFound, '.'));
+  EXPECT_FALSE(rows[1].contains("basis"));  // the manual's rows are as they always were
+  EXPECT_EQ(rows[3].at("focusField"), "BasisField");
+  EXPECT_EQ(rows[4].at("focusField"), "InnerField");
+}
+
+TEST(OrificeCalcSheet, CodesRowsAndTheirMethod) {
+  const RunResult run = RunCalc({"sheet", "--date", "2026-12-18"}, kCodesFile);
+  EXPECT_EQ(run.status, 0);
+  const CodePageTexts c{"DN100", "42.57", "1.4", "100", std::nullopt};
+  std::string report;
+  AppendHtmlText(
+      report,
+      CodeOutcomeOf(CalcPage::HeadLoss, c, CalculateCodeResults(CalcPage::HeadLoss, c, '.')).reportText);
+  EXPECT_NE(run.out.find("<pre>" + report + "</pre>"), std::string::npos);
+  EXPECT_NE(run.out.find("水头损失 <span class=\"figure\">Hk = 0.06997 MPa</span>"), std::string::npos);
+  // Both methods, both sources.
+  EXPECT_NE(run.out.find("按《建筑给水排水设计手册》的公式计算"), std::string::npos);
+  EXPECT_NE(run.out.find("按GB 50974-2014《消防给水及消火栓系统技术规范》第10.3.3条"), std::string::npos);
+  EXPECT_NE(run.out.find("<li>GB 50974-2014《消防给水及消火栓系统技术规范》第10.3.3条</li>"),
+            std::string::npos);
+  EXPECT_NE(run.out.find("<li>《建筑给水排水设计手册》</li>"), std::string::npos);
+  // A sheet of codes rows alone states only their method.
+  const RunResult codesOnly =
+      RunCalc({"sheet", "--basis", "gb50974"}, "page,size,first,velocity,inner\nbore,DN65,35,1.4,68\n");
+  EXPECT_EQ(codesOnly.status, 0);
+  EXPECT_EQ(codesOnly.out.find("《建筑给水排水设计手册》"), std::string::npos);
+  EXPECT_NE(codesOnly.out.find("<h2>一、计算方法</h2>"), std::string::npos);
 }
 
 // The rows every test of the engineer's files starts from: a report of each

@@ -180,6 +180,7 @@ void ShowInputError(QWidget* window, const orifice::CalcOutcome& outcome, QCombo
     case orifice::InputField::SizeField:
     case orifice::InputField::InnerField:  // the fire codes' basis, never the window's
     case orifice::InputField::FlowField:
+    case orifice::InputField::BasisField:
       break;
   }
   QWidget* const field = number != nullptr ? static_cast<QWidget*>(number) : list;
