@@ -124,6 +124,15 @@ CodeResults CalculateCodeResults(CalcPage page, const CodePageTexts& texts, char
   return found;
 }
 
+CalcResults AsCalcResults(const CodeResults& found) {
+  CalcResults results;
+  results.kind = found.kind;
+  results.message = found.message;
+  results.focusField = found.focusField;
+  results.results = {found.boreMm, found.lossKPa, found.lossMetres};
+  return results;
+}
+
 CalcOutcome CodeOutcomeOf(CalcPage page, const CodePageTexts& texts, const CodeResults& found) {
   switch (found.kind) {
     case CalcOutcome::Report:

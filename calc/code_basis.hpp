@@ -72,6 +72,10 @@ struct CodeResults {
 CodeResults CalculateCodeResults(CalcPage page, const CodePageTexts& texts,
                                  char separator = DecimalSeparator());
 
+// The results in the manual's form, for callers that show either basis the
+// same way: the kind, the error, the bore, and the loss in kPa and metres.
+CalcResults AsCalcResults(const CodeResults& found);
+
 // The report of such results (its text has no line break at its end), or
 // the input error or NoChange. Can throw only std::bad_alloc.
 CalcOutcome CodeOutcomeOf(CalcPage page, const CodePageTexts& texts, const CodeResults& found);

@@ -443,10 +443,7 @@ class RowRun {
       sentences = RowFireCodes(options_.fireCodes, calcPage, texts, results, options_.separator);
     } else {
       code = CalculateCodeResults(calcPage, codeTexts, options_.separator);
-      results.kind = code.kind;
-      results.message = code.message;
-      results.focusField = code.focusField;
-      results.results = {code.boreMm, code.lossKPa, code.lossMetres};
+      results = AsCalcResults(code);
       if (options_.fireCodes)
         sentences = CodeFireCodeSentences(calcPage, codeTexts, code, options_.separator);
     }

@@ -412,6 +412,21 @@ std::string SingleSheet(CalcPage page, const PageTexts& texts, const SheetHead& 
   return out;
 }
 
+std::string SingleCodeSheet(CalcPage page, const CodePageTexts& texts, const SheetHead& head, char separator) {
+  SheetWriter sheet(head);
+  const CodeResults code = CalculateCodeResults(page, texts, separator);
+  const CalcResults found = AsCalcResults(code);
+  std::optional<std::vector<std::string>> sentences;
+  if (head.fireCodes) sentences = CodeFireCodeSentences(page, texts, code, separator);
+  const std::vector<std::string> fields;
+  std::string out;
+  sheet.Header(out, fields, BatchColumns{});
+  sheet.Row(out, BatchRow{1, 0, &fields, page, {texts.size, texts.first, texts.velocity}, &found,
+                          sentences ? &*sentences : nullptr, &texts, &code});
+  sheet.End(out, {});
+  return out;
+}
+
 std::string TodaysDate() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};

@@ -56,6 +56,9 @@ int RunSheet(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
 // web page's showing report).
 std::string SingleSheet(CalcPage page, const PageTexts& texts, const SheetHead& head, char separator);
 
+// The same on the fire codes' basis (calc/code_basis.hpp).
+std::string SingleCodeSheet(CalcPage page, const CodePageTexts& texts, const SheetHead& head, char separator);
+
 // Today's date in the local time zone, as "2026-12-16".
 std::string TodaysDate();
 
