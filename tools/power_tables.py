@@ -1,66 +1,37 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Writes extended/power_tables.hpp: the constants of extended/power.cpp as
-the bits of double-extended values, each value v as the pair hi + lo where hi
-is v rounded to nearest (ties to even) to a 64-bit significand and lo is
-v - hi rounded the same way, so that hi + lo holds v to about 128 bits:
+"""Writes extended/power_tables.hpp: the fixed-point constants of
+extended/power.cpp, each rounded to nearest (ties to even) from its exact
+value:
 
-  log2(1 + j/64) for j from 0 to 63, the logarithms of the mantissa's points;
-  2^(k/64) for k from 0 to 63, the powers of the exponent's points;
-  2 / ln 2 and ln 2;
-  1/(2i + 1) for i from 1 to 5, the atanh series' coefficients, and 1/i! for
-  i from 2 to 8, the exponential's (a single value each: they only shape
-  terms that are small beside the leading ones).
+  R_j = 2^16 / (1 + (j + 1/2)/128) rounded to an integer, for j from 0 to
+      127: the mantissa's reciprocal points, so that m R_j / 2^16 lies
+      within 2^-7.9 of 1 for m in [1 + j/128, 1 + (j + 1)/128);
+  -log2(R_j / 2^16) x 2^112, their logarithms;
+  2^(k/64) x 2^127 for k from 0 to 63, the powers of the exponent's points;
+  log2(e) x 2^126 and ln(2) x 2^128.
 
 Python's decimal module computes ln and powers correctly rounded to its
-precision, 80 digits here (over 260 bits), and its values convert to exact
-fractions, so the rounding to 64 bits below is exact.
+precision, 90 digits here (about 300 bits), and its values convert to exact
+fractions, so the rounding below is exact.
 
     tools/power_tables.py > extended/power_tables.hpp
 """
 
 from decimal import Decimal, getcontext
 from fractions import Fraction
-import math
 
-getcontext().prec = 80
-
-
-def round64(v):
-    """v (a Fraction) rounded to nearest, ties to even, to a 64-bit
-    significand: (significand, signExponent) of the double-extended format."""
-    if v == 0:
-        return 0, 0
-    sign = 0x8000 if v < 0 else 0
-    a = abs(v)
-    e = a.numerator.bit_length() - a.denominator.bit_length()
-    if Fraction(2) ** e > a:
-        e -= 1
-    sig = round(a * Fraction(2) ** (63 - e))  # Fraction's round: ties to even
-    if sig == 1 << 64:
-        sig >>= 1
-        e += 1
-    assert 1 << 63 <= sig < 1 << 64
-    return sig, sign | (e + 16383)
+getcontext().prec = 90
 
 
-def value(bits):
-    sig, se = bits
-    if sig == 0:
-        return Fraction(0)
-    v = Fraction(sig) * Fraction(2) ** ((se & 0x7FFF) - 16383 - 63)
-    return -v if se & 0x8000 else v
+def fixed(value, fraction_bits):
+    scaled = round(Fraction(value) * 2**fraction_bits)  # Fraction's round: ties to even
+    assert 0 <= scaled < 2**128
+    return scaled
 
 
-def pair(v):
-    hi = round64(v)
-    lo = round64(v - value(hi))
-    assert abs(v - value(hi) - value(lo)) <= abs(v) * Fraction(1, 2**126)
-    return hi, lo
-
-
-def bits(b):
-    return f"{{0x{b[0]:016x}ULL, 0x{b[1]:04x}}}"
+def words(n):
+    return f"{{0x{n >> 64:016x}ULL, 0x{n & (2**64 - 1):016x}ULL}}"
 
 
 def main():
@@ -69,48 +40,37 @@ def main():
     print("// Written by tools/power_tables.py; do not edit.")
     print("#pragma once")
     print()
-    print('#include "extended/extended_bits.hpp"')
+    print("#include <cstdint>")
     print()
     print("namespace orifice::detail {")
     print()
+    print("// An unsigned 128-bit fixed-point constant, its high word first.")
+    print("struct FixedWords {")
+    print("  std::uint64_t high;")
+    print("  std::uint64_t low;")
+    print("};")
+    print()
     print("// clang-format off")
-    print("// A value held as hi + lo, hi rounded to 64 bits, lo the rest rounded.")
-    print("struct ExtendedPair {")
-    print("  ExtendedBits hi;")
-    print("  ExtendedBits lo;")
+    print("// R_j and -log2(R_j / 2^16) x 2^112.")
+    print("struct ReciprocalPoint {")
+    print("  std::uint32_t reciprocal;")
+    print("  FixedWords log2OfInverse;")
+    print("};")
+    print("inline constexpr ReciprocalPoint kReciprocalPoints[128] = {")
+    for j in range(128):
+        r = round(Fraction(2**16) / (1 + Fraction(2 * j + 1, 256)))
+        log2_inverse = -(Decimal(r) / 2**16).ln() / ln2
+        print(f"    {{{r}, {words(fixed(log2_inverse, 112))}}},  // j = {j}")
     print("};")
     print()
-    print("// log2(1 + j/64).")
-    print("inline constexpr ExtendedPair kLog2OfPoint[64] = {")
-    for j in range(64):
-        v = Fraction((Decimal(64 + j) / 64).ln() / ln2) if j else Fraction(0)
-        hi, lo = pair(v)
-        print(f"    {{{bits(hi)}, {bits(lo)}}},  // j = {j}")
-    print("};")
-    print()
-    print("// 2^(k/64).")
-    print("inline constexpr ExtendedPair kTwoToPoint[64] = {")
+    print("// 2^(k/64) x 2^127.")
+    print("inline constexpr FixedWords kTwoToPoint[64] = {")
     for k in range(64):
-        v = Fraction(Decimal(2) ** (Decimal(k) / 64)) if k else Fraction(1)
-        hi, lo = pair(v)
-        print(f"    {{{bits(hi)}, {bits(lo)}}},  // k = {k}")
+        print(f"    {words(fixed(Decimal(2) ** (Decimal(k) / 64), 127))},  // k = {k}")
     print("};")
     print()
-    hi, lo = pair(Fraction(2 / ln2))
-    print(f"inline constexpr ExtendedPair kTwoOverLn2 = {{{bits(hi)}, {bits(lo)}}};")
-    hi, lo = pair(Fraction(ln2))
-    print(f"inline constexpr ExtendedPair kLn2 = {{{bits(hi)}, {bits(lo)}}};")
-    print()
-    print("// 1/3, 1/5, 1/7, 1/9, 1/11.")
-    print("inline constexpr ExtendedBits kAtanhCoefficients[5] = {")
-    for i in range(1, 6):
-        print(f"    {bits(round64(Fraction(1, 2 * i + 1)))},")
-    print("};")
-    print("// 1/2!, 1/3!, ..., 1/8!.")
-    print("inline constexpr ExtendedBits kExpCoefficients[7] = {")
-    for i in range(2, 9):
-        print(f"    {bits(round64(Fraction(1, math.factorial(i))))},")
-    print("};")
+    print(f"inline constexpr FixedWords kLog2OfE = {words(fixed(1 / ln2, 126))};  // x 2^126")
+    print(f"inline constexpr FixedWords kLn2 = {words(fixed(ln2, 128))};  // x 2^128")
     print("// clang-format on")
     print()
     print("}  // namespace orifice::detail")

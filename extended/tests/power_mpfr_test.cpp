@@ -180,8 +180,9 @@ struct Sweep {
   const char* what;
   Extended low, high;
   int lowBinade, highBinade;
-  Extended fixedY;  // 0: y uniform in [-8, 8)
+  Extended fixedY;  // 0: y uniform in [-yRange, yRange)
   int points;
+  int yRange = 8;
 };
 
 TEST(PowerAgainstMpfr, SeededSweeps) {
@@ -190,6 +191,8 @@ TEST(PowerAgainstMpfr, SeededSweeps) {
        FromBits({~0ULL, 16383 + 19}), -20, 19, 0, 40000},
       {"x in [2^-1000, 2^1000), y uniform in [-8, 8): wider", FromBits({1ULL << 63, 16383 - 1000}),
        FromBits({~0ULL, 16383 + 999}), -1000, 999, 0, 10000},
+      {"x in [2^-16, 2^16), y uniform in [-1024, 1024): wider", FromBits({1ULL << 63, 16383 - 16}),
+       FromBits({~0ULL, 16383 + 15}), -16, 15, 0, 10000, 1024},
       {"restrictor bore dg in [0.005, 0.5] m, dg^1.3", Decimal("0.005"), Decimal("0.5"), -8, -1,
        Decimal("1.3"), 20000},
       {"flow q in [0.01, 1000] L/s, q^1.852", Decimal("0.01"), Decimal("1000"), -7, 9, Decimal("1.852"),
