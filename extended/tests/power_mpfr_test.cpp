@@ -162,6 +162,16 @@ TEST(PowerAgainstMpfr, HardCases) {
   }
 }
 
+// Subnormal x, whose leading bit is not bit 63, with results in the normal range.
+TEST(PowerAgainstMpfr, SubnormalX) {
+  const ExtendedBits xs[] = {{1, 0}, {3, 0}, {0x0000000123456789ULL, 0}, {0x7fffffffffffffffULL, 0}};
+  const Extended ys[] = {Decimal("0.5"), Decimal("0.25"), Decimal("-0.5"), Decimal("0.000001"),
+                         Decimal("-0.3")};
+  for (const ExtendedBits x : xs) {
+    for (const Extended y : ys) ExpectClose(FromBits(x), y, "subnormal " + Hex(x));
+  }
+}
+
 TEST(PowerAgainstMpfr, GoldenRowsAreWithinTheBound) {
   for (const power_testing::GoldenPower& c : power_testing::kGoldenPowers) {
     const Measured m = Measure(FromBits(c.x), FromBits(c.y), FromBits(c.want));

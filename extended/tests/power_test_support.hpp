@@ -71,6 +71,8 @@ inline constexpr GoldenPower kGoldenPowers[] = {
   {{0x8000000000000000ULL, 0x4000}, {0xfffe000000000000ULL, 0x400c}, {0xb504f333f9de6484ULL, 0x7ffe}, "2^16383.5: the top binade"},
   {{0x8000000000000000ULL, 0x4000}, {0x8020000000000000ULL, 0xc00d}, {0x0000200000000000ULL, 0x0000}, "2^-16400: a subnormal"},
   {{0x8000000000000000ULL, 0x3ffe}, {0x807c000000000000ULL, 0x400d}, {0x0000000000000000ULL, 0x0000}, "0.5^16446: below the subnormals, +0"},
+  {{0x0000000000000003ULL, 0x0000}, {0x8000000000000000ULL, 0x3ffd}, {0x8da7c0ce17fc0c00ULL, 0x2ff0}, "(3 x 2^-16445, a subnormal)^0.25"},
+  {{0x7fffffffffffffffULL, 0x0000}, {0x8000000000000000ULL, 0xbffe}, {0x8000000000000000ULL, 0x5ffe}, "the largest subnormal^-0.5"},
 };
 // clang-format on
 
