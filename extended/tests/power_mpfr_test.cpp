@@ -136,7 +136,7 @@ TEST(PowerAgainstMpfr, HardCases) {
       {"10", "3", "exact: 1000"},
       {"9", "0.5", "exact: 3"},
       {"0.25", "-1.5", "exact: 8"},
-      {"1000000", "-2", "exact: 1e-12 is not, but close"},
+      {"1000000", "-2", "1e-12, which the format does not hold"},
       {"7", "2", "exact: 49"},
       {"1.5", "-3", "8/27"},
       {"0.999999", "8", "near 1 from below"},
