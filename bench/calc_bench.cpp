@@ -10,6 +10,7 @@
 #include "calc/calculate.hpp"
 #include "calc/number_text.hpp"
 #include "extended/decimal18.hpp"
+#include "extended/power.hpp"
 
 namespace {
 
@@ -78,6 +79,51 @@ void BM_SignificantDigits(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SignificantDigits)->Arg(59)->Arg(126);
+
+// x^y over the formulas' arguments: bores, flows, C and inner diameters with
+// their exponents 1.3, 1.852 and 4.87.
+struct PowerArguments {
+  orifice::Extended x;
+  orifice::Extended y;
+};
+std::vector<PowerArguments> FormulaPowers() {
+  std::vector<PowerArguments> arguments;
+  std::mt19937_64 random(20261218);
+  const struct {
+    double low, high, y;
+  } ranges[] = {{0.005, 0.5, 1.3}, {0.01, 1000, 1.852}, {90, 150, 1.852}, {0.005, 1, 4.87}};
+  for (int i = 0; i < 1024; ++i) {
+    const auto& r = ranges[i & 3];
+    const double x = r.low * std::pow(r.high / r.low, static_cast<double>(random() >> 11) * 0x1p-53);
+    arguments.push_back({orifice::Extended(x), orifice::Extended(r.y)});
+  }
+  return arguments;
+}
+
+void BM_Pow(benchmark::State& state) {
+  const std::vector<PowerArguments> arguments = FormulaPowers();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const PowerArguments& a = arguments[i++ & 1023];
+    auto power = orifice::Pow(a.x, a.y);
+    benchmark::DoNotOptimize(power);
+  }
+}
+BENCHMARK(BM_Pow);
+
+#if !defined(ORIFICE_EXTENDED_SOFT)
+// The C library's powl on the same arguments: Pow's peer on the x87 unit.
+void BM_Powl(benchmark::State& state) {
+  const std::vector<PowerArguments> arguments = FormulaPowers();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const PowerArguments& a = arguments[i++ & 1023];
+    auto power = powl(a.x, a.y);
+    benchmark::DoNotOptimize(power);
+  }
+}
+BENCHMARK(BM_Powl);
+#endif
 
 }  // namespace
 

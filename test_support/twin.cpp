@@ -4,6 +4,7 @@
 // the same plain functions in its own namespace.
 #include "test_support/twin.hpp"
 #include "calc/calculate.hpp"
+#include "extended/power.hpp"
 
 #ifndef TWIN_NAMESPACE
 #define TWIN_NAMESPACE twin
@@ -43,6 +44,13 @@ twin::Outcome CalculateBorePage(std::string_view size, std::string_view head, st
 twin::Outcome CalculateHeadLossPage(std::string_view size, std::string_view bore, std::string_view velocity,
                                     char separator) {
   return Plain(orifice::CalculateHeadLossPageDetailed(size, bore, velocity, separator));
+}
+
+twin::Bits Pow(twin::Bits x, twin::Bits y) {
+  const orifice::ExtendedBits bits =
+      orifice::BitsOf(orifice::Pow(orifice::FromBits({x.significand, x.signExponent}),
+                                   orifice::FromBits({y.significand, y.signExponent})));
+  return {bits.significand, bits.signExponent};
 }
 
 }  // namespace TWIN_NAMESPACE

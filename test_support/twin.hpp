@@ -37,7 +37,8 @@ struct Outcome {
   twin::Outcome CalculateBorePage(std::string_view size, std::string_view head, std::string_view velocity, \
                                   char separator);                                                         \
   twin::Outcome CalculateHeadLossPage(std::string_view size, std::string_view bore,                        \
-                                      std::string_view velocity, char separator);
+                                      std::string_view velocity, char separator);                          \
+  twin::Bits Pow(twin::Bits x, twin::Bits y);
 
 namespace twin {
 ORIFICE_TWIN_FUNCTIONS

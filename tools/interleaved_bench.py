@@ -6,12 +6,15 @@ time per iteration for both and their ratio, and checks the second build's
 figure against a limit.
 
     interleaved_bench.py [--rounds N] [--filter REGEX] [--limit NAME=NS ...]
-                         [--ratio-limit NAME=R ...] BASE_LABEL BASE_BINARY LABEL BINARY
+                         [--ratio-limit NAME=R ...] [--peer-limit NAME=PEER=R ...]
+                         BASE_LABEL BASE_BINARY LABEL BINARY
 
 BASE is the reference (the x87 build), the other the build measured against
 it. A limit NAME=NS is met when the median of the measured build is at most
 NS nanoseconds; NAME=R for --ratio-limit when its median over BASE's is at
-most R. Exits 1 when a limit is missed, 0 otherwise."""
+most R; NAME=PEER=R for --peer-limit when its median over BASE's PEER (another
+benchmark, which the filter must take in too) is at most R. Exits 1 when a
+limit is missed, 0 otherwise."""
 
 import argparse
 import json
@@ -45,12 +48,17 @@ def main():
     parser.add_argument("--min-time", default="0.2")
     parser.add_argument("--limit", action="append", default=[])
     parser.add_argument("--ratio-limit", action="append", default=[])
+    parser.add_argument("--peer-limit", action="append", default=[])
     parser.add_argument("base_label")
     parser.add_argument("base")
     parser.add_argument("label")
     parser.add_argument("binary")
     args = parser.parse_args()
     limits, ratio_limits = parse_limits(args.limit), parse_limits(args.ratio_limit)
+    peer_limits = {}
+    for item in args.peer_limit:
+        name, peer, value = item.split("=", 2)
+        peer_limits[name] = (peer, float(value))
 
     samples = {args.base_label: {}, args.label: {}}
     for i in range(args.rounds):
@@ -62,6 +70,8 @@ def main():
 
     missed = False
     for name in samples[args.label]:
+        if name not in samples[args.base_label]:
+            continue  # a benchmark of this build alone
         base = statistics.median(samples[args.base_label][name])
         mine = statistics.median(samples[args.label][name])
         ratio = mine / base
@@ -76,6 +86,13 @@ def main():
             met = ratio <= ratio_limits[name]
             missed |= not met
             line += f"; ratio target <= {ratio_limits[name]:.2f}: {'met' if met else 'MISSED'}"
+        if name in peer_limits:
+            peer, limit = peer_limits[name]
+            peer_ns = statistics.median(samples[args.base_label][peer])
+            met = mine / peer_ns <= limit
+            missed |= not met
+            line += (f"; against {args.base_label} {peer} {peer_ns:.0f} ns: ratio {mine / peer_ns:.2f}, "
+                     f"target <= {limit:.2f}: {'met' if met else 'MISSED'}")
         print(line)
     print(f"({args.rounds} interleaved rounds; CPU time medians)")
     return 1 if missed else 0
