@@ -102,9 +102,12 @@ CodeResults CalculateCodeResults(CalcPage page, const CodePageTexts& texts, char
     found.velocity = FormatResult(v.value(), separator);
   }
 
+  found.innerMm = *inner;
+  found.velocityMs = *velocity;
   if (borePage) {
     const FormulaResult<CodeBore> bore = CodeBoreFromHead(*inner, *first, *velocity);
     if (!bore) return {};
+    found.headKPa = ToDouble(static_cast<Extended>(*first) * 10);
     found.boreMm = FormatResult(bore.value().bore, separator);
     found.calculationBoreMm = FormatResult(bore.value().calculationDiameter, separator);
   } else {
@@ -116,6 +119,7 @@ CodeResults CalculateCodeResults(CalcPage page, const CodePageTexts& texts, char
     const FormulaResult<double> loss = CodePlateLossKPa(*inner, *first, *velocity);
     if (!loss) return {};
     found.calculationBoreMm = FormatResult(*first - 1, separator);
+    found.headKPa = loss.value();
     found.lossKPa = FormatResult(loss.value(), separator);
     found.lossMPa = PointMovedLeft(found.lossKPa, 3, separator);
     found.lossMetres = PointMovedLeft(found.lossKPa, 1, separator);
@@ -166,6 +170,71 @@ std::vector<std::string> CodeFireCodeSentences(CalcPage page, const CodePageText
   return CheckFireCodesOnInner(texts.size, texts.inner,
                                page == CalcPage::Bore ? std::string_view(found.boreMm) : texts.first,
                                separator);
+}
+
+const char* DeviceName(Device device) noexcept {
+  switch (device) {
+    case Device::Restrictor:
+      return "restrictor";
+    case Device::Valve:
+      return "valve";
+    case Device::None:
+      break;
+  }
+  return "";
+}
+
+WayOut CodeWayOut(const CodeResults& found, const std::vector<std::string>& fireCodes, char separator) {
+  WayOut way;
+  // The last sentence is the reminder; any before it is a broken limit.
+  if (found.kind != CalcOutcome::Report || fireCodes.size() < 2) return way;
+
+  bool restrictorFits = false;
+  const FormulaResult<Restrictor> r = RestrictorForHead(found.innerMm, found.velocityMs, found.headKPa);
+  if (r && found.innerMm >= 20) {
+    const Restrictor& g = r.value();
+    const bool slowEnough = g.velocity <= 20;
+    const bool longEnough = g.length >= 1;
+    restrictorFits = slowEnough && longEnough;
+    way.diameterMm = FormatResult(g.diameter, separator);
+    way.calculationDiameterMm = FormatResult(g.calculationDiameter, separator);
+    way.velocity = FormatResult(g.velocity, separator);
+    const std::string head = Concat({restrictorFits ? "可改设节流管" : "试设节流管",
+                                     "(GB 50974-2014第10.3.2条、第10.3.4条)：直径按上游管段内径的1/2取",
+                                     way.diameterMm, "毫米，计算内径dg=", way.calculationDiameterMm,
+                                     "毫米，管内平均流速Vg=", way.velocity, "米/秒"});
+    if (g.length > 0) {
+      way.lengthM = FormatResult(g.length, separator);
+      way.sentences.push_back(Concat(
+          {head, "，所需长度Lj=", way.lengthM, "米(Hg=0.01·ζ2·Vg²/(2g)+0.0000107·Vg²·Lj/dg^1.3，ζ2=0.7)。"}));
+    } else {
+      way.sentences.push_back(
+          Concat({head, "；其渐缩管与渐扩管的局部水头损失", FormatResult(g.localKPa, separator),
+                  "千帕已不小于要减的", FormatResult(found.headKPa, separator), "千帕，按此直径无法设置。"}));
+    }
+    if (!slowEnough) {
+      way.sentences.push_back(
+          Concat({"节流管内平均流速", way.velocity,
+                  "米/秒大于20米/秒：GB 50974-2014第10.3.2条规定节流管内水的平均流速不应大于20m/s。"}));
+    }
+    if (g.length > 0 && !longEnough) {
+      way.sentences.push_back(Concat(
+          {"节流管长度", way.lengthM, "米小于1米：GB 50974-2014第10.3.2条规定节流管的长度不宜小于1m。"}));
+    }
+  }
+  if (restrictorFits) {
+    way.device = Device::Restrictor;
+    return way;
+  }
+  way.device = Device::Valve;
+  way.sentences.emplace_back(
+      "可改设减压阀(GB "
+      "50974-2014第10.3.5条)：其水头损失应根据产品技术参数确定，无资料时减压阀阀前后静压与动压差"
+      "按不小于0.10MPa计算；串联减压时，应计算第一级减压阀的水头损失对第二级减压阀出水动压的影响。");
+  way.sentences.emplace_back(
+      "若为室内消火栓栓口，也可采用减压稳压消火栓作为栓口的减压装置(GB 50974-2014第7.4.12条：栓口动压大于"
+      "0.70MPa时必须设置减压装置)。");
+  return way;
 }
 
 }  // namespace orifice

@@ -62,6 +62,10 @@ struct CodeResults {
   std::string calculationBoreMm;             // dk, both pages
   std::string velocity;                      // Vk from a flow; empty when it was given
   std::string lossMPa, lossKPa, lossMetres;  // the head-loss page's result
+  // A Report's figures for what follows it (the ways out): di (mm), Vk (m/s)
+  // and the head the plate removes (kPa: the bore page's head at 10 kPa to
+  // the metre, or the head-loss page's loss).
+  double innerMm = 0, velocityMs = 0, headKPa = 0;
 };
 
 // Reads the texts in the order first, velocity or flow, size, inner
@@ -87,5 +91,29 @@ CalcOutcome CodeOutcomeOf(CalcPage page, const CodePageTexts& texts, const CodeR
 // for any other outcome. Can throw only std::bad_alloc.
 std::vector<std::string> CodeFireCodeSentences(CalcPage page, const CodePageTexts& texts,
                                                const CodeResults& found, char separator = DecimalSeparator());
+
+// What the codes offer when a plate may not be used (clause 10.3.1 broken):
+// the restrictor of clauses 10.3.2 and 10.3.4 when its velocity is within
+// 20 m/s and its length at least 1 m, else the pressure-reducing valve of
+// clause 10.3.5 (and, at a hydrant's outlet, the pressure-reducing hydrant).
+enum class Device { None, Restrictor, Valve };
+
+// "restrictor", "valve" or "" (None), as the files name them.
+const char* DeviceName(Device device) noexcept;
+
+struct WayOut {
+  Device device = Device::None;
+  // The restrictor's figures as FormatResult writes them, whether or not it
+  // is the device (empty when none could be worked out).
+  std::string diameterMm, calculationDiameterMm, velocity, lengthM;
+  // The sentences that say what and why, each citing its clause.
+  std::vector<std::string> sentences;
+};
+
+// The way out for a Report whose fire-code check `fireCodes`
+// (CodeFireCodeSentences) names a broken limit; nothing (None) otherwise.
+// Can throw only std::bad_alloc.
+WayOut CodeWayOut(const CodeResults& found, const std::vector<std::string>& fireCodes,
+                  char separator = DecimalSeparator());
 
 }  // namespace orifice

@@ -18,6 +18,8 @@ inline constexpr ExtendedBits kNineteenPointSixBits{0x9CCCCCCCCCCCCCCDULL, 0x400
 inline constexpr ExtendedBits kOnePointSevenFiveBits{0xE000000000000000ULL, 0x3FFF};
 // pi rounded to 64 bits (the x87 unit's fldpi): C90FDAA22168C234 C4C6... rounds up.
 inline constexpr ExtendedBits kPiBits{0xC90FDAA22168C235ULL, 0x4000};
+// 1.3, the exponent of the pipe friction term: A666... rounds down.
+inline constexpr ExtendedBits kOnePointThreeBits{0xA666666666666666ULL, 0x3FFF};
 
 #if defined(ORIFICE_EXTENDED_SOFT)
 inline constexpr Extended kNinePointEight = FromBits(kNinePointEightBits);
@@ -26,6 +28,7 @@ inline constexpr Extended kOnePointOne = FromBits(kOnePointOneBits);
 inline constexpr Extended kNineteenPointSix = FromBits(kNineteenPointSixBits);
 inline constexpr Extended kOnePointSevenFive = FromBits(kOnePointSevenFiveBits);
 inline constexpr Extended kPi = FromBits(kPiBits);
+inline constexpr Extended kOnePointThree = FromBits(kOnePointThreeBits);
 #else
 inline constexpr Extended kNinePointEight = 9.8L;
 inline constexpr Extended kOnePointOneSevenFive = 1.175L;
@@ -33,6 +36,7 @@ inline constexpr Extended kOnePointOne = 1.1L;
 inline constexpr Extended kNineteenPointSix = 19.6L;
 inline constexpr Extended kOnePointSevenFive = 1.75L;
 inline constexpr Extended kPi = 3.14159265358979323846264338327950288L;
+inline constexpr Extended kOnePointThree = 1.3L;
 static_assert(kNineteenPointSix == 2 * kNinePointEight);
 #endif
 

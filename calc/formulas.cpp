@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "calc/constants.hpp"
+#include "extended/power.hpp"
 
 namespace orifice {
 namespace {
@@ -210,6 +211,22 @@ FormulaResult<double> VelocityFromFlow(double flowLitresPerSecond, double innerD
   const Extended n = s.Mul(q, 4000);
   const double v = s.Store(s.Div(n, area));
   return s.Finish(v);
+}
+
+FormulaResult<Restrictor> RestrictorForHead(double innerDiameter, double velocity, double headKPa) noexcept {
+  const Extended di = innerDiameter;
+  Steps s;
+  const double diameter = s.Store(s.Div(di, 2));
+  const double dg = s.Store(s.Sub(diameter, 1));
+  const Extended ratio = s.Div(di, dg);
+  Extended vg = s.Mul(velocity, ratio);
+  const double vgStored = s.Store(s.Mul(vg, ratio));
+  const Extended vg2 = s.Mul(vgStored, vgStored);
+  const double local = s.Store(s.Div(s.Mul(vg2, 350), 981));
+  const Extended power = Pow(s.Div(dg, 1000), kOnePointThree);
+  const double friction = s.Store(s.Div(s.Mul(vg2, 107), s.Mul(power, 10000)));
+  const double length = s.Store(s.Div(s.Sub(headKPa, local), friction));
+  return s.Finish(Restrictor{diameter, dg, vgStored, local, friction, length});
 }
 
 }  // namespace orifice

@@ -120,4 +120,31 @@ FormulaResult<CodeBore> CodeBoreFromHead(double innerDiameter, double headMetres
 // Faults: di = 0 (division by zero; invalid when q = 0 too), overflow.
 FormulaResult<double> VelocityFromFlow(double flowLitresPerSecond, double innerDiameter) noexcept;
 
+// The pipe restrictor (节流管) that removes a head instead of a plate: GB
+// 50974-2014 clauses 10.3.2 and 10.3.4 (GB 50084-2017 9.3.2 and 9.3.4). Its
+// diameter is half the upstream pipe's (10.3.2: 宜按上游管段直径的1/2确定),
+// taken here as di / 2, and its calculation diameter dg is that less 1 mm.
+// Clause 10.3.4's formula, an image in the public copies, rebuilt from its
+// symbols and units:
+//   Hg = 0.01 zeta2 Vg^2 / (2 g) + 0.0000107 Vg^2 Lj / dg^1.3   MPa, dg in m
+// zeta2 = 0.7 (the sum of the contraction's and the expansion's
+// coefficients, as the clause gives it), g = 9.81; the second term is the
+// pipe friction i = 0.0000107 V^2 / dj^1.3 MPa/m of the older sprinkler
+// code. Vg = Vk (di / dg)^2, the flow's mean velocity through dg. In kPa:
+//   local = Vg^2 350 / 981, friction = Vg^2 107 / (10^4 (dg / 1000)^1.3)
+//   per metre, and Lj = (H - local) / friction.
+struct Restrictor {
+  double diameter;             // di / 2, mm
+  double calculationDiameter;  // dg, mm, stored
+  double velocity;             // Vg, m/s, stored
+  double localKPa;             // the fittings' loss, stored
+  double frictionKPaPerMetre;  // stored
+  double length;               // Lj, m, stored; 0 or less when the fittings alone remove more than H
+};
+// For the head H (kPa) in a pipe of inner diameter di (mm) at Vk (m/s).
+// Faults: di = 2 mm (dg = 0: division by zero), overflow. di below 2 mm,
+// which no pipe has, gives figures of no meaning: the callers ask for a
+// restrictor only in a pipe of 20 mm or more.
+FormulaResult<Restrictor> RestrictorForHead(double innerDiameter, double velocity, double headKPa) noexcept;
+
 }  // namespace orifice

@@ -60,7 +60,8 @@ int WriteText(std::string_view text) {
 }
 
 int WriteSingleOutcome(const CalcOutcome& outcome, const std::string& json,
-                       const std::optional<std::vector<std::string>>& sentences) {
+                       const std::optional<std::vector<std::string>>& sentences,
+                       const WayOut* wayOut = nullptr) {
   if (!json.empty()) {
     Write(stdout, json + "\n");
   } else {
@@ -68,6 +69,7 @@ int WriteSingleOutcome(const CalcOutcome& outcome, const std::string& json,
       case CalcOutcome::Report:
         Write(stdout, ReportForTerminal(outcome.reportText));
         if (sentences) Write(stdout, FireCodesForTerminal(*sentences));
+        if (wayOut != nullptr) Write(stdout, WayOutForTerminal(*wayOut));
         break;
       case CalcOutcome::InputError:
         Write(stderr, outcome.message + "\n");
@@ -96,11 +98,15 @@ int RunCodeBasis(CalcPage page, const CommandLine& command) {
   const CodeResults found = CalculateCodeResults(page, texts);
   const CalcOutcome outcome = CodeOutcomeOf(page, texts, found);
   std::optional<std::vector<std::string>> sentences;
-  if (command.fireCodes) sentences = CodeFireCodeSentences(page, texts, found);
-  const std::string json = command.json
-                               ? CodeOutcomeJson(outcome, Basis::Gb50974, sentences ? &*sentences : nullptr)
-                               : std::string();
-  return WriteSingleOutcome(outcome, json, sentences);
+  WayOut wayOut;
+  if (command.fireCodes) {
+    sentences = CodeFireCodeSentences(page, texts, found);
+    wayOut = CodeWayOut(found, *sentences);
+  }
+  const std::string json =
+      command.json ? CodeOutcomeJson(outcome, Basis::Gb50974, sentences ? &*sentences : nullptr, &wayOut)
+                   : std::string();
+  return WriteSingleOutcome(outcome, json, sentences, &wayOut);
 }
 
 int RunSingle(CalcPage page, const CommandLine& command) {

@@ -432,6 +432,7 @@ class RowRun {
     CodePageTexts codeTexts{texts.size, texts.first, texts.velocity, column(columns_.inner), std::nullopt};
     if (!column(columns_.flow).empty()) codeTexts.flow = column(columns_.flow);
     CodeResults code;
+    WayOut wayOut;
     std::optional<std::vector<std::string>> sentences;
     if (!basis) {
       results.kind = CalcOutcome::InputError;
@@ -444,8 +445,10 @@ class RowRun {
     } else {
       code = CalculateCodeResults(calcPage, codeTexts, options_.separator);
       results = AsCalcResults(code);
-      if (options_.fireCodes)
+      if (options_.fireCodes) {
         sentences = CodeFireCodeSentences(calcPage, codeTexts, code, options_.separator);
+        wayOut = CodeWayOut(code, *sentences, options_.separator);
+      }
     }
     const bool onCodes = basis == Basis::Gb50974;
     const BatchRow batchRow{rows_ + 1,
@@ -456,7 +459,8 @@ class RowRun {
                             &results,
                             sentences ? &*sentences : nullptr,
                             onCodes ? &codeTexts : nullptr,
-                            onCodes ? &code : nullptr};
+                            onCodes ? &code : nullptr,
+                            onCodes && options_.fireCodes ? &wayOut : nullptr};
     if (std::string refused = sink_.Row(output_.buffer(), batchRow); !refused.empty()) {
       output_.DropPartialRow();
       return Refuse(LineOf(reader_) + refused);
@@ -499,6 +503,13 @@ class BatchOutput final : public BatchSink {
     if (codeColumns_) {
       for (const std::string_view name : {"calc_basis", "dk_mm", "velocity_ms", "loss_mpa"})
         record_.push_back(name);
+      if (options_.fireCodes) {
+        for (const std::string_view name :
+             {"device", "restrictor_mm", "restrictor_dg_mm", "restrictor_velocity_ms", "restrictor_length_m",
+              "device_notes"}) {
+          record_.push_back(name);
+        }
+      }
     }
     if (options_.fireCodes) record_.emplace_back("fire_codes");
     AppendCsvRecord(out, record_);
@@ -512,7 +523,7 @@ class BatchOutput final : public BatchSink {
       for (const auto& [column, name] : ownColumns_) pairs_.emplace_back(name, fields[column]);
       if (row.code != nullptr) {
         AppendCodeOutcomeJson(out, CodeOutcomeOf(row.page, *row.codeTexts, *row.code), Basis::Gb50974,
-                              row.number, row.fireCodes, pairs_.empty() ? nullptr : &pairs_);
+                              row.number, row.fireCodes, pairs_.empty() ? nullptr : &pairs_, row.wayOut);
       } else {
         AppendOutcomeJson(out, row.page, row.texts, found, row.number, row.fireCodes,
                           pairs_.empty() ? nullptr : &pairs_);
@@ -533,6 +544,17 @@ class BatchOutput final : public BatchSink {
       record_.emplace_back(onCodes ? std::string_view(row.code->calculationBoreMm) : std::string_view());
       record_.emplace_back(onCodes ? std::string_view(row.code->velocity) : std::string_view());
       record_.emplace_back(onCodes ? std::string_view(row.code->lossMPa) : std::string_view());
+      if (options_.fireCodes) {
+        static const WayOut kNone;
+        const WayOut& way = row.wayOut != nullptr ? *row.wayOut : kNone;
+        record_.emplace_back(DeviceName(way.device));
+        for (const std::string* text :
+             {&way.diameterMm, &way.calculationDiameterMm, &way.velocity, &way.lengthM}) {
+          record_.emplace_back(*text);
+        }
+        notes_ = JoinedFireCodes(way.sentences);
+        record_.emplace_back(notes_);
+      }
     }
     std::string joined;
     if (row.fireCodes != nullptr) {
@@ -552,6 +574,7 @@ class BatchOutput final : public BatchSink {
   std::vector<JsonColumn> pairs_;
   std::vector<std::string_view> record_;
   bool codeColumns_ = false;  // CSV: the codes' basis's result columns
+  std::string notes_;         // the device's sentences, joined
 };
 
 }  // namespace

@@ -78,6 +78,9 @@ struct BatchRow {
   // CodeOutcomeOf's); nullptr on the manual's basis.
   const CodePageTexts* codeTexts = nullptr;
   const CodeResults* code = nullptr;
+  // With --fire-codes on the codes' basis: the device the codes offer when
+  // the plate may not be used (Device::None when it may).
+  const WayOut* wayOut = nullptr;
 };
 
 // What a batch does with its rows: RunBatch writes CSV or JSON, the

@@ -93,6 +93,17 @@ constexpr std::string_view kCodeMethod =
     "r = 2g × h / Vk²，同上取较小根得 dk = di·√x，孔径 d = dk + 1毫米。条文公式在公开文本中为图片，"
     "本式由条文所列符号与单位复原。孔口直径不小于设置管段直径30%的校核，按管道内径 di 计。</p>\r\n";
 
+constexpr std::string_view kWayOutMethod =
+    "<p>按GB "
+    "50974-2014计算的孔板不符合第10.3.1条时，先按第10.3.2条、第10.3.4条试设节流管：直径取上游管段内径的1/2，"
+    "计算内径 dg 取其减1毫米，管内平均流速 Vg = Vk × (di/dg)²，"
+    "水头损失 Hg = 0.01 × ζ2 × Vg² / (2g) + 0.0000107 × Vg² × Lj / dg^1.3（MPa，dg 以米计，ζ2 = 0.7），"
+    "由要减的水压求长度 Lj；Vg 不应大于20米/秒、Lj 不宜小于1米。节流管不适用时，按第10.3.5条改设减压阀"
+    "（消火栓栓口也可采用减压稳压消火栓）。第10.3.4条的公式在公开文本中为图片，本式由条文所列符号与单位复原，"
+    "其第二项为原喷淋规范的管道沿程损失 i = 0.0000107 × V² / dj^1.3（MPa/米）。dg^1.3 "
+    "以只用整数运算的幂函数计算，"
+    "各平台结果逐位相同。</p>\r\n";
+
 constexpr std::string_view kCodeCitations =
     "<li>GB 50974-2014《消防给水及消火栓系统技术规范》第10.3.3条</li>\r\n"
     "<li>GB 50084-2017《自动喷水灭火系统设计规范》第9.3.3条</li>\r\n";
@@ -189,6 +200,7 @@ class SheetWriter final : public BatchSink {
     }
     out += kPrecision;
     if (head_.fireCodes) out += kFireCodesMethod;
+    if (deviceRows_ != 0) out += kWayOutMethod;
     out += "</section>\r\n";
 
     out += "<section>\r\n<h2>二、计算汇总</h2>\r\n<table class=\"summary\">\r\n<thead><tr><th>序号</th>";
@@ -217,6 +229,11 @@ class SheetWriter final : public BatchSink {
     out += "、计算依据</h2>\r\n<ol>\r\n";
     if (manualRows_ || !codeRows_) out += "<li>《建筑给水排水设计手册》</li>\r\n";
     if (codeRows_) out += kCodeCitations;
+    if (deviceRows_ != 0) {
+      out +=
+          "<li>GB "
+          "50974-2014《消防给水及消火栓系统技术规范》第10.3.2条、第10.3.4条、第10.3.5条、第7.4.12条</li>\r\n";
+    }
     if (head_.fireCodes) out += kFireCodesCitations;
     out += "</ol>\r\n</section>\r\n</body>\r\n</html>\r\n";
   }
@@ -298,6 +315,15 @@ class SheetWriter final : public BatchSink {
     if (row.fireCodes != nullptr) {
       summary_ += "<td>";
       AppendVerdict(summary_, *row.fireCodes);
+      if (row.wayOut != nullptr && row.wayOut->device == Device::Restrictor) {
+        ++deviceRows_;
+        AppendHtmlLine(summary_, "<br>改设节流管：<span class=\"figure\">d = ", row.wayOut->diameterMm,
+                       " 毫米</span>，");
+        AppendHtmlLine(summary_, "<span class=\"figure\">Lj = ", row.wayOut->lengthM, " 米</span>");
+      } else if (row.wayOut != nullptr && row.wayOut->device == Device::Valve) {
+        ++deviceRows_;
+        summary_ += "<br>改设减压阀";
+      }
       summary_ += "</td>";
     }
     summary_ += "</tr>\r\n";
@@ -339,6 +365,10 @@ class SheetWriter final : public BatchSink {
       details_ += "<ul>\r\n";
       for (const std::string& sentence : *row.fireCodes)
         AppendHtmlLine(details_, "<li>", sentence, "</li>\r\n");
+      if (row.wayOut != nullptr) {
+        for (const std::string& sentence : row.wayOut->sentences)
+          AppendHtmlLine(details_, "<li>", sentence, "</li>\r\n");
+      }
       details_ += "</ul>\r\n";
     }
     details_ += "</article>\r\n";
@@ -349,6 +379,7 @@ class SheetWriter final : public BatchSink {
   std::string summary_;
   std::string details_;
   std::size_t manualRows_ = 0, codeRows_ = 0;  // the rows of each basis, for the method and the citations
+  std::size_t deviceRows_ = 0;                 // rows offered a restrictor or a valve
 };
 
 }  // namespace
@@ -412,7 +443,8 @@ std::string SingleSheet(CalcPage page, const PageTexts& texts, const SheetHead& 
   return out;
 }
 
-std::string SingleCodeSheet(CalcPage page, const CodePageTexts& texts, const SheetHead& head, char separator) {
+std::string SingleCodeSheet(CalcPage page, const CodePageTexts& texts, const SheetHead& head,
+                            char separator) {
   SheetWriter sheet(head);
   const CodeResults code = CalculateCodeResults(page, texts, separator);
   const CalcResults found = AsCalcResults(code);
@@ -421,8 +453,15 @@ std::string SingleCodeSheet(CalcPage page, const CodePageTexts& texts, const She
   const std::vector<std::string> fields;
   std::string out;
   sheet.Header(out, fields, BatchColumns{});
-  sheet.Row(out, BatchRow{1, 0, &fields, page, {texts.size, texts.first, texts.velocity}, &found,
-                          sentences ? &*sentences : nullptr, &texts, &code});
+  sheet.Row(out, BatchRow{1,
+                          0,
+                          &fields,
+                          page,
+                          {texts.size, texts.first, texts.velocity},
+                          &found,
+                          sentences ? &*sentences : nullptr,
+                          &texts,
+                          &code});
   sheet.End(out, {});
   return out;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "formats/outcome_output.hpp"
 
+#include <utility>
+
 #include <algorithm>
 #include <charconv>
 
@@ -112,7 +114,7 @@ std::string OutcomeJson(CalcPage page, const PageTexts& texts, const CalcResults
 
 void AppendCodeOutcomeJson(std::string& out, const CalcOutcome& outcome, Basis basis,
                            std::optional<std::size_t> row, const std::vector<std::string>* fireCodes,
-                           const std::vector<JsonColumn>* columns) {
+                           const std::vector<JsonColumn>* columns, const WayOut* wayOut) {
   out += '{';
   if (row) {
     out += "\"row\":";
@@ -153,14 +155,37 @@ void AppendCodeOutcomeJson(std::string& out, const CalcOutcome& outcome, Basis b
     out += ",\"fireCodes\":";
     AppendJsonStringArray(out, *fireCodes);
   }
+  if (wayOut != nullptr && wayOut->device != Device::None) {
+    out += ",\"device\":{\"kind\":\"";
+    out += DeviceName(wayOut->device);
+    out += '"';
+    for (const auto& [name, text] :
+         {std::pair{"diameterMm", &wayOut->diameterMm},
+          std::pair{"calculationDiameterMm", &wayOut->calculationDiameterMm},
+          std::pair{"velocity", &wayOut->velocity}, std::pair{"lengthM", &wayOut->lengthM}}) {
+      out += ",\"";
+      out += name;
+      out += "\":";
+      AppendJsonString(out, *text);
+    }
+    out += ",\"sentences\":";
+    AppendJsonStringArray(out, wayOut->sentences);
+    out += '}';
+  }
   out += '}';
 }
 
 std::string CodeOutcomeJson(const CalcOutcome& outcome, Basis basis,
-                            const std::vector<std::string>* fireCodes) {
+                            const std::vector<std::string>* fireCodes, const WayOut* wayOut) {
   std::string out;
-  AppendCodeOutcomeJson(out, outcome, basis, std::nullopt, fireCodes);
+  AppendCodeOutcomeJson(out, outcome, basis, std::nullopt, fireCodes, nullptr, wayOut);
   return out;
+}
+
+std::string WayOutForTerminal(const WayOut& wayOut) {
+  std::string text;
+  for (const std::string& sentence : wayOut.sentences) text += sentence + "\n";
+  return text;
 }
 
 std::string FireCodesForTerminal(const std::vector<std::string>& sentences) {

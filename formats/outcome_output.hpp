@@ -58,12 +58,20 @@ std::string OutcomeJson(CalcPage page, const PageTexts& texts, const CalcResults
 // or "message" and "focusField" as OutcomeJson writes them, and "row",
 // "columns" and "fireCodes" where OutcomeJson has them. The texts must be
 // valid UTF-8. Appended to `out`; CodeOutcomeJson returns it alone.
+// With `wayOut` naming a device, "device":{"kind":"restrictor" or "valve",
+// "diameterMm","calculationDiameterMm","velocity","lengthM" (the
+// restrictor's figures, "" where there are none),"sentences":[...]} last.
 void AppendCodeOutcomeJson(std::string& out, const CalcOutcome& outcome, Basis basis,
                            std::optional<std::size_t> row = std::nullopt,
                            const std::vector<std::string>* fireCodes = nullptr,
-                           const std::vector<JsonColumn>* columns = nullptr);
+                           const std::vector<JsonColumn>* columns = nullptr, const WayOut* wayOut = nullptr);
 std::string CodeOutcomeJson(const CalcOutcome& outcome, Basis basis,
-                            const std::vector<std::string>* fireCodes = nullptr);
+                            const std::vector<std::string>* fireCodes = nullptr,
+                            const WayOut* wayOut = nullptr);
+
+// The way out's sentences after the fire-code check's on a terminal, one a
+// line; nothing when there is no device.
+std::string WayOutForTerminal(const WayOut& wayOut);
 
 // The fire-code check's sentences after a report on a terminal: a blank line,
 // then one sentence a line; nothing when there are none.

@@ -149,5 +149,67 @@ TEST(CodeBasis, FireCodeLimitsOnTheInnerDiameter) {
   EXPECT_TRUE(sentences("DN65", "", "20").empty());  // an input error: no verdict
 }
 
+// The ways out when the plate may not be used: the restrictor when its
+// velocity is within 20 m/s and its length at least 1 m, else the valve
+// (and the pressure-reducing hydrant). The restrictor's figures themselves
+// are the formula test's.
+TEST(CodeBasis, WaysOutWhenThePlateMayNotBeUsed) {
+  const struct {
+    const char* what;
+    CalcPage page;
+    CodePageTexts texts;
+    Device device;
+    const char* length;              // the restrictor's, "" for none
+    std::vector<const char*> opens;  // each sentence's first words
+  } cases[] = {
+      {"the DN65 hydrant that must lose 45 m",
+       CalcPage::Bore,
+       Texts("DN65", "45", "", "68", "5"),
+       Device::Restrictor,
+       "14.20",
+       {"可改设节流管"}},
+      {"a plate that may be used", CalcPage::Bore, Texts("DN65", "35", "", "68", "5"), Device::None, "", {}},
+      // The plate loses 6325.18 kPa; the restrictor would need 15.16 m (worked
+      // by hand) but runs at 21.23 m/s.
+      {"restrictor faster than 20 m/s",
+       CalcPage::HeadLoss,
+       Texts("DN65", "19", "5", "68"),
+       Device::Valve,
+       "15.16",
+       {"试设节流管", "节流管内平均流速21.23米/秒大于20米/秒", "可改设减压阀", "若为室内消火栓栓口"}},
+      {"restrictor shorter than 1 m",
+       CalcPage::Bore,
+       Texts("DN40", "1", "1", "41"),
+       Device::Valve,
+       "0.09",
+       {"试设节流管", "节流管长度0.09米小于1米", "可改设减压阀", "若为室内消火栓栓口"}},
+      {"the fittings alone remove more",
+       CalcPage::Bore,
+       Texts("DN40", "0.5", "1", "41"),
+       Device::Valve,
+       "",
+       {"试设节流管", "可改设减压阀", "若为室内消火栓栓口"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CodeResults found = CalculateCodeResults(c.page, c.texts, '.');
+    ASSERT_EQ(found.kind, CalcOutcome::Report);
+    const WayOut way = CodeWayOut(found, CodeFireCodeSentences(c.page, c.texts, found, '.'), '.');
+    EXPECT_EQ(way.device, c.device);
+    EXPECT_EQ(way.lengthM, c.length);
+    ASSERT_EQ(way.sentences.size(), c.opens.size());
+    for (std::size_t i = 0; i < c.opens.size(); ++i) {
+      EXPECT_EQ(way.sentences[i].rfind(c.opens[i], 0), 0U) << way.sentences[i];
+    }
+  }
+  // Nothing without the check, or for an outcome that is no report.
+  const CodeResults found = CalculateCodeResults(CalcPage::Bore, Texts("DN65", "45", "", "68", "5"), '.');
+  EXPECT_EQ(CodeWayOut(found, {}, '.').device, Device::None);
+  const CodeResults error = CalculateCodeResults(CalcPage::Bore, Texts("DN65", "45", "", "", "5"), '.');
+  EXPECT_EQ(CodeWayOut(error, {"a", "b"}, '.').device, Device::None);
+  EXPECT_STREQ(DeviceName(Device::Restrictor), "restrictor");
+  EXPECT_STREQ(DeviceName(Device::Valve), "valve");
+}
+
 }  // namespace
 }  // namespace orifice

@@ -285,5 +285,37 @@ TEST(CodePlate, VelocityOfAFlow) {
             std::string(FaultName(ArithmeticFault::Overflow)));
 }
 
+// The restrictor of clauses 10.3.2 and 10.3.4, worked by hand in 50-digit
+// decimal arithmetic (dg^1.3 as exp(1.3 ln dg)): a wrong zeta2, friction
+// coefficient, exponent or diameter fails these rows.
+TEST(CodePlate, RestrictorMatchesTheHandWorkedFigures) {
+  const double hydrant = 1.3767728641167416589;  // 5 L/s through 68 mm
+  const struct {
+    double inner, velocity, headKPa;
+    double dg, vg, local, friction, length;
+  } cases[] = {
+      // The DN65 hydrant branch that must lose 45 m.
+      {68, hydrant, 450, 33, 5.8459115919888093, 12.192802058585318, 30.833309496503934, 14.199163342846991},
+      {106, 2, 300, 52, 8.3106508875739644, 24.641611989089575, 34.502416126906422, 7.9808436313007794},
+      // Shorter than 1 m.
+      {53, 1.5, 50, 25.5, 6.4798154555940023, 14.980431109576164, 52.967175903441561, 0.6611560517076468},
+      // The fittings alone remove more than the head: no length.
+      {68, 8, 20, 33, 33.968778696051423, 411.67917852748314, 1041.0594270138714, -0.376231335468483},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("di=" + std::to_string(c.inner) + " H=" + std::to_string(c.headKPa));
+    const auto r = RestrictorForHead(Opaque(c.inner), Opaque(c.velocity), Opaque(c.headKPa));
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.value().diameter, c.inner / 2);
+    EXPECT_EQ(r.value().calculationDiameter, c.dg);
+    EXPECT_NEAR(r.value().velocity, c.vg, 1e-13 * c.vg);
+    EXPECT_NEAR(r.value().localKPa, c.local, 1e-13 * c.local);
+    EXPECT_NEAR(r.value().frictionKPaPerMetre, c.friction, 1e-13 * c.friction);
+    EXPECT_NEAR(r.value().length, c.length, 1e-12 * std::fabs(c.length));
+  }
+  EXPECT_EQ(FaultName(RestrictorForHead(Opaque(2.0), Opaque(1.0), Opaque(100.0)).fault()),
+            std::string(FaultName(ArithmeticFault::DivisionByZero)));
+}
+
 }  // namespace
 }  // namespace orifice

@@ -1243,6 +1243,58 @@ TEST(OrificeCalcSheet, CodesRowsAndTheirMethod) {
   EXPECT_NE(codesOnly.out.find("<h2>一、计算方法</h2>"), std::string::npos);
 }
 
+// With --fire-codes, a codes row whose plate may not be used gets the
+// device the codes offer, with its figures, in every form: the terminal, the
+// JSON object, the CSV's columns and the sheet.
+TEST(OrificeCalcFireCodes, CodesRowsGetADevice) {
+  const CodePageTexts hydrant{"DN65", "45", "", "68", std::string_view("5")};
+  const CodeResults found = CalculateCodeResults(CalcPage::Bore, hydrant, '.');
+  const std::vector<std::string> sentences = CodeFireCodeSentences(CalcPage::Bore, hydrant, found, '.');
+  const WayOut way = CodeWayOut(found, sentences, '.');
+  ASSERT_EQ(way.device, Device::Restrictor);
+
+  const RunResult single =
+      RunCalc({"--fire-codes", "--basis", "gb50974", "--inner", "68", "--flow", "5", "bore", "DN65", "45"});
+  EXPECT_EQ(single.status, 0);
+  EXPECT_NE(single.out.find(FireCodesForTerminal(sentences) + way.sentences[0] + "\n"), std::string::npos)
+      << single.out;
+
+  const RunResult json = RunCalc(
+      {"--json", "--fire-codes", "--basis", "gb50974", "--inner", "68", "--flow", "5", "bore", "DN65", "45"});
+  const auto device = nlohmann::json::parse(json.out).at("device");
+  EXPECT_EQ(device, nlohmann::json({{"kind", "restrictor"},
+                                    {"diameterMm", "34.00"},
+                                    {"calculationDiameterMm", "33.00"},
+                                    {"velocity", "5.85"},
+                                    {"lengthM", "14.20"},
+                                    {"sentences", way.sentences}}));
+
+  const std::string file =
+      "编号,page,size,first,velocity,inner,flow\nA,bore,DN65,45,,68,5\nB,bore,DN65,35,,68,5\n";
+  const auto records = ParseCsv(RunCalc({"--fire-codes", "--basis", "gb50974", "batch"}, file).out);
+  ASSERT_EQ(records.size(), 3U);
+  const std::vector<std::string> tail(records[0].end() - 7, records[0].end());
+  EXPECT_EQ(tail,
+            (std::vector<std::string>{"device", "restrictor_mm", "restrictor_dg_mm", "restrictor_velocity_ms",
+                                      "restrictor_length_m", "device_notes", "fire_codes"}));
+  EXPECT_EQ(std::vector<std::string>(records[1].end() - 7, records[1].end() - 1),
+            (std::vector<std::string>{"restrictor", "34.00", "33.00", "5.85", "14.20",
+                                      JoinedFireCodes(way.sentences)}));
+  EXPECT_EQ(std::vector<std::string>(records[2].end() - 7, records[2].end() - 1),
+            (std::vector<std::string>{"", "", "", "", "", ""}));  // 20.40 mm may be used
+
+  const RunResult sheet = RunCalc({"sheet", "--fire-codes", "--basis", "gb50974"}, file);
+  EXPECT_EQ(sheet.status, 0);
+  EXPECT_NE(
+      sheet.out.find("改设节流管：<span class=\"figure\">d = 34.00 毫米</span>，<span class=\"figure\">Lj = "
+                     "14.20 米</span>"),
+      std::string::npos);
+  std::string detail;
+  AppendHtmlText(detail, way.sentences[0]);
+  EXPECT_NE(sheet.out.find("<li>" + detail + "</li>"), std::string::npos);
+  EXPECT_NE(sheet.out.find("第10.3.2条、第10.3.4条、第10.3.5条、第7.4.12条</li>"), std::string::npos);
+}
+
 // The rows every test of the engineer's files starts from: a report of each
 // page, an input error and no result, in the four columns.
 const std::vector<std::vector<std::string>> kPlainRows = {{"bore", "DN65", "20", "1.0"},

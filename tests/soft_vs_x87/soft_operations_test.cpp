@@ -513,7 +513,7 @@ TEST(SoftVersusX87, HardCasesOfSquareRootAndDouble) {
 
 TEST(SoftVersusX87, ConstantsAreTheX87Literals) {
   volatile long double nine = 9.8L, oneOneSevenFive = 1.175L, oneOne = 1.1L, nineteen = 19.6L,
-                       oneSevenFive = 1.75L, pi = 3.14159265358979323846264338327950288L;
+                       oneSevenFive = 1.75L, pi = 3.14159265358979323846264338327950288L, oneThree = 1.3L;
   EXPECT_EQ(Hex(kNinePointEightBits), Hex(X87Bits(nine)));
   EXPECT_EQ(Hex(kOnePointOneSevenFiveBits), Hex(X87Bits(oneOneSevenFive)));
   EXPECT_EQ(Hex(kOnePointOneBits), Hex(X87Bits(oneOne)));
@@ -521,6 +521,8 @@ TEST(SoftVersusX87, ConstantsAreTheX87Literals) {
   EXPECT_EQ(Hex(kOnePointSevenFiveBits), Hex(X87Bits(oneSevenFive)));
   EXPECT_EQ(Hex(kPiBits), Hex(X87Bits(pi)));
   EXPECT_EQ(Hex(BitsOf(kPi)), Hex(kPiBits));
+  EXPECT_EQ(Hex(kOnePointThreeBits), Hex(X87Bits(oneThree)));
+  EXPECT_EQ(Hex(BitsOf(kOnePointThree)), Hex(kOnePointThreeBits));
   EXPECT_EQ(Hex(BitsOf(kNinePointEight)), Hex(kNinePointEightBits));  // the build's own constants
   EXPECT_EQ(Hex(BitsOf(kOnePointOneSevenFive)), Hex(kOnePointOneSevenFiveBits));
   EXPECT_EQ(Hex(BitsOf(kOnePointOne)), Hex(kOnePointOneBits));
