@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calc/calculate.hpp"
+#include "calc/code_basis.hpp"
 #include "calc/number_text.hpp"
 #include "extended/decimal18.hpp"
 #include "extended/power.hpp"
@@ -29,6 +30,28 @@ void BM_CalculateHeadLossPage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CalculateHeadLossPage);
+
+// The same two pages on the fire codes' basis: the inner diameter read too,
+// the report written by CodeOutcomeOf.
+void BM_CodeBorePage(benchmark::State& state) {
+  const orifice::CodePageTexts texts{"DN65", "20", "1.0", "68", std::nullopt};
+  for (auto _ : state) {
+    auto outcome = orifice::CodeOutcomeOf(orifice::CalcPage::Bore, texts,
+                                          orifice::CalculateCodeResults(orifice::CalcPage::Bore, texts, '.'));
+    benchmark::DoNotOptimize(outcome);
+  }
+}
+BENCHMARK(BM_CodeBorePage);
+
+void BM_CodeHeadLossPage(benchmark::State& state) {
+  const orifice::CodePageTexts texts{"DN65", "10", "1.0", "68", std::nullopt};
+  for (auto _ : state) {
+    auto outcome = orifice::CodeOutcomeOf(orifice::CalcPage::HeadLoss, texts,
+                                          orifice::CalculateCodeResults(orifice::CalcPage::HeadLoss, texts, '.'));
+    benchmark::DoNotOptimize(outcome);
+  }
+}
+BENCHMARK(BM_CodeHeadLossPage);
 
 void BM_CalculateInputError(benchmark::State& state) {
   for (auto _ : state) {

@@ -37,22 +37,31 @@ std::string PointMovedLeft(const std::string& text, int places, char separator) 
   if (e != std::string::npos) {
     return text.substr(0, e + 1) + std::to_string(std::stol(text.substr(e + 1)) - places);
   }
-  const std::size_t point = text.find(separator);
-  std::string digits = text.substr(0, point) + text.substr(point + 1);
-  std::size_t whole = point;  // digits before the point
+  // The digits without the point, with zeros in front where the point moves
+  // past them: at most 20 digits before the point and 2 after.
   const auto shift = static_cast<std::size_t>(places);
-  if (whole <= shift) {
-    digits.insert(0, shift - whole + 1, '0');
-    whole = shift + 1;
+  const std::size_t point = text.find(separator);
+  char digits[48];
+  std::size_t count = 0;
+  const std::size_t pad = point <= shift ? shift - point + 1 : 0;
+  for (std::size_t k = 0; k < pad; ++k) digits[count++] = '0';
+  for (const char c : text) {
+    if (c != separator) digits[count++] = c;
   }
-  whole -= shift;
-  std::size_t start = 0;  // no leading zeros but the one before the point
+  const std::size_t whole = point + pad - shift;  // digits before the new point
+  std::size_t start = 0;                          // no leading zeros but the one before the point
   while (start + 1 < whole && digits[start] == '0') ++start;
-  return digits.substr(start, whole - start) + separator + digits.substr(whole);
+  std::string moved(digits + start, digits + whole);
+  moved += separator;
+  moved.append(digits + whole, digits + count);
+  return moved;
 }
 
 std::string Concat(std::initializer_list<std::string_view> pieces) {
+  std::size_t size = 0;
+  for (const std::string_view piece : pieces) size += piece.size();
   std::string text;
+  text.reserve(size);
   for (const std::string_view piece : pieces) text += piece;
   return text;
 }
@@ -146,22 +155,24 @@ CalcOutcome CodeOutcomeOf(CalcPage page, const CodePageTexts& texts, const CodeR
     case CalcOutcome::NoChange:
       return CalcOutcome::MakeNoChange();
   }
-  const std::string velocityLine =
-      texts.flow ? Concat({"(3)流量：q=", *texts.flow, "(升/秒)，孔板后管道内的平均流速：Vk=", found.velocity,
-                           "(米/秒)；\r\n"})
-                 : Concat({"(3)孔板后管道内的平均流速：Vk=", texts.velocity, "(米/秒)；\r\n"});
-  const std::string pipeLine =
-      Concat({"已知：\r\n(1)选用管径：", texts.size, "，管道内径：di=", texts.inner, "(毫米)；\r\n"});
+  // The velocity's line: given, or from a flow. One text is built, once.
+  const std::string_view flowPrefix = texts.flow ? "(3)流量：q=" : "";
+  const std::string_view flowText = texts.flow ? *texts.flow : std::string_view();
+  const std::string_view flowSuffix = texts.flow ? "(升/秒)，" : "(3)";
+  const std::string_view velocity = texts.flow ? std::string_view(found.velocity) : texts.velocity;
   if (page == CalcPage::Bore) {
-    return CalcOutcome::MakeReport(
-        Concat({pipeLine, "(2)要减的水压：", texts.first, "(米)；\r\n", velocityLine,
-                "\r\n计算结果：\r\n减压孔板的孔径：d=", found.boreMm,
-                "(毫米)，计算内径：dk=", found.calculationBoreMm, "(毫米)；\r\n\r\n", kCodeBasisLines}));
+    return CalcOutcome::MakeReport(Concat(
+        {"已知：\r\n(1)选用管径：", texts.size, "，管道内径：di=", texts.inner, "(毫米)；\r\n(2)要减的水压：",
+         texts.first, "(米)；\r\n", flowPrefix, flowText, flowSuffix, "孔板后管道内的平均流速：Vk=", velocity,
+         "(米/秒)；\r\n\r\n计算结果：\r\n减压孔板的孔径：d=", found.boreMm, "(毫米)，计算内径：dk=",
+         found.calculationBoreMm, "(毫米)；\r\n\r\n", kCodeBasisLines}));
   }
-  return CalcOutcome::MakeReport(
-      Concat({pipeLine, "(2)减压孔板的孔径：", texts.first, "(毫米)，计算内径：dk=", found.calculationBoreMm,
-              "(毫米)；\r\n", velocityLine, "\r\n计算结果：\r\n水头损失：Hk=", found.lossMPa,
-              "(MPa)=", found.lossKPa, "(千帕)=", found.lossMetres, "(米水柱)。\r\n\r\n", kCodeBasisLines}));
+  return CalcOutcome::MakeReport(Concat(
+      {"已知：\r\n(1)选用管径：", texts.size, "，管道内径：di=", texts.inner, "(毫米)；\r\n(2)减压孔板的孔径：",
+       texts.first, "(毫米)，计算内径：dk=", found.calculationBoreMm, "(毫米)；\r\n", flowPrefix, flowText,
+       flowSuffix, "孔板后管道内的平均流速：Vk=", velocity, "(米/秒)；\r\n\r\n计算结果：\r\n水头损失：Hk=",
+       found.lossMPa, "(MPa)=", found.lossKPa, "(千帕)=", found.lossMetres, "(米水柱)。\r\n\r\n",
+       kCodeBasisLines}));
 }
 
 std::vector<std::string> CodeFireCodeSentences(CalcPage page, const CodePageTexts& texts,
