@@ -5,7 +5,10 @@
 // (the number fields first, then the size, which must be a nominal size), or
 // no change at all. The fire-code check on the same texts checks a report
 // and nothing else, and its verdicts agree with the values as read wherever
-// they are not within a hair of a limit.
+// they are not within a hair of a limit. On the fire codes' basis (the
+// first byte's bit 4; bit 8 gives a flow) the same holds for its two more
+// texts, its figures agree with each other, and the device offered when the
+// plate may not be used keeps the limits it is offered for.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "calc/calculate.hpp"
+#include "calc/code_basis.hpp"
 #include "calc/fire_codes.hpp"
 #include "calc/form_rules.hpp"
 #include "fuzz_check.hpp"
@@ -149,23 +153,82 @@ void CheckFireCodes(bool borePage, const std::string& size, const std::string& f
   agree(SideOf(*diameter, 50), holds("毫米小于50毫米："), "50 mm");
 }
 
+void CheckCodeBasis(bool borePage, const std::string texts[5], bool withFlow, char separator) {
+  using orifice::CalcOutcome;
+  const orifice::CalcPage page = borePage ? orifice::CalcPage::Bore : orifice::CalcPage::HeadLoss;
+  orifice::CodePageTexts code{texts[0], texts[1], texts[2], texts[3], std::nullopt};
+  if (withFlow) code.flow = texts[4];
+  const orifice::CodeResults found = orifice::CalculateCodeResults(page, code, separator);
+  const auto value = [separator](std::string_view text) -> std::optional<long double> {
+    const auto v = orifice::ReadNumber(text, separator);
+    if (!v || !std::isfinite(static_cast<double>(*v))) return std::nullopt;
+    return static_cast<long double>(static_cast<double>(*v));
+  };
+  const auto first = value(code.first);
+  const auto inner = value(code.inner);
+  const bool fieldsRead = first && value(withFlow ? *code.flow : code.velocity) &&
+                          orifice::IsNominalSize(code.size) && inner && *inner > 0;
+  // dk as the formula holds it: bore - 1 rounded to double.
+  const bool boreInPipe = borePage || (first && inner && *first > 1 &&
+                                       static_cast<double>(*first) - 1.0 < static_cast<double>(*inner));
+  if ((fieldsRead && boreInPipe) == (found.kind == CalcOutcome::InputError))
+    Fail("codes: input error iff a field fails", code.first);
+  const CalcOutcome outcome = orifice::CodeOutcomeOf(page, code, found);
+  if (outcome.kind != found.kind) Fail("codes: outcome and results differ", code.first);
+  const std::vector<std::string> sentences = orifice::CodeFireCodeSentences(page, code, found, separator);
+  const orifice::WayOut way = orifice::CodeWayOut(found, sentences, separator);
+  if (found.kind != CalcOutcome::Report) {
+    if (!sentences.empty() || way.device != orifice::Device::None)
+      Fail("codes: a verdict without a report", code.first);
+    return;
+  }
+  if (outcome.reportText.rfind("已知：\r\n(1)选用管径：" + texts[0] + "，管道内径：di=" + texts[3], 0) != 0)
+    Fail("codes: report head", outcome.reportText);
+  for (const std::string* result : {&found.calculationBoreMm, borePage ? &found.boreMm : &found.lossKPa}) {
+    if (!fuzz_check::IsResultShape(*result, separator)) Fail("codes: result shape", *result);
+  }
+  if (!borePage) {
+    // One figure in three units: the texts read back in the ratio 1 : 1000 : 100.
+    const auto kPa = value(found.lossKPa), mPa = value(found.lossMPa), metres = value(found.lossMetres);
+    if (!kPa || !mPa || !metres || SideOf(*mPa * 1000, *kPa) != Side::Near ||
+        SideOf(*metres * 10, *kPa) != Side::Near)
+      Fail("codes: the loss's units disagree", found.lossKPa);
+  }
+  if (sentences.empty() || sentences.back() != orifice::kFireCodesReminder)
+    Fail("codes: fire codes end with the reminder", code.first);
+  if ((sentences.size() > 1) != (way.device != orifice::Device::None))
+    Fail("codes: a device exactly when a limit is broken", code.first);
+  if (way.device == orifice::Device::Restrictor) {
+    const auto velocity = value(way.velocity), length = value(way.lengthM);
+    if (!velocity || !length || *velocity > 20.005L || *length < 0.995L)
+      Fail("codes: restrictor out of its limits", way.lengthM);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   const bool borePage = (data[0] & 1) != 0;
   const char separator = (data[0] & 2) != 0 ? ',' : '.';
-  // The three texts, separated by newlines (which a text cannot hold).
-  std::string texts[3];
+  const bool codeBasis = (data[0] & 4) != 0;
+  // The texts, separated by newlines (which a text cannot hold): three, and
+  // on the codes' basis the inner diameter and the flow.
+  std::string texts[5];
+  const int last = codeBasis ? 4 : 2;
   int field = 0;
   for (std::size_t i = 1; i < size; ++i) {
     const char c = static_cast<char>(data[i]);
-    if (c == '\n' && field < 2)
+    if (c == '\n' && field < last)
       ++field;
     else
       texts[field] += c;
   }
   try {
+    if (codeBasis) {
+      CheckCodeBasis(borePage, texts, (data[0] & 8) != 0, separator);
+      return 0;
+    }
     CheckOutcome(borePage, texts[0], texts[1], texts[2], separator);
     CheckFireCodes(borePage, texts[0], texts[1], texts[2], separator);
   } catch (const std::exception& e) {
