@@ -164,15 +164,31 @@ CalcOutcome CodeOutcomeOf(CalcPage page, const CodePageTexts& texts, const CodeR
     return CalcOutcome::MakeReport(Concat(
         {"已知：\r\n(1)选用管径：", texts.size, "，管道内径：di=", texts.inner, "(毫米)；\r\n(2)要减的水压：",
          texts.first, "(米)；\r\n", flowPrefix, flowText, flowSuffix, "孔板后管道内的平均流速：Vk=", velocity,
-         "(米/秒)；\r\n\r\n计算结果：\r\n减压孔板的孔径：d=", found.boreMm, "(毫米)，计算内径：dk=",
-         found.calculationBoreMm, "(毫米)；\r\n\r\n", kCodeBasisLines}));
+         "(米/秒)；\r\n\r\n计算结果：\r\n减压孔板的孔径：d=", found.boreMm,
+         "(毫米)，计算内径：dk=", found.calculationBoreMm, "(毫米)；\r\n\r\n", kCodeBasisLines}));
   }
-  return CalcOutcome::MakeReport(Concat(
-      {"已知：\r\n(1)选用管径：", texts.size, "，管道内径：di=", texts.inner, "(毫米)；\r\n(2)减压孔板的孔径：",
-       texts.first, "(毫米)，计算内径：dk=", found.calculationBoreMm, "(毫米)；\r\n", flowPrefix, flowText,
-       flowSuffix, "孔板后管道内的平均流速：Vk=", velocity, "(米/秒)；\r\n\r\n计算结果：\r\n水头损失：Hk=",
-       found.lossMPa, "(MPa)=", found.lossKPa, "(千帕)=", found.lossMetres, "(米水柱)。\r\n\r\n",
-       kCodeBasisLines}));
+  return CalcOutcome::MakeReport(Concat({"已知：\r\n(1)选用管径：",
+                                         texts.size,
+                                         "，管道内径：di=",
+                                         texts.inner,
+                                         "(毫米)；\r\n(2)减压孔板的孔径：",
+                                         texts.first,
+                                         "(毫米)，计算内径：dk=",
+                                         found.calculationBoreMm,
+                                         "(毫米)；\r\n",
+                                         flowPrefix,
+                                         flowText,
+                                         flowSuffix,
+                                         "孔板后管道内的平均流速：Vk=",
+                                         velocity,
+                                         "(米/秒)；\r\n\r\n计算结果：\r\n水头损失：Hk=",
+                                         found.lossMPa,
+                                         "(MPa)=",
+                                         found.lossKPa,
+                                         "(千帕)=",
+                                         found.lossMetres,
+                                         "(米水柱)。\r\n\r\n",
+                                         kCodeBasisLines}));
 }
 
 std::vector<std::string> CodeFireCodeSentences(CalcPage page, const CodePageTexts& texts,
@@ -195,6 +211,10 @@ const char* DeviceName(Device device) noexcept {
   return "";
 }
 
+bool RestrictorFits(const Restrictor& restrictor) noexcept {
+  return restrictor.velocity <= 20 && restrictor.length >= 1;
+}
+
 WayOut CodeWayOut(const CodeResults& found, const std::vector<std::string>& fireCodes, char separator) {
   WayOut way;
   // The last sentence is the reminder; any before it is a broken limit.
@@ -206,7 +226,7 @@ WayOut CodeWayOut(const CodeResults& found, const std::vector<std::string>& fire
     const Restrictor& g = r.value();
     const bool slowEnough = g.velocity <= 20;
     const bool longEnough = g.length >= 1;
-    restrictorFits = slowEnough && longEnough;
+    restrictorFits = RestrictorFits(g);
     way.diameterMm = FormatResult(g.diameter, separator);
     way.calculationDiameterMm = FormatResult(g.calculationDiameter, separator);
     way.velocity = FormatResult(g.velocity, separator);

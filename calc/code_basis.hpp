@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "calc/calculate.hpp"
+#include "calc/formulas.hpp"
 
 namespace orifice {
 
@@ -109,6 +110,10 @@ struct WayOut {
   // The sentences that say what and why, each citing its clause.
   std::vector<std::string> sentences;
 };
+
+// Whether a restrictor keeps clause 10.3.2's limits: Vg at most 20 m/s (不应
+// 大于) and Lj at least 1 m (不宜小于).
+bool RestrictorFits(const Restrictor& restrictor) noexcept;
 
 // The way out for a Report whose fire-code check `fireCodes`
 // (CodeFireCodeSentences) names a broken limit; nothing (None) otherwise.

@@ -115,10 +115,14 @@ std::string Concat(std::initializer_list<std::string_view> pieces) {
 
 namespace {
 
+// Why the codes' basis takes the 30 % of the inner diameter.
+constexpr std::string_view kInnerDiameterWhy = "(按管道内径计：第10.3.3条以管道内径di表示孔板所在的管段)";
+
 // The limits judged on a bore in a pipe of nominal size `sizeText` (a
 // nominal size), the 30 % taken of `ratioText`'s value, named `ratioName`.
 std::vector<std::string> JudgeLimits(std::string_view sizeText, std::string_view ratioName,
-                                     std::string_view ratioText, std::string_view boreText, char separator) {
+                                     std::string_view ratioText, std::string_view why,
+                                     std::string_view boreText, char separator) {
   if (!IsNominalSize(sizeText)) return {};
   const std::string_view diameterText = PipeDiameterText(sizeText);
   const std::optional<Decimal> bore = ExactValue(boreText, separator);
@@ -140,7 +144,7 @@ std::vector<std::string> JudgeLimits(std::string_view sizeText, std::string_view
     if (limit.digits.empty()) limit.power = 0;
     sentences.push_back(Concat({"孔径", b, "毫米小于", ratioName, WithoutSpaces(ratioText), "毫米的30%(",
                                 Plain(limit, separator), "毫米)：", kFireCodesClauses,
-                                "规定孔口直径不应小于设置管段直径的30%。"}));
+                                "规定孔口直径不应小于设置管段直径的30%", why, "。"}));
   }
   if (Compare(*diameter, Whole(50)) < 0) {
     sentences.push_back(Concat(
@@ -154,13 +158,13 @@ std::vector<std::string> JudgeLimits(std::string_view sizeText, std::string_view
 
 std::vector<std::string> CheckFireCodes(std::string_view sizeText, std::string_view boreText,
                                         char separator) {
-  return JudgeLimits(sizeText, "管径", IsNominalSize(sizeText) ? PipeDiameterText(sizeText) : "", boreText,
-                     separator);
+  return JudgeLimits(sizeText, "管径", IsNominalSize(sizeText) ? PipeDiameterText(sizeText) : "", "",
+                     boreText, separator);
 }
 
 std::vector<std::string> CheckFireCodesOnInner(std::string_view sizeText, std::string_view innerText,
                                                std::string_view boreText, char separator) {
-  return JudgeLimits(sizeText, "管道内径", innerText, boreText, separator);
+  return JudgeLimits(sizeText, "管道内径", innerText, kInnerDiameterWhy, boreText, separator);
 }
 
 std::vector<std::string> FireCodeSentences(CalcPage page, std::string_view sizeText,

@@ -51,7 +51,8 @@ std::vector<std::string> CheckFireCodes(std::string_view sizeText, std::string_v
 // The same limits for the fire codes' own basis: the 30 % is taken of the
 // pipe's inner diameter `innerText` (mm, as typed), the 50 mm of the nominal
 // size. The 30 % sentence names the inner diameter:
-//   "孔径{bore}毫米小于管道内径{inner}毫米的30%({30 % of it}毫米)：…"
+//   "孔径{bore}毫米小于管道内径{inner}毫米的30%({30 % of it}毫米)：…30%(按管道内径计：…)。"
+// which says why.
 // Nothing when a text does not read. Can throw only std::bad_alloc.
 std::vector<std::string> CheckFireCodesOnInner(std::string_view sizeText, std::string_view innerText,
                                                std::string_view boreText,

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace orifice {
@@ -209,6 +210,26 @@ TEST(CodeBasis, WaysOutWhenThePlateMayNotBeUsed) {
   EXPECT_EQ(CodeWayOut(error, {"a", "b"}, '.').device, Device::None);
   EXPECT_STREQ(DeviceName(Device::Restrictor), "restrictor");
   EXPECT_STREQ(DeviceName(Device::Valve), "valve");
+}
+
+// Clause 10.3.2's two limits, at their edges: 20 m/s is allowed, a hair more
+// is not; 1 m is enough, a hair less is not.
+TEST(CodeBasis, RestrictorLimitsAtTheirEdges) {
+  const struct {
+    double velocity, length;
+    bool fits;
+  } cases[] = {
+      {20, 1, true},
+      {std::nextafter(20.0, 21.0), 1, false},
+      {20, std::nextafter(1.0, 0.0), false},
+      {5.85, 14.2, true},
+      {5, 0, false},
+      {5, -0.4, false},
+  };
+  for (const auto& c : cases) {
+    const Restrictor r{34, 33, c.velocity, 0, 0, c.length};
+    EXPECT_EQ(RestrictorFits(r), c.fits) << c.velocity << " m/s, " << c.length << " m";
+  }
 }
 
 }  // namespace

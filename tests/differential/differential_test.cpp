@@ -8,6 +8,8 @@
 #include <random>
 #include <string>
 
+#include <boost/multiprecision/cpp_bin_float.hpp>
+
 #include "calc/formulas.hpp"
 #include "exact_model.hpp"
 #include "test_support/long_double.hpp"
@@ -220,6 +222,41 @@ TEST(Differential, CodeBasisOverTheWorkingRange) {
         orifice::VelocityFromFlow(q, di), exact_model::VelocityFromFlow(q, di),
         [](double g, double w) { return g == w && std::signbit(g) == std::signbit(w); }, where);
   });
+}
+
+// The restrictor against the same arithmetic done in 50 decimal digits
+// (Boost's cpp_bin_float, its pow from exp and log): the production figures
+// come from double-extended steps and the integer power function, so they
+// agree to a few units of the double's last place, the length's bound grown
+// by the cancellation of the head and the fittings' loss.
+TEST(Differential, RestrictorAgainstFiftyDigits) {
+  using Big = boost::multiprecision::cpp_bin_float_50;
+  Draw draw(kSeed + 4);
+  int checked = 0, mismatches = 0;
+  for (int i = 0; i < kExtremeCases; ++i) {
+    const double di = draw.Uniform(20, 160), v = draw.LogUniform(0.1, 8), head = draw.Uniform(1, 2000);
+    const auto got = orifice::RestrictorForHead(di, v, head);
+    ASSERT_TRUE(got.ok());
+    const Big dg = Big(di) / 2 - 1;  // di / 2 and dg are exact in double for these di
+    const Big vg = Big(v) * (Big(di) / dg) * (Big(di) / dg);
+    const Big local = vg * vg * 350 / 981;
+    const Big friction = vg * vg * 107 / (boost::multiprecision::pow(dg / 1000, Big("1.3")) * 10000);
+    const Big length = (Big(head) - local) / friction;
+    const auto close = [](double g, const Big& w, double tolerance) {
+      return boost::multiprecision::abs(Big(g) - w) <= boost::multiprecision::abs(w) * tolerance;
+    };
+    // The length's error grows as the head and the fittings' loss cancel.
+    const double growth = static_cast<double>(local / boost::multiprecision::abs(Big(head) - local));
+    ++checked;
+    if (!close(got.value().velocity, vg, 4e-16) || !close(got.value().localKPa, local, 8e-16) ||
+        !close(got.value().frictionKPaPerMetre, friction, 8e-16) ||
+        !close(got.value().length, length, 1e-15 * (1 + growth))) {
+      if (++mismatches <= 5)
+        ADD_FAILURE() << "di=" << Hex(di) << " v=" << Hex(v) << " H=" << Hex(head) << ": length "
+                      << got.value().length << " vs " << length.str(20);
+    }
+  }
+  EXPECT_EQ(mismatches, 0) << "of " << checked;
 }
 
 }  // namespace
