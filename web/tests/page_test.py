@@ -642,6 +642,21 @@ class LongText(PageTest):
                     self.assertEqual(value("Memo1"), "")
 
 
+    def test_on_the_codes_basis_the_worker_calculates_by_them(self):
+        try:
+            element("BasisGb50974").click()
+            # An inner diameter of megabytes: the codes' input error, which the manual's basis never gives.
+            set_value("Inner1", "6" * (3 << 20) + "x")
+            self.calculate_in_worker()
+            self.assertTrue(error_box_open())
+            self.assertEqual(element("ErrorBoxMessage").text, "输入数据[管道内径]有误，请重新输入!")
+            keys(Keys.ENTER)
+            self.assertEqual(focused_after_the_box(), "Inner1")
+            self.assertEqual(value("Memo1"), "")
+        finally:
+            driver.execute_script("localStorage.removeItem('orifice.basis')")
+
+
 class KeyFilter(PageTest):
     def test_only_digits_and_the_separator_can_be_typed(self):
         for field in ("Edit2", "Edit3", "Edit1", "Edit4"):
