@@ -449,7 +449,13 @@ std::string SingleCodeSheet(CalcPage page, const CodePageTexts& texts, const She
   const CodeResults code = CalculateCodeResults(page, texts, separator);
   const CalcResults found = AsCalcResults(code);
   std::optional<std::vector<std::string>> sentences;
-  if (head.fireCodes) sentences = CodeFireCodeSentences(page, texts, code, separator);
+  // With the check, the way out when the plate may not be used, as a file's
+  // sheet gives it for such a row.
+  WayOut wayOut;
+  if (head.fireCodes) {
+    sentences = CodeFireCodeSentences(page, texts, code, separator);
+    wayOut = CodeWayOut(code, *sentences, separator);
+  }
   const std::vector<std::string> fields;
   std::string out;
   sheet.Header(out, fields, BatchColumns{});
@@ -461,7 +467,8 @@ std::string SingleCodeSheet(CalcPage page, const CodePageTexts& texts, const She
                           &found,
                           sentences ? &*sentences : nullptr,
                           &texts,
-                          &code});
+                          &code,
+                          head.fireCodes ? &wayOut : nullptr});
   sheet.End(out, {});
   return out;
 }

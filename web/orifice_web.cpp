@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "calc/calculate.hpp"
+#include "calc/code_basis.hpp"
 #include "calc/fire_codes.hpp"
 #include "calc/form_rules.hpp"
 #include "calc/number_text.hpp"
@@ -49,6 +50,34 @@ std::optional<PageInput> ReadPageTexts(int page, const char* size, std::size_t s
     if (!orifice::formats::IsValidUtf8(text)) return std::nullopt;
   }
   return input;
+}
+
+// A page's texts on the fire codes' basis: the page (0 bore, 1 head loss),
+// the three texts, the inner diameter and, when `hasFlow` is not 0, the
+// flow; nothing when the page is neither or a text is not UTF-8. With a flow
+// the velocity text is left out, as the command line leaves it out with
+// `--flow`: the flow gives the velocity.
+struct CodePageInput {
+  orifice::CalcPage page;
+  orifice::CodePageTexts texts;
+};
+std::optional<CodePageInput> ReadCodePageTexts(int page, int hasFlow, std::string_view size,
+                                               std::string_view first, std::string_view velocity,
+                                               std::string_view inner, std::string_view flow) {
+  if (page != 0 && page != 1) return std::nullopt;
+  for (const std::string_view text : {size, first, velocity, inner, flow}) {
+    if (!orifice::formats::IsValidUtf8(text)) return std::nullopt;
+  }
+  CodePageInput input{page == 0 ? orifice::CalcPage::Bore : orifice::CalcPage::HeadLoss,
+                      {size, first, hasFlow != 0 ? std::string_view() : velocity, inner, std::nullopt}};
+  if (hasFlow != 0) input.texts.flow = flow;
+  return input;
+}
+
+// The basis of a batch's rows whose basis column is empty or absent: 0 the
+// manual's, 1 the fire codes' (`--basis`).
+orifice::Basis BasisOf(int basis) {
+  return basis == 1 ? orifice::Basis::Gb50974 : orifice::Basis::Manual;
 }
 
 // The encoding of the batch's input: 0 as its first bytes decide, 1 UTF-8,
@@ -133,6 +162,40 @@ int OrificeCalculate(int page, int separator, int fireCodes, const char* size, s
   return 0;
 }
 
+// The Calculate command on the fire codes' basis (GB 50974-2014 10.3.3):
+// `orifice-calc --json [--fire-codes] --basis gb50974 --inner INNER [--flow
+// FLOW] bore|loss SIZE FIRST [VELOCITY]` with `separator`, page 0 (bore) or
+// 1 (head loss); the flow is given when `hasFlow` is not 0. The answer is
+// the JSON object that command prints: {"kind":...,"basis":"gb50974",...}
+// with "reportText", or "message" and "focusField" (InnerField, FlowField
+// among them), and with `fireCodes` not 0 the check's "fireCodes":[...] and,
+// when the plate may not be used, the "device" the codes offer instead.
+// Returns 0; 1 (and no answer) when a text is not UTF-8 or the page is
+// neither. A throw (out of memory) traps.
+ORIFICE_EXPORT("orifice_calculate_code")
+int OrificeCalculateCode(int page, int separator, int fireCodes, int hasFlow, const char* size,
+                         std::size_t sizeBytes, const char* first, std::size_t firstBytes,
+                         const char* velocity, std::size_t velocityBytes, const char* inner,
+                         std::size_t innerBytes, const char* flow, std::size_t flowBytes) {
+  Answer().clear();
+  const auto input = ReadCodePageTexts(page, hasFlow, {size, sizeBytes}, {first, firstBytes},
+                                       {velocity, velocityBytes}, {inner, innerBytes}, {flow, flowBytes});
+  if (!input) return 1;
+  const char decimal = static_cast<char>(separator);
+  const orifice::CodeResults found = orifice::CalculateCodeResults(input->page, input->texts, decimal);
+  const orifice::CalcOutcome outcome = orifice::CodeOutcomeOf(input->page, input->texts, found);
+  orifice::WayOut wayOut;
+  if (fireCodes == 0) {
+    Answer() = orifice::formats::CodeOutcomeJson(outcome, orifice::Basis::Gb50974, nullptr, &wayOut);
+    return 0;
+  }
+  const std::vector<std::string> sentences =
+      orifice::CodeFireCodeSentences(input->page, input->texts, found, decimal);
+  wayOut = orifice::CodeWayOut(found, sentences, decimal);
+  Answer() = orifice::formats::CodeOutcomeJson(outcome, orifice::Basis::Gb50974, &sentences, &wayOut);
+  return 0;
+}
+
 // The rules of the page's controls with `separator`: the answer is
 // {"sizes":[...],"startSize":"DN65","startTexts":{"head":"20","bore":"10",
 // "velocity":"1.0"}}, the start texts written with the separator.
@@ -159,34 +222,37 @@ ORIFICE_EXPORT("orifice_key_kept") int OrificeKeyKept(unsigned codePoint, int se
   return orifice::KeptByKeyFilter(codePoint, static_cast<char>(separator)) ? 1 : 0;
 }
 
-// `orifice-calc [--json] [--bom] [--encoding E] batch NAME` with
-// `separator`: the CSV comes from standard input (file descriptor 0), the
+// `orifice-calc [--json] [--bom] [--encoding E] [--basis B] batch NAME`
+// with `separator` (`basis` 0 manual, 1 gb50974, for the rows whose basis
+// column is empty or absent): the CSV comes from standard input (file descriptor 0), the
 // rows go to standard output (1) and a message to standard error (2), byte
 // for byte as the command writes them. Returns the command's exit status.
 ORIFICE_EXPORT("orifice_batch")
-int OrificeBatch(int json, int separator, const char* name, std::size_t nameBytes, int bom, int encoding) {
+int OrificeBatch(int json, int separator, const char* name, std::size_t nameBytes, int bom, int encoding,
+                 int basis) {
   std::clearerr(stdin);
   orifice::formats::BatchOptions options;
   options.json = json != 0;
   options.bom = bom != 0;
   options.encoding = EncodingOf(encoding);
   options.separator = static_cast<char>(separator);
+  options.basis = BasisOf(basis);
   const int status = orifice::formats::RunBatch(stdin, {name, nameBytes}, stdout, stderr, options);
   std::fflush(stdout);
   std::fflush(stderr);
   return status;
 }
 
-// `orifice-calc [--fire-codes] sheet --encoding E --project P --designer D
-// --checker C --date T NAME`, from standard input to standard output and
-// standard error as orifice_batch. The head's texts are UTF-8 (the page's
-// own fields). Returns the command's exit status, or 2 (and nothing
-// written) when a head text is not UTF-8.
+// `orifice-calc sheet [--fire-codes] --encoding E --basis B --project P
+// --designer D --checker C --date T NAME` (`basis` as orifice_batch's), from
+// standard input to standard output and standard error as orifice_batch.
+// The head's texts are UTF-8 (the page's own fields). Returns the command's
+// exit status, or 2 (and nothing written) when a head text is not UTF-8.
 ORIFICE_EXPORT("orifice_sheet")
 int OrificeSheet(int fireCodes, int encoding, int separator, const char* name, std::size_t nameBytes,
                  const char* project, std::size_t projectBytes, const char* designer,
                  std::size_t designerBytes, const char* checker, std::size_t checkerBytes, const char* date,
-                 std::size_t dateBytes) {
+                 std::size_t dateBytes, int basis) {
   std::clearerr(stdin);
   const auto head = ReadSheetHead(fireCodes, {project, projectBytes}, {designer, designerBytes},
                                   {checker, checkerBytes}, {date, dateBytes});
@@ -194,6 +260,7 @@ int OrificeSheet(int fireCodes, int encoding, int separator, const char* name, s
   orifice::formats::BatchOptions options;
   options.encoding = EncodingOf(encoding);
   options.separator = static_cast<char>(separator);
+  options.basis = BasisOf(basis);
   const int status = orifice::formats::RunSheet(stdin, {name, nameBytes}, stdout, stderr, *head, options);
   std::fflush(stdout);
   std::fflush(stderr);
@@ -217,6 +284,30 @@ int OrificePageSheet(int page, int separator, int fireCodes, const char* size, s
                                   {checker, checkerBytes}, {date, dateBytes});
   if (!head) return 1;
   Answer() = orifice::formats::SingleSheet(input->page, input->texts, *head, static_cast<char>(separator));
+  return 0;
+}
+
+// The calculation sheet of one page's texts on the fire codes' basis (the
+// texts as orifice_calculate_code's), with the head's texts: the answer is
+// the HTML document. Returns 0; 1 (and no answer) when a text is not UTF-8
+// or the page is neither.
+ORIFICE_EXPORT("orifice_page_code_sheet")
+int OrificePageCodeSheet(int page, int separator, int fireCodes, int hasFlow, const char* size,
+                         std::size_t sizeBytes, const char* first, std::size_t firstBytes,
+                         const char* velocity, std::size_t velocityBytes, const char* inner,
+                         std::size_t innerBytes, const char* flow, std::size_t flowBytes, const char* project,
+                         std::size_t projectBytes, const char* designer, std::size_t designerBytes,
+                         const char* checker, std::size_t checkerBytes, const char* date,
+                         std::size_t dateBytes) {
+  Answer().clear();
+  const auto input = ReadCodePageTexts(page, hasFlow, {size, sizeBytes}, {first, firstBytes},
+                                       {velocity, velocityBytes}, {inner, innerBytes}, {flow, flowBytes});
+  if (!input) return 1;
+  const auto head = ReadSheetHead(fireCodes, {project, projectBytes}, {designer, designerBytes},
+                                  {checker, checkerBytes}, {date, dateBytes});
+  if (!head) return 1;
+  Answer() =
+      orifice::formats::SingleCodeSheet(input->page, input->texts, *head, static_cast<char>(separator));
   return 0;
 }
 

@@ -44,18 +44,21 @@
 
   // The outcome of a page's Calculate, with the fire-code sentences of its
   // report (so that the box can show them at once).
-  async function Calculate({module, page, separator, texts}) {
+  // On the fire codes' basis `codeTexts` holds the page's texts for it.
+  async function Calculate({module, page, separator, texts, codeTexts}) {
     try {
       const core = await OrificeCore.compile(module);
-      return {type: 'calculated', outcome: core.calculate(page, separator, ...texts, {fireCodes: true})};
+      const outcome = codeTexts ? core.calculateCode(page, separator, codeTexts, {fireCodes: true})
+        : core.calculate(page, separator, ...texts, {fireCodes: true});
+      return {type: 'calculated', outcome};
     } catch (fault) {
       return {type: 'fault'};
     }
   }
 
   self.onmessage = async (event) => {
-    // task: 'batch' (with json, bom, encoding) or 'sheet' (with fireCodes,
-    // encoding, head).
+    // task: 'batch' (with json, bom, encoding, basis) or 'sheet' (with
+    // fireCodes, encoding, basis, head).
     const {module, file, separator, name, task} = event.data;
     if (task === 'calculate') {
       self.postMessage(await Calculate(event.data));
@@ -97,9 +100,9 @@
         output: (bytes) => output.add(bytes),
         error: (bytes) => error.push(bytes),
       };
-      const {json, bom, fireCodes, encoding, head} = event.data;
-      status = task === 'sheet' ? core.sheet({...streams, fireCodes, encoding, head})
-        : core.batch({...streams, json, bom, encoding});
+      const {json, bom, fireCodes, encoding, basis, head} = event.data;
+      status = task === 'sheet' ? core.sheet({...streams, fireCodes, encoding, basis, head})
+        : core.batch({...streams, json, bom, encoding, basis});
     } catch (fault) {
       type = 'fault';
     }

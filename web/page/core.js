@@ -257,6 +257,24 @@
       });
     }
 
+    // The Calculate command on the fire codes' basis (GB 50974-2014 10.3.3)
+    // of page 0 (bore) or 1 (head loss): `texts` {size, first, velocity,
+    // inner, flow}, `flow` null (or absent) when none is given, else it
+    // replaces the velocity. The outcome as `orifice-calc --json --basis
+    // gb50974` gives it: {kind, basis: 'gb50974', reportText} for a Report,
+    // {kind, basis, message, focusField} for an InputError (InnerField and
+    // FlowField among the fields), {kind, basis} for NoChange; with
+    // `fireCodes`, fireCodes: [...] too, and device: {...} when the plate may
+    // not be used.
+    calculateCode(page, separator, {size, first, velocity, inner, flow = null}, {fireCodes = false} = {}) {
+      return this.Guarded((exports) => {
+        const status = this.WithTexts(exports, [size, first, velocity, inner, flow ?? ''], (p) =>
+          exports.orifice_calculate_code(page, separator.charCodeAt(0), fireCodes ? 1 : 0, flow === null ? 0 : 1, ...p));
+        if (status !== 0) throw new Error('the module refused the texts');
+        return JSON.parse(this.Answer(exports));
+      });
+    }
+
     // The rules of the page's controls with `separator`: {sizes, startSize,
     // startTexts: {head, bore, velocity}}, the start texts written with it.
     formRules(separator) {
@@ -272,23 +290,27 @@
       return this.Guarded((exports) => exports.orifice_key_kept(character.codePointAt(0), separator.charCodeAt(0)) === 1);
     }
 
-    // `orifice-calc [--json] [--bom] [--encoding E] batch NAME`: reads the
-    // CSV through `input`, hands the rows to `output` and a message to
-    // `error`, as bytes; returns the command's exit status. `encoding` is
-    // 'auto' (the file's first bytes decide), 'utf-8' or 'gb18030'.
-    batch({json, separator, name, input, output, error, bom = false, encoding = 'auto'}) {
+    // `orifice-calc [--json] [--bom] [--encoding E] [--basis B] batch NAME`:
+    // reads the CSV through `input`, hands the rows to `output` and a message
+    // to `error`, as bytes; returns the command's exit status. `encoding` is
+    // 'auto' (the file's first bytes decide), 'utf-8' or 'gb18030'; `basis`
+    // 'manual' or 'gb50974', for the rows whose basis column is empty or
+    // absent.
+    batch({json, separator, name, input, output, error, bom = false, encoding = 'auto', basis = 'manual'}) {
       return this.WithStreams({input, output, error}, (exports) =>
         this.WithTexts(exports, [name], ([at, size]) =>
-          exports.orifice_batch(json ? 1 : 0, separator.charCodeAt(0), at, size, bom ? 1 : 0, EncodingCode(encoding))));
+          exports.orifice_batch(json ? 1 : 0, separator.charCodeAt(0), at, size, bom ? 1 : 0, EncodingCode(encoding),
+            BasisCode(basis))));
     }
 
-    // `orifice-calc [--fire-codes] sheet --encoding E --project P
+    // `orifice-calc sheet [--fire-codes] --encoding E --basis B --project P
     // --designer D --checker C --date T NAME`, streamed as batch() is; the
     // document comes out through `output`.
-    sheet({fireCodes, separator, name, input, output, error, encoding = 'auto', head}) {
+    sheet({fireCodes, separator, name, input, output, error, encoding = 'auto', basis = 'manual', head}) {
       return this.WithStreams({input, output, error}, (exports) =>
         this.WithTexts(exports, [name, head.project, head.designer, head.checker, head.date], (p) =>
-          exports.orifice_sheet(fireCodes ? 1 : 0, EncodingCode(encoding), separator.charCodeAt(0), ...p)));
+          exports.orifice_sheet(fireCodes ? 1 : 0, EncodingCode(encoding), separator.charCodeAt(0), ...p,
+            BasisCode(basis))));
     }
 
     // The calculation sheet of a page's texts, as the showing page's report:
@@ -298,6 +320,17 @@
         const texts = [sizeText, firstText, velocityText, head.project, head.designer, head.checker, head.date];
         const status = this.WithTexts(exports, texts, (p) =>
           exports.orifice_page_sheet(page, separator.charCodeAt(0), fireCodes ? 1 : 0, ...p));
+        if (status !== 0) throw new Error('the module refused the texts');
+        return this.Answer(exports);
+      });
+    }
+
+    // The same on the fire codes' basis: `texts` as calculateCode's.
+    pageCodeSheet(page, separator, fireCodes, {size, first, velocity, inner, flow = null}, head) {
+      return this.Guarded((exports) => {
+        const texts = [size, first, velocity, inner, flow ?? '', head.project, head.designer, head.checker, head.date];
+        const status = this.WithTexts(exports, texts, (p) =>
+          exports.orifice_page_code_sheet(page, separator.charCodeAt(0), fireCodes ? 1 : 0, flow === null ? 0 : 1, ...p));
         if (status !== 0) throw new Error('the module refused the texts');
         return this.Answer(exports);
       });
@@ -328,6 +361,11 @@
 
   function EncodingCode(encoding) {
     return {'auto': 0, 'utf-8': 1, 'gb18030': 2}[encoding] ?? 0;
+  }
+
+  // The basis for orifice_batch and orifice_sheet: any name but 'gb50974' is the manual's.
+  function BasisCode(basis) {
+    return basis === 'gb50974' ? 1 : 0;
   }
 
   OrificeCore.ModuleFault = ModuleFault;

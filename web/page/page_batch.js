@@ -99,9 +99,9 @@ class Job {
 }
 
 class BatchPanel {
-  constructor({module, workerUrl, head, fireCodesCheck}) {
+  constructor({module, workerUrl, head, fireCodesCheck, basis}) {
     const $ = (id) => document.getElementById(id);
-    Object.assign(this, {module, head, fireCodesCheck});
+    Object.assign(this, {module, head, fireCodesCheck, basis});
     this.rows = new Job({module, workerUrl, progress: $('BatchProgress'), download: $('BatchDownload'),
       message: $('BatchMessage')});
     this.sheet = new Job({module, workerUrl, progress: $('BatchSheetProgress'), download: $('BatchSheetDownload'),
@@ -128,7 +128,7 @@ class BatchPanel {
     if (this.rows.refusedWithoutModule('batchStatus', '计算模块未能载入，无法批量计算。')) return;
     this.rows.message.textContent = '正在计算 ' + file.name + ' …';
     const task = {task: 'batch', json: format === 'json', bom: format === 'excel',
-      encoding: BatchPanel.Checked('BatchEncoding')};
+      encoding: BatchPanel.Checked('BatchEncoding'), basis: this.basis.value()};
     this.rows.run(file, task, (answer) => {
       if (answer.type === 'unstarted') {
         this.rows.message.textContent = '批量计算未能启动。';
@@ -146,8 +146,8 @@ class BatchPanel {
     });
   }
 
-  // The chosen file's sheet, with the head and the fire-code check as they
-  // are now. A malformed file still gives the sheet, which ends with the
+  // The chosen file's sheet, with the head, the fire-code check and the
+  // basis as they are now. A malformed file still gives the sheet, which ends with the
   // message the batch gives.
   startSheet() {
     const file = this.file;
@@ -156,7 +156,7 @@ class BatchPanel {
     if (this.sheet.refusedWithoutModule('sheetStatus', '计算模块未能载入，无法生成计算书。')) return;
     this.sheet.message.textContent = '正在生成 ' + file.name + ' 的计算书 …';
     const task = {task: 'sheet', encoding: BatchPanel.Checked('BatchEncoding'),
-      fireCodes: this.fireCodesCheck.checked, head: this.head.texts()};
+      fireCodes: this.fireCodesCheck.checked, basis: this.basis.value(), head: this.head.texts()};
     this.sheet.run(file, task, (answer) => {
       if (answer.type === 'unstarted' || answer.type === 'fault') {
         this.sheet.message.textContent = '计算模块出错，计算书未能生成；请再按“生成计算书”。';
@@ -207,6 +207,11 @@ class BatchPanel {
     }
     this.fireCodesCheck.addEventListener('change',
       () => this.withdrawSheet('消防规范校核的勾选已改，请再按“生成计算书”。'));
+    // The rows follow the basis at once (basis columns left empty take it); a sheet is withdrawn.
+    this.basis.onChange(() => {
+      this.withdrawSheet('计算依据已改，请再按“生成计算书”。');
+      this.startRows();
+    });
     const drop = $('BatchDrop');
     drop.addEventListener('dragover', (event) => {
       event.preventDefault();

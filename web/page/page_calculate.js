@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Calculate: the showing page's texts to the module, its outcome to the
 // page; a text of megabytes is read in a worker, so that the page stays
-// responsive. And the fire codes' check, whose sentences stand under the
-// showing page's report.
+// responsive. The basis chosen decides which Calculate: the manual's or the
+// fire codes' (GB 50974-2014 10.3.3, with the inner diameter and the flow).
+// And the fire codes' check, whose sentences stand under the showing page's
+// report.
 
 class Calculator {
   // A Calculate with a text longer than this (a paste of megabytes) runs in
@@ -10,8 +12,8 @@ class Calculator {
   static kWorkerTextChars = 2 << 20;
 
   // `workerUrl`: gives the URL of the workers' script.
-  constructor({module, pages, tabs, errorBox, button, progress, workerUrl, fireCodes}) {
-    Object.assign(this, {module, pages, tabs, errorBox, button, progress, workerUrl, fireCodes});
+  constructor({module, pages, tabs, errorBox, button, progress, workerUrl, fireCodes, basis}) {
+    Object.assign(this, {module, pages, tabs, errorBox, button, progress, workerUrl, fireCodes, basis});
     this.calculating = false;  // a Calculate runs in a worker
   }
 
@@ -32,15 +34,19 @@ class Calculator {
       }
     }
     const texts = page.texts();
-    const outcome = texts.some((text) => text.length > Calculator.kWorkerTextChars)
-      ? await this.inWorker(index, texts, focused)
-      : this.module.guarded((core) => core.calculate(index, this.module.separator, ...texts, {fireCodes: true}),
-        PageModule.FaultText('计算'));
+    // On the fire codes' basis: {size, first, velocity, inner, flow}.
+    const codeTexts = this.basis.value() === 'gb50974' ? page.codeTexts() : null;
+    const read = codeTexts ? [...texts, codeTexts.inner, codeTexts.flow ?? ''] : texts;
+    const outcome = read.some((text) => text.length > Calculator.kWorkerTextChars)
+      ? await this.inWorker(index, texts, codeTexts, focused)
+      : this.module.guarded((core) => codeTexts
+        ? core.calculateCode(index, this.module.separator, codeTexts, {fireCodes: true})
+        : core.calculate(index, this.module.separator, ...texts, {fireCodes: true}), PageModule.FaultText('计算'));
     if (!outcome) return null;
     this.module.say('');
     switch (outcome.kind) {
       case 'Report':
-        page.showReport(outcome.reportText + '\r\n', texts, outcome.fireCodes);
+        page.showReport(outcome.reportText + '\r\n', texts, Calculator.Warnings(outcome));
         this.fireCodes.show();
         break;
       case 'InputError': {
@@ -54,9 +60,15 @@ class Calculator {
     return outcome.kind;
   }
 
+  // The sentences under a report: the fire codes' check, then, on the codes'
+  // basis when the plate may not be used, what the codes offer instead.
+  static Warnings(outcome) {
+    return [...(outcome.fireCodes || []), ...(outcome.device ? outcome.device.sentences : [])];
+  }
+
   // Calculates in a worker, the button off and a line saying so meanwhile;
   // the outcome, or null after a fault (said).
-  async inWorker(index, texts, focused) {
+  async inWorker(index, texts, codeTexts, focused) {
     this.calculating = true;
     this.button.disabled = true;
     this.progress.textContent = '正在计算：输入很长，请稍候……';
@@ -72,7 +84,8 @@ class Calculator {
         event.preventDefault();
         end({type: 'fault'});
       };
-      worker.postMessage({task: 'calculate', module, page: index, separator: this.module.separator, texts});
+      worker.postMessage({task: 'calculate', module, page: index, separator: this.module.separator, texts,
+        codeTexts});
     });
     this.calculating = false;
     this.button.disabled = false;
@@ -119,5 +132,55 @@ class FireCodesView {
       return line;
     }));
     this.shown.hidden = sentences.length === 0;
+  }
+}
+
+// The basis of the calculations: the design manual's (the window's, at
+// start) or the fire codes' (GB 50974-2014 10.3.3), which shows each page's
+// inner diameter and flow fields. The browser remembers the choice as it
+// remembers the fire codes' box.
+class BasisChoice {
+  static kKey = 'orifice.basis';
+
+  constructor(radios, codeControls) {
+    this.radios = [...radios];
+    this.codeControls = [...codeControls];
+    this.listeners = [];
+    let stored = null;
+    try {
+      stored = localStorage.getItem(BasisChoice.kKey);
+    } catch (e) {
+      // storage refused (a private window): the manual's basis
+    }
+    const chosen = stored === 'gb50974' ? 'gb50974' : 'manual';
+    for (const radio of this.radios) {
+      radio.checked = radio.value === chosen;
+      radio.addEventListener('change', () => {
+        try {
+          localStorage.setItem(BasisChoice.kKey, this.value());
+        } catch (e) {
+          // not remembered, but still in force for this page
+        }
+        this.showFields();
+        for (const listener of this.listeners) listener();
+      });
+    }
+    this.showFields();
+  }
+
+  // 'manual' or 'gb50974'.
+  value() {
+    const chosen = this.radios.find((radio) => radio.checked);
+    return chosen ? chosen.value : 'manual';
+  }
+
+  // Calls `listener` after each change of the choice.
+  onChange(listener) {
+    this.listeners.push(listener);
+  }
+
+  showFields() {
+    const hidden = this.value() !== 'gb50974';
+    for (const control of this.codeControls) control.hidden = hidden;
   }
 }

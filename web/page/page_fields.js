@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// A page's controls (size list, first number field, velocity field, output
-// text) with what the page keeps of its last report, and the input-error
-// box.
+// A page's controls (size list, first number field, velocity field, the
+// inner diameter and flow fields of the fire codes' basis, output text) with
+// what the page keeps of its last report, and the input-error box.
 
 class PageControls {
   constructor(sheet, ids) {
@@ -9,6 +9,8 @@ class PageControls {
     this.size = $(ids.size);
     this.first = $(ids.first);
     this.velocity = $(ids.velocity);
+    this.inner = $(ids.inner);
+    this.flow = $(ids.flow);
     this.memo = $(ids.memo);
     // The first field's start text's name in the module's rules.
     this.firstStart = ids.firstStart;
@@ -27,15 +29,32 @@ class PageControls {
     return [this.size.value, this.first.value, this.velocity.value];
   }
 
+  // The texts on the fire codes' basis: an empty flow field gives no flow,
+  // and then the velocity is read.
+  codeTexts() {
+    const [size, first, velocity] = this.texts();
+    return {size, first, velocity, inner: this.inner.value, flow: this.flow.value === '' ? null : this.flow.value};
+  }
+
+  // Every number field, the fire codes' two among them.
+  numberFields() {
+    return [this.first, this.velocity, this.inner, this.flow];
+  }
+
   // The control that an input error's focusField names: the size list
-  // (SizeField), the velocity field, or the first number field (HeadField on
-  // the bore page, BoreField on the head-loss page).
+  // (SizeField), the velocity field, the inner diameter (InnerField) or
+  // flow (FlowField) field, or the first number field (HeadField on the bore
+  // page, BoreField on the head-loss page).
   control(focusField) {
     switch (focusField) {
       case 'SizeField':
         return this.size;
       case 'VelocityField':
         return this.velocity;
+      case 'InnerField':
+        return this.inner;
+      case 'FlowField':
+        return this.flow;
       default:
         return this.first;
     }
@@ -60,7 +79,7 @@ class PageControls {
   // The number fields' key filter: only what the module keeps can be typed;
   // a paste or a drop is not filtered.
   filterKeys(module) {
-    for (const field of [this.first, this.velocity]) {
+    for (const field of this.numberFields()) {
       field.addEventListener('beforeinput', (event) => {
         const typed = event.inputType === 'insertText' || event.inputType === 'insertCompositionText';
         if (typed && event.data !== null && !module.keeps(event.data)) event.preventDefault();

@@ -35,12 +35,13 @@ class Downloads {
 }
 
 // The showing page's sheet: the page calculates first, so that the sheet is
-// the report that shows; an input error opens the box as Calculate does.
+// the report that shows (on the basis chosen); an input error opens the box
+// as Calculate does.
 class PageSheet {
   static kNames = ['孔板孔径-计算书.html', '水头损失-计算书.html'];
 
-  constructor({module, pages, tabs, calculator, head, fireCodesCheck, message, downloads}) {
-    Object.assign(this, {module, pages, tabs, calculator, head, fireCodesCheck, message, downloads});
+  constructor({module, pages, tabs, calculator, head, fireCodesCheck, basis, message, downloads}) {
+    Object.assign(this, {module, pages, tabs, calculator, head, fireCodesCheck, basis, message, downloads});
   }
 
   async download() {
@@ -51,8 +52,12 @@ class PageSheet {
     if (kind === null && this.module.missing) this.message.textContent = '计算模块未能载入，无法生成计算书。';
     if (kind === 'NoChange') this.message.textContent = '本页的输入没有计算结果，未生成计算书。';
     if (kind !== 'Report') return;
-    const text = this.module.guarded((core) => core.pageSheet(index, this.module.separator,
-      this.fireCodesCheck.checked, ...page.texts(), this.head.texts()), PageModule.FaultText('下载本页计算书'));
+    const separator = this.module.separator;
+    const fireCodes = this.fireCodesCheck.checked;
+    const text = this.module.guarded((core) => this.basis.value() === 'gb50974'
+      ? core.pageCodeSheet(index, separator, fireCodes, page.codeTexts(), this.head.texts())
+      : core.pageSheet(index, separator, fireCodes, ...page.texts(), this.head.texts()),
+    PageModule.FaultText('下载本页计算书'));
     if (text === undefined) return;
     this.downloads.offer(new Blob([text], {type: 'text/html;charset=utf-8'}), PageSheet.kNames[index]);
     this.message.textContent = '已生成本页计算书：' + PageSheet.kNames[index];

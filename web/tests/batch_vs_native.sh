@@ -4,7 +4,8 @@
 # CSV and JSON; point and comma separators) and malformed files, run through
 # the module exactly as the page holds it (under node) and through the native
 # command; standard output, standard error and exit status must be the same
-# to the byte.
+# to the byte. A file with the optional columns basis, inner and flow runs with
+# and without --basis.
 # Usage: batch_vs_native.sh PAGE ORIFICE_CALC   (ORIFICE_WEB_ROWS: rows of
 # the main file, default 40000)
 set -euo pipefail
@@ -50,6 +51,25 @@ open("neither.csv", "wb").write(text.encode("gb18030")[:70000] + b"\xff\xfe" + t
 open("euro.csv", "wb").write(b"page,size,first,velocity\n" + b"\x80" * 65536 + b"\n")
 open("euro-tags.csv", "wb").write(b"tag,page,size,first,velocity\n" +
     b"".join(b"\x80" * (i % 40 + 1) + b",bore,DN65,20,1.0\n" for i in range(5000)))
+
+# Rows on either basis: the optional columns basis, inner and flow among the
+# engineer's own; an empty basis takes --basis; a flow replaces the velocity;
+# a missing inner diameter, a faulty flow and an unknown basis are input
+# errors; the DN65 hydrant at 5 L/s losing 45 m may not have its plate.
+rows = io.StringIO()
+w = csv.writer(rows, lineterminator="\n")
+w.writerow(["编号", "page", "size", "first", "velocity", "basis", "inner", "flow"])
+cases = [
+    ("bore", "DN100", "7", "1.4", "", "100", ""), ("bore", "DN100", "7", "1.4", "manual", "", ""),
+    ("loss", "DN100", "42.57", "1.4", "gb50974", "106", ""), ("bore", "DN65", "35", "", "gb50974", "68", "5"),
+    ("bore", "DN65", "45", "", "", "68", "5"), ("loss", "DN65", "20", "9", "gb50974", "68", "5"),
+    ("bore", "DN65", "35", "1.0", "gb50974", "", ""), ("loss", "DN65", "20", "1.0", "", "68", "x"),
+    ("bore", "DN65", "20", "1.0", "GB", "68", ""), ("loss", "DN65", "1", "1.0", "gb50974", "68", ""),
+    ("bore", "DN65", "200", "", "gb50974", "68", "5"), ("bore", "DN65", "20", "0", "", "68", ""),
+]
+for i in range(600):
+    w.writerow([f"XHL-{i}", *cases[i % len(cases)]])
+open("basis.csv", "w", encoding="utf-8", newline="").write(rows.getvalue())
 PY
 
 failures=0
@@ -113,6 +133,14 @@ for file in euro.csv euro-tags.csv; do
   compare "$file" C.UTF-8 .
   compare "$file" C.UTF-8 . --sheet --date=2026-12-18
 done
+for basis in "" --basis=gb50974 --basis=manual; do
+  for option in "" --json; do
+    compare basis.csv C.UTF-8 . $basis $option
+  done
+  compare basis.csv C.UTF-8 . --sheet $basis --fire-codes --project=消火栓 --date=2026-12-18
+done
+compare basis.csv C.UTF-8 . --sheet --basis=gb50974 --date=2026-12-18
+compare point.csv C.UTF-8 . --basis=gb50974
 compare neither.csv C.UTF-8 . --sheet --date=2026-12-16
 compare unterminated.csv C.UTF-8 . --sheet --date=2026-12-16
 # The GB18030 file is the UTF-8 one, row for row.
@@ -129,6 +157,15 @@ if grep -q 'line 201' native.err; then passes=$((passes + 1)); else
 env -i LC_ALL=de_DE.UTF-8 "$native" batch comma.csv >native.out
 if grep -q ',Report,' native.out && grep -q ',InputError,' native.out && grep -q ',NoChange,' native.out; then passes=$((passes + 1)); else
   echo "FAIL comma.csv does not reach every outcome"; failures=$((failures + 1)); fi
+
+# The basis file reaches each basis, the restrictor and the codes' input errors
+# (with the fire codes, in the sheet), or its comparisons prove little.
+env -i LC_ALL=C.UTF-8 "$native" --json --fire-codes --basis gb50974 batch basis.csv >native.out
+if grep -q '"basis":"gb50974"' native.out && grep -q '"kind":"restrictor"' native.out &&
+  grep -q '"focusField":"InnerField"' native.out && grep -q '"focusField":"FlowField"' native.out &&
+  grep -q '"focusField":"BasisField"' native.out && grep -q ',manual,' <(env -i LC_ALL=C.UTF-8 "$native" batch basis.csv)
+then passes=$((passes + 1)); else
+  echo "FAIL basis.csv does not reach each basis, the restrictor and the codes' input errors"; failures=$((failures + 1)); fi
 
 echo "$passes passed, $failures failed"
 [ "$failures" = 0 ]

@@ -2,9 +2,15 @@
 // The built page's module under node: the texts the page gets back for each
 // kind of outcome, the separator rule, a module that traps made anew, and the
 // module made from the page's gzip stream, from its plain bytes and from a
-// damaged stream.
-//   ORIFICE_PAGE=build/web/web/orifice.html node --test web/tests/core_test.mjs
+// damaged stream; on the fire codes' basis, the Calculate and the page's
+// sheet against the native orifice-calc.
+//   ORIFICE_PAGE=build/web/web/orifice.html ORIFICE_NATIVE_CALC=build/release/cli/orifice-calc \
+//       node --test web/tests/core_test.mjs
 import assert from 'node:assert/strict';
+import {spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import test from 'node:test';
 import zlib from 'node:zlib';
 import {LoadPageCore, PageInlined} from './page_core.mjs';
@@ -75,5 +81,92 @@ test('the module is made alike from a gzip stream and from plain bytes; a damage
   flipped[flipped.length >> 1] ^= 0xff;
   for (const [what, bytes] of [['cut off', cut], ['a byte changed', flipped]]) {
     await assert.rejects(OrificeCore.compileModule(bytes), undefined, what);
+  }
+});
+
+// The native command's standard output (the whole of it; a failure to run it
+// fails the test).
+function Native(args, locale = 'C.UTF-8') {
+  const native = process.env.ORIFICE_NATIVE_CALC;
+  assert.ok(native, 'ORIFICE_NATIVE_CALC names the native orifice-calc');
+  const done = spawnSync(native, args, {env: {LC_ALL: locale}});
+  assert.equal(done.error, undefined);
+  return done.stdout.toString('utf8');
+}
+
+// Rows on the fire codes' basis: page, separator, texts (inner and flow
+// null: not given), fire codes, and what the row must reach (the kind, the
+// focused field or the device), so that equal answers cannot both be empty.
+const kCodeRows = [
+  [0, '.', {size: 'DN100', first: '7', velocity: '1.4', inner: '100', flow: null}, false, 'Report'],
+  [1, '.', {size: 'DN100', first: '42.57', velocity: '1.4', inner: '106', flow: null}, true, 'Report'],
+  [0, ',', {size: 'DN100', first: '7', velocity: '1,4', inner: '100', flow: null}, true, 'Report'],
+  // With a flow the velocity is not read, whatever its text.
+  [0, '.', {size: 'DN65', first: '35', velocity: 'abc', inner: '68', flow: '5'}, true, 'Report'],
+  [1, '.', {size: 'DN65', first: '20', velocity: '', inner: '68', flow: '5'}, true, 'Report'],
+  // The DN65 hydrant at 5 L/s losing 45 m: under 20 mm, so the restrictor.
+  [0, '.', {size: 'DN65', first: '45', velocity: '', inner: '68', flow: '5'}, true, 'restrictor'],
+  [0, '.', {size: 'DN65', first: '200', velocity: '', inner: '68', flow: '5'}, true, 'restrictor'],
+  [0, '.', {size: 'DN65', first: '35', velocity: '1.0', inner: '', flow: null}, true, 'InnerField'],
+  [1, '.', {size: 'DN65', first: '20', velocity: '1.0', inner: '6x', flow: null}, false, 'InnerField'],
+  [1, '.', {size: 'DN65', first: '20', velocity: '1.0', inner: '68', flow: 'x'}, true, 'FlowField'],
+  [0, '.', {size: 'DN65', first: '35', velocity: '1.0', inner: '68', flow: ''}, false, 'FlowField'],
+  [1, '.', {size: 'DN65', first: '1', velocity: '1.0', inner: '68', flow: null}, false, 'BoreField'],
+  [0, '.', {size: 'DN65', first: '35', velocity: '', inner: '68', flow: null}, false, 'VelocityField'],
+  [0, '.', {size: 'DN66', first: '35', velocity: '1.0', inner: '68', flow: null}, false, 'SizeField'],
+  [0, '.', {size: 'DN65', first: '35', velocity: '0', inner: '68', flow: null}, true, 'NoChange'],
+];
+
+// `orifice-calc [--fire-codes] --basis gb50974 ...` for such a row, as the
+// command line takes it: with a flow, no velocity.
+function CodeArgs(page, {size, first, velocity, inner, flow}, fireCodes) {
+  return [...(fireCodes ? ['--fire-codes'] : []), '--basis', 'gb50974', ...(inner === '' ? [] : ['--inner', inner]),
+    ...(flow === null ? [] : ['--flow', flow]), page === 0 ? 'bore' : 'loss', size, first,
+    ...(flow === null ? [velocity] : [])];
+}
+
+test('the codes\' Calculate answers the native command\'s JSON byte for byte', async () => {
+  for (const [page, separator, texts, fireCodes, reached] of kCodeRows) {
+    const what = `page ${page} ${JSON.stringify(texts)} fire codes ${fireCodes}`;
+    const native = Native(['--json', ...CodeArgs(page, texts, fireCodes)], separator === ',' ? 'de_DE.UTF-8' : 'C.UTF-8');
+    const outcome = core.calculateCode(page, separator, texts, {fireCodes});
+    assert.equal(JSON.stringify(outcome) + '\n', native, what);
+    assert.equal(outcome.basis, 'gb50974', what);
+    assert.ok([outcome.kind, outcome.focusField, outcome.device && outcome.device.kind].includes(reached),
+      `${what}: reaches ${reached}`);
+    assert.equal('fireCodes' in outcome, fireCodes, what);
+  }
+  // A page that is neither is refused (and the module made anew, as after any throw in it).
+  assert.throws(() => core.calculateCode(2, '.', kCodeRows[0][2]), /refused/);
+  await core.ready;
+});
+
+test('the codes\' page sheet is the native sheet of a file of that one row', () => {
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'orifice-code-sheet-'));
+  const head = {project: '某住宅楼<给水>', designer: '张工', checker: '', date: '2026-12-18'};
+  // page, texts, fire codes, a text the sheet must hold
+  const rows = [
+    [0, {size: 'DN65', first: '45', velocity: '1.0', inner: '68', flow: '5'}, true, '改设节流管'],
+    [1, {size: 'DN100', first: '42.57', velocity: '1.4', inner: '106', flow: null}, false, 'dk=41.57(毫米)'],
+    [0, {size: 'DN65', first: '35', velocity: '1.0', inner: '', flow: null}, true, '管道的内径di'],
+  ];
+  try {
+    for (const [page, texts, fireCodes, shown] of rows) {
+      const file = path.join(scratch, 'one.csv');
+      fs.writeFileSync(file, 'page,size,first,velocity,inner,flow\n' +
+        [page === 0 ? 'bore' : 'loss', texts.size, texts.first, texts.flow === null ? texts.velocity : '', texts.inner,
+          texts.flow ?? ''].join(',') + '\n');
+      const native = Native(['sheet', ...(fireCodes ? ['--fire-codes'] : []), '--basis', 'gb50974',
+        '--project', head.project, '--designer', head.designer, '--checker', head.checker, '--date', head.date, file]);
+      const sheet = core.pageCodeSheet(page, '.', fireCodes, texts, head);
+      // The one row's heading names the file's line there, and nothing here.
+      const heading = /<h3>第1项[^<]*<\/h3>/;
+      assert.equal(sheet.match(heading)[0], '<h3>第1项</h3>');
+      assert.equal(sheet.replace(heading, ''), native.replace(heading, ''), JSON.stringify(texts));
+      assert.ok(sheet.includes(shown), `${JSON.stringify(texts)} shows ${shown}`);
+      assert.ok(sheet.includes('某住宅楼&lt;给水&gt;'), 'the head as text');
+    }
+  } finally {
+    fs.rmSync(scratch, {recursive: true, force: true});
   }
 });

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The page in Debian's Firefox ESR, headless, through puppeteer-core's
 // Firefox support, from file://: one browser for the file; the reports
-// against the native orifice-calc, the decimal comma, the error box and the
-// focus after it, a batch in the worker, a text of megabytes calculated in the
-// worker, and no console error or request.
+// against the native orifice-calc (on either basis), the decimal comma, the
+// error box and the focus after it, a batch in the worker, a text of
+// megabytes calculated in the worker, and no console error or request.
 //   ORIFICE_PAGE=... ORIFICE_NATIVE_CALC=... node --test web/tests/firefox_test.mjs
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
@@ -74,6 +74,27 @@ test('the key filter, the error box and the focus after it', async () => {
   await page.keyboard.press('Escape');
   assert.deepEqual(await page.evaluate(() => [document.getElementById('ErrorBox').open, document.activeElement.id,
     document.activeElement.selectionStart, document.activeElement.selectionEnd]), [false, 'Edit2', 0, 4]);
+});
+
+test('on the codes\' basis the fields show and Calculate gives the native report; an input error focuses its field', async () => {
+  const page = await Open();
+  await page.click('#BasisGb50974');
+  assert.equal(await page.$eval('#Inner1', (e) => e.checkVisibility()), true);
+  await page.$eval('#Edit2', (e) => { e.value = '45'; });
+  await page.click('#Inner1');
+  await page.keyboard.type('6x8');
+  await page.click('#Flow1');
+  await page.keyboard.type('5');
+  await page.click('#BitBtn1');
+  assert.equal(await value(page, 'Memo1'),
+    Native('C.UTF-8', '--basis', 'gb50974', '--inner', '68', '--flow', '5', 'bore', 'DN65', '45'));
+  await page.$eval('#Inner1', (e) => { e.value = ''; });
+  await page.click('#BitBtn1');
+  assert.equal(await page.$eval('#ErrorBoxMessage', (e) => e.textContent),
+    '按GB 50974-2014第10.3.3条计算须给出管道的内径di(毫米)，它不由公称直径推定。');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => !document.getElementById('ErrorBox').open);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'Inner1');
 });
 
 test('a German browser language gives the decimal comma', async () => {

@@ -374,6 +374,152 @@ class FireCodes(PageTest):
                 element("FireCodesCheck").click()
 
 
+class BasisChoice(PageTest):
+    """The choice of basis beside the fire codes' box: the manual's at start;
+    GB 50974-2014 10.3.3 shows each page's inner diameter and flow fields and
+    calculates as `orifice-calc --basis gb50974` does; remembered by the
+    browser; the batch, the file's sheet and the page's sheet follow it."""
+
+    KEYS = "localStorage.removeItem('orifice.basis'); localStorage.removeItem('orifice.fireCodes')"
+    CODE_FIELDS = ("Inner1", "Flow1", "Inner2", "Flow2")
+    # tab, page's fields (size list, first, velocity, inner, flow), command
+    PAGES = {"bore": ("TabSheet1Tab", "ComboBox1", "Edit2", "Edit3", "Inner1", "Flow1"),
+             "loss": ("TabSheet2Tab", "ComboBox2", "Edit1", "Edit4", "Inner2", "Flow2")}
+
+    def setUp(self):
+        browser.open_page(driver, PAGE)
+        driver.execute_script(self.KEYS)
+        browser.open_page(driver, PAGE)
+
+    def tearDown(self):
+        driver.execute_script(self.KEYS)
+
+    def shown(self):
+        return [id_ for id_ in self.CODE_FIELDS if element(id_).is_displayed()]
+
+    def fill(self, command, size, first, velocity, inner, flow):
+        tab, size_id, first_id, velocity_id, inner_id, flow_id = self.PAGES[command]
+        element(tab).click()
+        Select(element(size_id)).select_by_value(size)
+        for id_, text in ((first_id, first), (velocity_id, velocity), (inner_id, inner), (flow_id, flow)):
+            set_value(id_, text)
+
+    def warnings(self):
+        shown = element("FireCodes")
+        return [p.text for p in shown.find_elements(By.TAG_NAME, "p")] if shown.is_displayed() else []
+
+    def test_the_codes_fields_show_calculate_as_the_native_command_and_the_choice_is_remembered(self):
+        import json
+        self.assertTrue(element("BasisManual").is_selected())
+        self.assertEqual(element("BasisChoice").text.split("\n")[0], "计算依据：")
+        self.assertEqual(self.shown(), [])
+        element("BasisGb50974").click()
+        self.assertEqual(self.shown(), ["Inner1", "Flow1"])
+        element("TabSheet2Tab").click()
+        self.assertEqual(self.shown(), ["Inner2", "Flow2"])
+        self.assertIn("流量可不填", element("Flow2Hint").text)
+        # The new fields take the key filter.
+        element("Inner2").click()
+        keys("6a8,.")
+        self.assertEqual(value("Inner2"), "68.")
+
+        # command, size, first, velocity, inner, flow, fire codes
+        cases = [
+            ("bore", "DN100", "7", "1.4", "106", "", False),
+            ("loss", "DN100", "42.57", "1.4", "100", "", True),
+            ("bore", "DN65", "35", "9.9", "68", "5", True),  # the flow, not the velocity
+            ("bore", "DN65", "45", "1.0", "68", "5", True),  # the DN65 hydrant: a restrictor instead
+        ]
+        for command, size, first, velocity, inner, flow, fire_codes in cases:
+            with self.subTest(command=command, first=first, flow=flow):
+                set_fire_codes(fire_codes)
+                self.fill(command, size, first, velocity, inner, flow)
+                element("BitBtn1").click()
+                args = ["--basis", "gb50974", "--inner", inner, *(["--flow", flow] if flow else []),
+                        command, size, first, *([] if flow else [velocity])]
+                report, _, status = native(*args)
+                self.assertEqual(status, 0)
+                self.assertEqual(value("Memo1" if command == "bore" else "Memo2"), report.decode())
+                out, _, _ = native("--json", "--fire-codes", *args)
+                answer = json.loads(out)
+                expected = answer["fireCodes"] + answer.get("device", {}).get("sentences", [])
+                self.assertEqual(self.warnings(), expected if fire_codes else [])
+        self.assertIn("可改设节流管", self.warnings()[-1])
+
+        # Remembered after a reload, fields and all; the manual's again, the same.
+        browser.open_page(driver, PAGE)
+        self.assertTrue(element("BasisGb50974").is_selected())
+        self.assertEqual(self.shown(), ["Inner1", "Flow1"])
+        element("BasisManual").click()
+        self.assertEqual(self.shown(), [])
+        element("BitBtn1").click()
+        self.assertEqual(value("Memo1"), native("bore", "DN65", "20", "1.0")[0].decode())
+        browser.open_page(driver, PAGE)
+        self.assertTrue(element("BasisManual").is_selected())
+        self.assertEqual(self.shown(), [])
+
+    def test_an_input_error_focuses_its_field(self):
+        # command, size, first, velocity, inner, flow, the message, the field focused after the box
+        cases = [
+            ("bore", "DN65", "35", "1.0", "", "", "按GB 50974-2014第10.3.3条计算须给出管道的内径di(毫米)，它不由公称直径推定。",
+             "Inner1"),
+            ("loss", "DN65", "20", "1.0", "6.8.", "", "输入数据[管道内径]有误，请重新输入!", "Inner2"),
+            ("loss", "DN65", "20", "1.0", "68", "1..2", "输入数据[流量]有误，请重新输入!", "Flow2"),
+            ("bore", "DN65", "35", "", "68", "", VELOCITY_MESSAGE, "Edit3"),  # no flow: the velocity is read
+        ]
+        element("BasisGb50974").click()
+        for command, size, first, velocity, inner, flow, message, field in cases:
+            with self.subTest(field=field, inner=inner, flow=flow):
+                self.fill(command, size, first, velocity, inner, flow)
+                element("BitBtn1").click()
+                self.assertTrue(error_box_open())
+                self.assertEqual(element("ErrorBoxMessage").text, message)
+                keys(Keys.ENTER)
+                self.assertEqual(focused_after_the_box(), field)
+                # The field's whole text is selected, as after any input error.
+                text = {"Inner": inner, "Flow": flow, "Edit": velocity}[field[:-1]]
+                self.assertEqual(driver.execute_script(
+                    "const e = document.activeElement; return [e.selectionStart, e.selectionEnd]"), [0, len(text)])
+
+    def test_the_batch_and_the_sheets_follow_the_basis(self):
+        scratch = pathlib.Path(tempfile.mkdtemp(prefix="orifice-basis-"))
+        os.chdir(scratch)
+        # An empty basis takes the page's; one row names its own.
+        (scratch / "basis.csv").write_text("编号,page,size,first,velocity,basis,inner,flow\n"
+                                           "1,bore,DN65,45,1.0,,68,5\n2,loss,DN100,42.57,1.4,gb50974,106,\n"
+                                           "3,bore,DN65,20,1.0,,,\n")
+        set_fire_codes(True)
+        element("BasisGb50974").click()
+        element("BatchFile").send_keys(str(scratch / "basis.csv"))
+        self.assertEqual(wait_for_mark("batchStatus"), "0")
+        expected, _, _ = native("--basis", "gb50974", "batch", "basis.csv")
+        self.assertIn(b",InputError,", expected)  # the third row has no inner diameter
+        self.assertEqual(download(element("BatchDownload").click)[1], expected)
+        element("BatchSheetButton").click()
+        self.assertEqual(wait_for_mark("sheetStatus"), "0")
+        sheet = download(element("BatchSheetDownload").click)[1]
+        out, _, _ = native("sheet", "--fire-codes", "--basis", "gb50974", "--date", today(), "basis.csv")
+        self.assertEqual(sheet, out)
+        # The manual's basis: the rows are made again at once; the sheet is withdrawn.
+        element("BasisManual").click()
+        self.assertEqual(element("BatchSheetMessage").text, "计算依据已改，请再按“生成计算书”。")
+        # (the change took the last batch's mark away at once, in the click)
+        self.assertEqual(wait_for_mark("batchStatus"), "0")
+        manual, _, _ = native("batch", "basis.csv")
+        self.assertNotEqual(manual, expected)
+        self.assertEqual(download(element("BatchDownload").click)[1], manual)
+
+        # The page's sheet on the codes' basis is the module's codes sheet of the page's texts.
+        element("BasisGb50974").click()
+        self.fill("bore", "DN65", "45", "1.0", "68", "5")
+        name, sheet = download(element("PageSheet").click)
+        self.assertEqual(name, "孔板孔径-计算书.html")
+        head = {"project": "", "designer": "", "checker": "", "date": today()}
+        texts = {"size": "DN65", "first": "45", "velocity": "1.0", "inner": "68", "flow": "5"}
+        self.assertEqual(sheet.decode(), module_answer("core.pageCodeSheet(0, '.', true, args[0], args[1])", texts, head))
+        self.assertIn("改设节流管".encode(), sheet)
+
+
 class InputErrorBox(PageTest):
     # page tab, faulty field, its text, the other number field and its text, message
     CASES = [
@@ -494,6 +640,21 @@ class LongText(PageTest):
                     keys(Keys.ENTER)
                     self.assertEqual(focused(), "Edit2")
                     self.assertEqual(value("Memo1"), "")
+
+
+    def test_on_the_codes_basis_the_worker_calculates_by_them(self):
+        try:
+            element("BasisGb50974").click()
+            # An inner diameter of megabytes: the codes' input error, which the manual's basis never gives.
+            set_value("Inner1", "6" * (3 << 20) + "x")
+            self.calculate_in_worker()
+            self.assertTrue(error_box_open())
+            self.assertEqual(element("ErrorBoxMessage").text, "输入数据[管道内径]有误，请重新输入!")
+            keys(Keys.ENTER)
+            self.assertEqual(focused_after_the_box(), "Inner1")
+            self.assertEqual(value("Memo1"), "")
+        finally:
+            driver.execute_script("localStorage.removeItem('orifice.basis')")
 
 
 class KeyFilter(PageTest):

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-// `orifice-calc [--json] [--bom] [--encoding=E] batch NAME` or
-// `orifice-calc sheet [--fire-codes] [--encoding=E] [--project=P] ...
-// [--date=T] NAME` through the built page's module: reads FILE, writes the
+// `orifice-calc [--json] [--bom] [--encoding=E] [--basis=B] batch NAME` or
+// `orifice-calc sheet [--fire-codes] [--encoding=E] [--basis=B] [--project=P]
+// ... [--date=T] NAME` through the built page's module: reads FILE, writes the
 // rows (or the sheet) to standard output and the message to standard error,
 // and exits with the command's status.
 //   node run_batch.mjs PAGE FILE NAME DECIMAL_SYMBOL [OPTION...]
-// OPTION: --json, --bom, --encoding=E, --sheet, --fire-codes, --project=P,
+// OPTION: --json, --bom, --encoding=E, --basis=B, --sheet, --fire-codes, --project=P,
 // --designer=D, --checker=C, --date=T (the sheet's, each given as one word).
 import fs from 'node:fs';
 import {LoadPageCore} from './page_core.mjs';
@@ -25,6 +25,7 @@ const streams = {
   separator: core.separatorFor(symbol),
   name,
   encoding: value('--encoding', 'auto'),
+  basis: value('--basis', 'manual'),
   input: (wanted) => {
     const part = data.subarray(at, Math.min(data.length, at + wanted));
     at += part.length;
