@@ -190,9 +190,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
       options.fireCodes = true;
     } else if (arg == "--bom") {
       options.bom = true;
-    } else if (ReadEncoding(args, i, options, problem)) {
-      if (!problem.empty()) return Usage(problem);
-    } else if (ReadBasis(args, i, options, problem)) {
+    } else if (ReadEncoding(args, i, options, problem) || ReadBasis(args, i, options, problem)) {
       if (!problem.empty()) return Usage(problem);
     } else if (const auto inner = OptionValue(args, i, "--inner", problem)) {
       options.inner = std::string(*inner);

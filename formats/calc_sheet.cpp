@@ -255,35 +255,10 @@ class SheetWriter final : public BatchSink {
            "</table>\r\n</header>\r\n";
   }
 
-  void AppendSummary(const BatchRow& row) {
+  // The summary's result cell's content: the figure, the error or no result.
+  void AppendResult(const BatchRow& row) {
     const CalcResults& found = *row.found;
     const bool bore = row.page == CalcPage::Bore;
-    if (row.code != nullptr) {
-      ++codeRows_;
-    } else {
-      ++manualRows_;
-    }
-    summary_ += "<tr><td>";
-    summary_ += std::to_string(row.number);
-    summary_ += "</td>";
-    for (const auto& [column, name] : ownColumns_) {
-      AppendHtmlLine(summary_, "<td class=\"as-typed\">", (*row.fields)[column], "</td>");
-    }
-    const CodePageTexts* codeTexts = row.codeTexts;
-    AppendHtmlLine(summary_, "<td class=\"as-typed\">", row.texts.size, "");
-    if (codeTexts != nullptr && !codeTexts->inner.empty()) {
-      AppendHtmlLine(summary_, "<br>di = ", codeTexts->inner, " 毫米");
-    }
-    summary_ += "</td>";
-    AppendHtmlLine(summary_, bore ? "<td class=\"as-typed known\">h = " : "<td class=\"as-typed known\">d = ",
-                   row.texts.first, bore ? " 米</td>" : " 毫米</td>");
-    if (codeTexts != nullptr && codeTexts->flow) {
-      AppendHtmlLine(summary_, "<td class=\"as-typed\">q = ", *codeTexts->flow, " 升/秒");
-      if (!row.code->velocity.empty()) AppendHtmlLine(summary_, "<br>Vk = ", row.code->velocity, "");
-      summary_ += "</td><td>";
-    } else {
-      AppendHtmlLine(summary_, "<td class=\"as-typed\">", row.texts.velocity, "</td><td>");
-    }
     switch (found.kind) {
       case CalcOutcome::Report:
         if (row.code != nullptr) {
@@ -311,6 +286,37 @@ class SheetWriter final : public BatchSink {
         summary_ += "<span class=\"fault\">无计算结果（这组数据无法计算）</span>";
         break;
     }
+  }
+
+  void AppendSummary(const BatchRow& row) {
+    const bool bore = row.page == CalcPage::Bore;
+    if (row.code != nullptr) {
+      ++codeRows_;
+    } else {
+      ++manualRows_;
+    }
+    summary_ += "<tr><td>";
+    summary_ += std::to_string(row.number);
+    summary_ += "</td>";
+    for (const auto& [column, name] : ownColumns_) {
+      AppendHtmlLine(summary_, "<td class=\"as-typed\">", (*row.fields)[column], "</td>");
+    }
+    const CodePageTexts* codeTexts = row.codeTexts;
+    AppendHtmlLine(summary_, "<td class=\"as-typed\">", row.texts.size, "");
+    if (codeTexts != nullptr && !codeTexts->inner.empty()) {
+      AppendHtmlLine(summary_, "<br>di = ", codeTexts->inner, " 毫米");
+    }
+    summary_ += "</td>";
+    AppendHtmlLine(summary_, bore ? "<td class=\"as-typed known\">h = " : "<td class=\"as-typed known\">d = ",
+                   row.texts.first, bore ? " 米</td>" : " 毫米</td>");
+    if (codeTexts != nullptr && codeTexts->flow) {
+      AppendHtmlLine(summary_, "<td class=\"as-typed\">q = ", *codeTexts->flow, " 升/秒");
+      if (!row.code->velocity.empty()) AppendHtmlLine(summary_, "<br>Vk = ", row.code->velocity, "");
+      summary_ += "</td><td>";
+    } else {
+      AppendHtmlLine(summary_, "<td class=\"as-typed\">", row.texts.velocity, "</td><td>");
+    }
+    AppendResult(row);
     summary_ += "</td>";
     if (row.fireCodes != nullptr) {
       summary_ += "<td>";
