@@ -46,8 +46,9 @@ BENCHMARK(BM_CodeBorePage);
 void BM_CodeHeadLossPage(benchmark::State& state) {
   const orifice::CodePageTexts texts{"DN65", "10", "1.0", "68", std::nullopt};
   for (auto _ : state) {
-    auto outcome = orifice::CodeOutcomeOf(orifice::CalcPage::HeadLoss, texts,
-                                          orifice::CalculateCodeResults(orifice::CalcPage::HeadLoss, texts, '.'));
+    auto outcome =
+        orifice::CodeOutcomeOf(orifice::CalcPage::HeadLoss, texts,
+                               orifice::CalculateCodeResults(orifice::CalcPage::HeadLoss, texts, '.'));
     benchmark::DoNotOptimize(outcome);
   }
 }
