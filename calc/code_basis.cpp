@@ -2,6 +2,8 @@
 #include "calc/code_basis.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 #include "calc/fire_codes.hpp"
@@ -57,18 +59,54 @@ std::string PointMovedLeft(const std::string& text, int places, char separator) 
   return moved;
 }
 
+// A plain decimal text of at most 12 integer digits and 2 decimals, and of
+// 1 or more ("42.57", "20", "19.5"), less 1, exactly, in FormatResult's form
+// ("41.57", "19.00", "18.50"); empty for any other text, which the caller
+// then writes from its value.
+std::string LessOneMillimetre(std::string_view text, char separator) {
+  std::uint64_t hundredths = 0;
+  std::size_t i = 0, whole = 0, decimals = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++whole) {
+    hundredths = hundredths * 10 + static_cast<std::uint64_t>(text[i] - '0');
+  }
+  if (whole == 0 || whole > 12) return {};
+  if (i < text.size()) {
+    if (text[i] != separator) return {};
+    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++decimals) {
+      hundredths = hundredths * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    }
+    if (i != text.size() || decimals > 2) return {};
+  }
+  for (; decimals < 2; ++decimals) hundredths *= 10;
+  if (hundredths < 100) return {};
+  hundredths -= 100;
+  char digits[24];
+  char* at = digits + sizeof digits;
+  *--at = static_cast<char>('0' + hundredths % 10);
+  *--at = static_cast<char>('0' + hundredths / 10 % 10);
+  *--at = separator;
+  std::uint64_t units = hundredths / 100;
+  do {
+    *--at = static_cast<char>('0' + units % 10);
+    units /= 10;
+  } while (units != 0);
+  return std::string(at, digits + sizeof digits);
+}
+
 std::string Concat(std::initializer_list<std::string_view> pieces) {
   std::size_t size = 0;
   for (const std::string_view piece : pieces) size += piece.size();
-  std::string text;
-  text.reserve(size);
-  for (const std::string_view piece : pieces) text += piece;
+  std::string text(size, '\0');
+  char* at = text.data();
+  for (const std::string_view piece : pieces) {
+    if (!piece.empty()) std::memcpy(at, piece.data(), piece.size());
+    at += piece.size();
+  }
   return text;
 }
 
 constexpr std::string_view kCodeBasisLines =
     "计算依据：GB 50974-2014第10.3.3条(GB 50084-2017第9.3.3条同式)；\r\n"
-    "Hk=0.01·ζ1·Vk²/(2g)(MPa)，ζ1=[1.75·(di²/dk²)·(1.1-dk²/di²)/(1.175-dk²/di²)-1]²，"
     "dk=孔板孔口直径-1毫米，g=9.81米/秒²；1米水柱按0.01MPa计。";
 
 }  // namespace
@@ -118,7 +156,12 @@ CodeResults CalculateCodeResults(CalcPage page, const CodePageTexts& texts, char
     if (!bore) return {};
     found.headKPa = ToDouble(static_cast<Extended>(*first) * 10);
     found.boreMm = FormatResult(bore.value().bore, separator);
-    found.calculationBoreMm = FormatResult(bore.value().calculationDiameter, separator);
+    // dk is the bore less 1 mm by the clause's definition: the report's two
+    // figures differ by exactly that.
+    found.calculationBoreMm = LessOneMillimetre(found.boreMm, separator);
+    if (found.calculationBoreMm.empty()) {
+      found.calculationBoreMm = FormatResult(bore.value().calculationDiameter, separator);
+    }
   } else {
     // dk = bore - 1 must be a diameter inside the pipe: the coefficient's
     // formula gives a figure for any ratio, but none of it means a plate.
@@ -127,7 +170,8 @@ CodeResults CalculateCodeResults(CalcPage page, const CodePageTexts& texts, char
     }
     const FormulaResult<double> loss = CodePlateLossKPa(*inner, *first, *velocity);
     if (!loss) return {};
-    found.calculationBoreMm = FormatResult(*first - 1, separator);
+    found.calculationBoreMm = LessOneMillimetre(texts.first, separator);
+    if (found.calculationBoreMm.empty()) found.calculationBoreMm = FormatResult(*first - 1, separator);
     found.headKPa = loss.value();
     found.lossKPa = FormatResult(loss.value(), separator);
     found.lossMPa = PointMovedLeft(found.lossKPa, 3, separator);

@@ -84,7 +84,6 @@ TEST(CodeBasis, BoreReportNamesTheClauseAndTheCalculationDiameter) {
             "(3)孔板后管道内的平均流速：Vk=1.4(米/秒)；\r\n\r\n计算结果：\r\n"
             "减压孔板的孔径：d=42.57(毫米)，计算内径：dk=41.57(毫米)；\r\n\r\n"
             "计算依据：GB 50974-2014第10.3.3条(GB 50084-2017第9.3.3条同式)；\r\n"
-            "Hk=0.01·ζ1·Vk²/(2g)(MPa)，ζ1=[1.75·(di²/dk²)·(1.1-dk²/di²)/(1.175-dk²/di²)-1]²，"
             "dk=孔板孔口直径-1毫米，g=9.81米/秒²；1米水柱按0.01MPa计。");
 }
 
