@@ -121,27 +121,9 @@ int RunSingle(CalcPage page, const CommandLine& command) {
   const CalcResults found = CalculatePageResults(page, texts);
   std::optional<std::vector<std::string>> sentences;
   if (fireCodes) sentences = FireCodeSentences(page, texts.size, texts.first, found);
-  if (json) {
-    Write(stdout, OutcomeJson(page, texts, found, std::nullopt, sentences ? &*sentences : nullptr) + "\n");
-  } else {
-    switch (found.kind) {
-      case CalcOutcome::Report:
-        Write(stdout, ReportForTerminal(ReportText(page, ReportEchoes(texts, found.results))));
-        if (sentences) Write(stdout, FireCodesForTerminal(*sentences));
-        break;
-      case CalcOutcome::InputError:
-        Write(stderr, std::string(found.message) + "\n");
-        break;
-      case CalcOutcome::NoChange:
-        Write(stderr, std::string(kNoChangeLine) + "\n");
-        break;
-    }
-  }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    std::fputs("orifice-calc: the result could not be written\n", stderr);
-    return kExitUsage;
-  }
-  return ExitStatusOf(found.kind);
+  const std::string jsonText =
+      json ? OutcomeJson(page, texts, found, std::nullopt, sentences ? &*sentences : nullptr) : std::string();
+  return WriteSingleOutcome(OutcomeOf(page, texts, found), jsonText, sentences);
 }
 
 // The first stop signal asks the batch to stop after whole rows; a second one

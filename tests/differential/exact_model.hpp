@@ -243,6 +243,19 @@ inline Result<Loss> HeadLoss(double pipe, double bore, double velocity) {
   }
 }
 
+// x = (d/D)^2, the smaller root of c x^2 - (1.175 c + 1.75) x + 1.925 = 0.
+inline Num SmallerRoot(const Num& c) {
+  const Num b = Add(Mul(K().one_point_one_seven_five, c), K().one_point_seven_five);
+  Num e = Mul(b, b);
+  Num w = Mul(Int(4), c);
+  w = Mul(w, K().one_point_seven_five);
+  w = Mul(w, K().one_point_one);
+  e = Sqrt(Sub(e, w));
+  const Num n = Add(e, Neg(b));
+  const Num k = Mul(Int(-2), c);
+  return Div(n, k);
+}
+
 struct Bore {
   double r;
   double c;
@@ -258,16 +271,7 @@ inline Result<Bore> BoreFromHead(double pipe, double headKPa, double velocity) {
     u = Mul(u, K().nine_point_eight);
     const Num r = Store(Div(u, t));
     const Num c = Store(Add(Sqrt(r), Int(1)));
-    Num b = Add(Mul(K().one_point_one_seven_five, c), K().one_point_seven_five);
-    Num e = Mul(b, b);
-    Num w = Mul(Int(4), c);
-    w = Mul(w, K().one_point_seven_five);
-    w = Mul(w, K().one_point_one);
-    e = Sqrt(Sub(e, w));
-    const Num n = Add(e, Neg(b));
-    const Num k = Mul(Int(-2), c);
-    const Num x = Div(n, k);
-    const Num d = Store(Mul(Sqrt(x), D));
+    const Num d = Store(Mul(Sqrt(SmallerRoot(c)), D));
     return {Bore{ToDouble(r), ToDouble(c), ToDouble(d)}, std::nullopt};
   } catch (const FaultRaised& raised) {
     return {std::nullopt, raised.fault};
@@ -304,14 +308,7 @@ inline Result<CodeBore> CodeBoreFromHead(double inner, double metres, double vel
     const Num u = Mul(h, Int(1962));
     const Num r = Store(Div(u, t));
     const Num c = Store(Add(Sqrt(r), Int(1)));
-    Num b = Add(Mul(K().one_point_one_seven_five, c), K().one_point_seven_five);
-    Num e = Mul(b, b);
-    Num w = Mul(Int(4), c);
-    w = Mul(w, K().one_point_seven_five);
-    w = Mul(w, K().one_point_one);
-    e = Sqrt(Sub(e, w));
-    const Num x = Div(Add(e, Neg(b)), Mul(Int(-2), c));
-    const Num dk = Store(Mul(Sqrt(x), D));
+    const Num dk = Store(Mul(Sqrt(SmallerRoot(c)), D));
     const Num bore = Store(Add(dk, Int(1)));
     return {CodeBore{ToDouble(r), ToDouble(dk), ToDouble(bore)}, std::nullopt};
   } catch (const FaultRaised& raised) {
