@@ -140,6 +140,12 @@ CodeResults CalculateCodeResults(CalcPage page, const CodePageTexts& texts, char
   if (texts.inner.empty()) return InputError(kInnerMissingMessage, InputField::InnerField);
   const std::optional<double> inner = ReadFinite(texts.inner, separator);
   if (!inner || !(*inner > 0)) return InputError(kInnerErrorMessage, InputField::InnerField);
+  // dk = bore - 1 must be a diameter inside the pipe: the coefficient's
+  // formula gives a figure for any ratio, but none of it means a plate. It is
+  // a fault of the fields, so it is told before any arithmetic can fail.
+  if (!borePage && (!(*first > 1) || !(*first - 1 < *inner))) {
+    return InputError(kCodeBoreRangeMessage, InputField::BoreField);
+  }
 
   CodeResults found;
   if (flow) {
@@ -163,11 +169,6 @@ CodeResults CalculateCodeResults(CalcPage page, const CodePageTexts& texts, char
       found.calculationBoreMm = FormatResult(bore.value().calculationDiameter, separator);
     }
   } else {
-    // dk = bore - 1 must be a diameter inside the pipe: the coefficient's
-    // formula gives a figure for any ratio, but none of it means a plate.
-    if (!(*first > 1) || !(*first - 1 < *inner)) {
-      return InputError(kCodeBoreRangeMessage, InputField::BoreField);
-    }
     const FormulaResult<double> loss = CodePlateLossKPa(*inner, *first, *velocity);
     if (!loss) return {};
     found.calculationBoreMm = LessOneMillimetre(texts.first, separator);

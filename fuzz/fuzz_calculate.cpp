@@ -102,6 +102,10 @@ void CheckOutcome(bool borePage, const std::string& size, const std::string& fir
           if (!firstReads || !velocityReads || sizeIsPipe || outcome.message != orifice::kSizeErrorMessage)
             Fail("size error", outcome.message);
           break;
+        case orifice::InputField::InnerField:
+        case orifice::InputField::FlowField:
+        case orifice::InputField::BasisField:
+          Fail("the manual's page blamed a field of the codes' basis", outcome.message);
       }
       break;
     case orifice::CalcOutcome::NoChange:

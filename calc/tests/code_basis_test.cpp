@@ -57,6 +57,10 @@ TEST(CodeBasis, InputErrorsInReadingOrder) {
        InputField::BoreField},
       {"dk as wide as the pipe", CalcPage::HeadLoss, Texts("DN65", "69", "1", "68"), kCodeBoreRangeMessage,
        InputField::BoreField},
+      // A flow whose velocity overflows a double in a pipe of 1e-267 mm: the
+      // bore outside the pipe is still told, not lost to the arithmetic.
+      {"dk outside a pipe whose flow overflows", CalcPage::HeadLoss,
+       Texts("DN15", "9", "2", "6690e-270", "98010"), kCodeBoreRangeMessage, InputField::BoreField},
   };
   for (const auto& c : cases) {
     const CodeResults found = CalculateCodeResults(c.page, c.texts, '.');
