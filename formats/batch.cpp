@@ -614,6 +614,21 @@ std::optional<BatchColumns> FindBatchColumns(const std::vector<std::string>& hea
   return columns;
 }
 
+namespace {
+
+// The encoding was decided from the file on too little of its text to be
+// sure: said, with the way to name it.
+void WarnOfGuessedEncoding(std::FILE* err, std::string_view inputName, InputEncoding encoding) {
+  const bool utf8 = encoding == InputEncoding::Utf8;
+  std::fprintf(err,
+               "orifice-calc: %.*s: warning: too little Chinese text to tell UTF-8 from GB18030 for certain; "
+               "read as %s: if the text looks wrong, give --encoding %s\n",
+               static_cast<int>(inputName.size()), inputName.data(), utf8 ? "UTF-8" : "GB18030",
+               utf8 ? "gb18030" : "utf-8");
+}
+
+}  // namespace
+
 int RunBatchRows(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err,
                  const BatchOptions& options, BatchSink& sink) noexcept {
   const auto outOfMemory = [&](std::size_t line) {  // formatted without allocating
@@ -634,6 +649,7 @@ int RunBatchRows(std::FILE* in, std::string_view inputName, std::FILE* out, std:
         &output);
     try {
       status = RowRun(reader, output, err, inputName, options, sink).Run();
+      if (reader.encodingGuessed()) WarnOfGuessedEncoding(err, inputName, reader.encoding());
     } catch (const std::bad_alloc&) {
       // The rows finished so far are in the buffer, whose memory is already
       // there; the failure message is a literal.

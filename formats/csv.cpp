@@ -90,46 +90,130 @@ std::size_t CsvReader::ReadRaw(char* into, std::size_t wanted) {
 #endif
 }
 
+namespace {
+
+const char* FirstNotAscii(const char* from, const char* to) {
+  return std::find_if(from, to, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+bool HasLineEnd(const char* from, const char* to) {
+  return std::find_if(from, to, [](char c) { return c == '\n' || c == '\r'; }) != to;
+}
+
+// UTF-16, as Excel saves "Unicode text": a byte-order mark, or ASCII with a
+// NUL beside each character.
+bool LooksLikeUtf16(const char* data, std::size_t size) {
+  const auto* b = reinterpret_cast<const unsigned char*>(data);
+  if (size >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) return true;
+  return size >= 4 && ((b[0] != 0 && b[1] == 0 && b[2] != 0 && b[3] == 0) ||
+                       (b[0] == 0 && b[1] != 0 && b[2] == 0 && b[3] != 0));
+}
+
+}  // namespace
+
 // Refills the buffer with UTF-8. Until a byte that is not ASCII has been
-// seen the encoding is open (ASCII reads the same in both); the first such
-// bytes decide it, from at least four of them unless the input ends sooner.
+// seen the encoding is open (ASCII reads the same in both); then the text
+// from that byte on decides it (JudgeEncoding), once its line is whole.
 bool CsvReader::Fill() {
   if (encoding_ == InputEncoding::Gb18030) return FillDecoded();
+  if (encodingStopped_) return false;
   char* const data = buffer_.data();
   if (carried_ != 0) std::copy(end_, end_ + carried_, data);  // they follow what was taken
   std::size_t held = carried_ + ReadRaw(data + carried_, kBufferSize - carried_);
   carried_ = 0;
-  const auto firstNotAscii = [data, &held] {
-    return std::find_if(data, data + held, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  };
-  // A pipe or terminal may bring a text's first bytes that are not ASCII, and
-  // nothing before them, in too small a piece to judge, or to tell a
-  // byte-order mark at the start: read on.
-  while ((encoding_ == InputEncoding::Auto || atStart_) && held < kBufferSize && !inputEnded_ &&
-         !readFailed_ && firstNotAscii() == data && held < 4) {
+  // A pipe or terminal may bring the start in too small a piece to tell a
+  // byte-order mark or UTF-16, or the first text that is not ASCII without
+  // its line end: read on.
+  for (;;) {
+    const char* const first = FirstNotAscii(data, data + held);
+    const bool startOpen = atStart_ && held < 4;
+    const bool judgementOpen =
+        encoding_ == InputEncoding::Auto && first == data && !HasLineEnd(data, data + held);
+    if (!(startOpen || judgementOpen) || held == kBufferSize || inputEnded_ || readFailed_) break;
     held += ReadRaw(data + held, kBufferSize - held);
   }
   pos_ = data;
   end_ = data + held;
-  if (encoding_ == InputEncoding::Auto) {
-    const char* const first = firstNotAscii();
-    const auto judged = static_cast<std::size_t>(end_ - first);
-    if (first == end_) {
-      // still open
-    } else if (judged < 4 && !inputEnded_ && !readFailed_ && first != pos_) {
-      carried_ = judged;  // the ASCII before them goes first
-      end_ = first;
-    } else {
-      encoding_ = EncodingOfFirstBytes({first, judged}, inputEnded_ || readFailed_);
-      if (encoding_ == InputEncoding::Gb18030) {
-        raw_.resize(kBufferSize);
-        rawHeld_ = static_cast<std::size_t>(std::copy(first, end_, raw_.data()) - raw_.data());
-        end_ = first;
-        decoder_ = std::make_unique<Gb18030Decoder>();
-        if (pos_ == end_) return FillDecoded();
-      }
-    }
+  const bool complete = inputEnded_ || readFailed_;
+  if (atStart_ && LooksLikeUtf16(data, held)) return StopForEncoding(EncodingFault::Utf16, data);
+  if (atStart_ && encoding_ == InputEncoding::Auto && held >= 3 &&
+      std::string_view(data, 3) == "\xEF\xBB\xBF") {
+    encoding_ = InputEncoding::Utf8;  // Excel's "CSV UTF-8" starts so
+    checking_ = true;
   }
+  if (encoding_ == InputEncoding::Auto) {
+    const char* const first = FirstNotAscii(data, end_);
+    if (first == end_) return end_ != pos_;  // still open
+    if (first != data && !complete && !HasLineEnd(first, end_)) {
+      carried_ = static_cast<std::size_t>(end_ - first);  // the ASCII before it goes first
+      end_ = first;
+      return true;
+    }
+    const EncodingVerdict verdict = JudgeEncoding({first, static_cast<std::size_t>(end_ - first)}, complete);
+    if (verdict.kind == EncodingVerdict::Neither) return StopForEncoding(EncodingFault::Neither, first);
+    guessed_ = verdict.thin;
+    checking_ = true;
+    if (verdict.kind == EncodingVerdict::Gb18030) {
+      encoding_ = InputEncoding::Gb18030;
+      raw_.resize(kBufferSize);
+      rawHeld_ = static_cast<std::size_t>(std::copy(first, static_cast<const char*>(end_), raw_.data()) -
+                                          raw_.data());
+      end_ = first;
+      decoder_ = std::make_unique<Gb18030Decoder>();
+      if (pos_ == end_) return FillDecoded();
+      return true;
+    }
+    encoding_ = InputEncoding::Utf8;
+    // The line that decided is looked at from its start.
+    const char* lineStart = first;
+    while (lineStart != data && lineStart[-1] != '\n' && lineStart[-1] != '\r') --lineStart;
+    if (const char* foreign = ForeignLine(lineStart, end_, complete))
+      return StopForEncoding(pendingFault_, foreign);
+    return end_ != pos_;
+  }
+  if (checking_) {
+    if (const char* foreign = ForeignLine(data, end_, complete))
+      return StopForEncoding(pendingFault_, foreign);
+  }
+  return end_ != pos_;
+}
+
+// Decided from the text, the file is one encoding: the first line whose
+// evidence says otherwise ends it, at that line's start (or at `from` when
+// it began before). Sets the fault to tell.
+const char* CsvReader::ForeignLine(const char* from, const char* to, bool complete) {
+  const bool utf8 = encoding_ != InputEncoding::Gb18030;
+  const auto foreign = [this, utf8](const LineEvidence& line) {
+    if (utf8 && !line.utf8Valid) {
+      pendingFault_ = EncodingFault::NotUtf8;
+    } else if (utf8 && line.gb18030Valid && line.forGb18030 > line.forUtf8) {
+      pendingFault_ = EncodingFault::ReadsAsGb18030;
+    } else if (!utf8 && !line.gb18030Valid) {
+      pendingFault_ = EncodingFault::NotGb18030;
+    } else if (!utf8 && line.utf8Valid && line.forUtf8 > line.forGb18030) {
+      pendingFault_ = EncodingFault::ReadsAsUtf8;
+    } else {
+      return false;
+    }
+    return true;
+  };
+  const char* lineStart = from;
+  for (const char* p = from; p != to;) {
+    p += check_.Feed(p, static_cast<std::size_t>(to - p));
+    if (!check_.lineEnded()) break;
+    if (foreign(check_.line())) return lineStart;
+    lineStart = p;
+  }
+  if (complete && check_.Finish() && foreign(check_.line())) return lineStart;
+  return nullptr;
+}
+
+// Ends the text at `at` for a fault of its encoding, told when the reading
+// gets there.
+bool CsvReader::StopForEncoding(EncodingFault fault, const char* at) {
+  encodingFault_ = fault;
+  encodingStopped_ = true;
+  end_ = at;
   return end_ != pos_;
 }
 
@@ -141,15 +225,29 @@ bool CsvReader::FillDecoded() {
     buffer_.resize(Gb18030Decoder::RoomFor(kBufferSize));
   if (decodeFailed_) return false;
   for (;;) {  // a pipe may bring a piece of one character only: read on
-    rawHeld_ += ReadRaw(raw_.data() + rawHeld_, kBufferSize - rawHeld_);
+    if (!encodingStopped_) {
+      rawHeld_ += ReadRaw(raw_.data() + rawHeld_, kBufferSize - rawHeld_);
+      if (checking_) {
+        const char* const foreign =
+            ForeignLine(raw_.data() + rawChecked_, raw_.data() + rawHeld_, inputEnded_ || readFailed_);
+        rawChecked_ = rawHeld_;
+        if (foreign != nullptr) {
+          encodingFault_ = pendingFault_;
+          encodingStopped_ = true;
+          rawHeld_ = rawChecked_ = static_cast<std::size_t>(foreign - raw_.data());
+        }
+      }
+    }
+    const bool final = inputEnded_ || readFailed_ || encodingStopped_;
     const Gb18030Decoder::Step step =
-        decoder_->Decode(raw_.data(), rawHeld_, buffer_.data(), buffer_.size(), inputEnded_ || readFailed_);
+        decoder_->Decode(raw_.data(), rawHeld_, buffer_.data(), buffer_.size(), final);
     std::copy(raw_.data() + step.consumed, raw_.data() + rawHeld_, raw_.data());
     rawHeld_ -= step.consumed;
+    rawChecked_ -= step.consumed;
     decodeFailed_ = step.invalid;
     pos_ = buffer_.data();
     end_ = pos_ + step.produced;
-    if (step.produced > 0 || step.invalid || inputEnded_ || readFailed_) return step.produced > 0;
+    if (step.produced > 0 || step.invalid || final) return step.produced > 0;
   }
 }
 
@@ -175,6 +273,7 @@ bool CsvReader::Fail(Fault fault, std::size_t line, std::string_view what) {
 // not in the input's encoding ends the reading with its error. True when it
 // did.
 bool CsvReader::FailAtInputEnd() {
+  if (encodingFault_ != EncodingFault::None) return !Fail(Fault::Malformed, line_, EncodingFaultText());
   if (readFailed_) return !Fail(Fault::ReadFailed, line_, "the input could not be read");
   if (decodeFailed_ && !decoder_->available()) {
     return !Fail(
@@ -182,11 +281,57 @@ bool CsvReader::FailAtInputEnd() {
         "the input is GB18030, which this system cannot read (its C library has no GB18030 converter)");
   }
   if (decodeFailed_) {
-    return !Fail(
-        Fault::Malformed, line_,
-        encodingForced_ ? "the input is not valid GB18030" : "the input is neither UTF-8 nor GB18030");
+    return !Fail(Fault::Malformed, line_,
+                 encodingForced_ ? "the input is not valid GB18030"
+                                 : "this line is not GB18030, " + LinesBefore("which") + SaveAgain(false));
   }
   return false;
+}
+
+// The lines before the current one, for a message: "which lines 1-41 are"
+// or, with a complement, "while line 1 is UTF-8".
+std::string CsvReader::LinesBefore(std::string_view which, std::string_view complement) const {
+  std::string text(which);
+  if (line_ <= 1) {
+    text += " the file's other lines are";
+  } else if (line_ == 2) {
+    text += " line 1 is";
+  } else {
+    text += " lines 1-" + std::to_string(line_ - 1) + " are";
+  }
+  if (!complement.empty()) (text += ' ') += complement;
+  return text;
+}
+
+std::string CsvReader::SaveAgain(bool utf8) {
+  return utf8 ? ": save the whole file again in one encoding, as \"CSV UTF-8\""
+              : ": save the whole file again in one encoding, as \"CSV (逗号分隔)\"";
+}
+
+std::string CsvReader::EncodingFaultText() const {
+  switch (encodingFault_) {
+    case EncodingFault::Utf16:
+      return "the file is UTF-16 (Excel's \"Unicode text\"), which is not read here: save it again as "
+             "\"CSV UTF-8\" or \"CSV (逗号分隔)\"";
+    case EncodingFault::Neither:
+      return "the input is neither UTF-8 nor GB18030: save the file again as \"CSV UTF-8\" or "
+             "\"CSV (逗号分隔)\"";
+    case EncodingFault::NotUtf8:
+      return "this line is not UTF-8, " + LinesBefore("which") + " (is it pasted from a GB18030 file?)" +
+             SaveAgain(true);
+    case EncodingFault::ReadsAsGb18030:
+      return "this line reads as GB18030, " + LinesBefore("while", "UTF-8") +
+             " (is it pasted from a GB18030 file?)" + SaveAgain(true) +
+             ", or give --encoding utf-8 if the line is right as it stands";
+    case EncodingFault::NotGb18030:
+      return "this line is not GB18030, " + LinesBefore("which") + SaveAgain(false);
+    case EncodingFault::ReadsAsUtf8:
+      return "this line is UTF-8, " + LinesBefore("while", "GB18030") + " (is it pasted from a UTF-8 file?)" +
+             SaveAgain(false) + ", or give --encoding gb18030 if the line is right as it stands";
+    case EncodingFault::None:
+      break;
+  }
+  return {};
 }
 
 void CsvReader::SkipBlankLines() {

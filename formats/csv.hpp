@@ -81,6 +81,10 @@ class CsvReader {
   // Field texts in it are quoted by QuotedPrefix.
   const std::string& error() const { return error_; }
   Fault fault() const { return fault_; }
+  // The encoding the text is read in (Auto while only ASCII was read), and
+  // whether it was decided from the text on too little of it to be sure.
+  InputEncoding encoding() const { return encoding_; }
+  bool encodingGuessed() const { return guessed_; }
 
  private:
   int Get();
@@ -88,6 +92,13 @@ class CsvReader {
   bool Fill();
   bool FillDecoded();
   std::size_t ReadRaw(char* into, std::size_t wanted);
+  // What ends a text whose encoding was decided from it (see Fill).
+  enum class EncodingFault { None, Utf16, Neither, NotUtf8, ReadsAsGb18030, NotGb18030, ReadsAsUtf8 };
+  const char* ForeignLine(const char* from, const char* to, bool complete);
+  bool StopForEncoding(EncodingFault fault, const char* at);
+  std::string EncodingFaultText() const;
+  std::string LinesBefore(std::string_view which, std::string_view complement = {}) const;
+  static std::string SaveAgain(bool utf8);
   bool FailAtInputEnd();
   void SkipBlankLines();
   bool ReadQuoted(std::string& field, int& after);
@@ -111,7 +122,15 @@ class CsvReader {
   // GB18030: the bytes read and not yet decoded, and their decoder.
   std::vector<char> raw_;
   std::size_t rawHeld_ = 0;
+  std::size_t rawChecked_ = 0;  // of rawHeld_, the bytes the check has seen
   std::unique_ptr<Gb18030Decoder> decoder_;
+  // Decided from the text: each line is checked against the decision.
+  EncodingScan check_;
+  bool checking_ = false;
+  bool guessed_ = false;          // decided on thin evidence
+  bool encodingStopped_ = false;  // the text ends early for encodingFault_
+  EncodingFault encodingFault_ = EncodingFault::None;
+  EncodingFault pendingFault_ = EncodingFault::None;
   InputEncoding encoding_;
   bool encodingForced_;
   bool atStart_ = true;

@@ -66,23 +66,201 @@ std::optional<InputEncoding> EncodingNamed(std::string_view name) noexcept {
   return std::nullopt;
 }
 
-InputEncoding EncodingOfFirstBytes(std::string_view bytes, bool complete) noexcept {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const auto* end = p + bytes.size();
-  if (!complete) {  // a sequence that the end cuts off is judged by what is there
-    for (const auto* lead = end; lead != p && end - lead < 4;) {
-      --lead;
-      if ((*lead & 0xC0) == 0x80) continue;
-      if (Utf8Length(*lead) > end - lead) end = lead;
+namespace {
+
+bool IsLineEnd(unsigned char b) noexcept {
+  return b == '\n' || b == '\r';
+}
+
+// Two-byte characters that Chinese UTF-8 text holds as such: degree, plus-minus,
+// squared, cubed, micro, middle dot, section sign, the Latin-1 letters (with
+// the multiplication and division signs) and the Greek letters.
+bool PlausibleTwoByteCharacter(std::uint32_t code) noexcept {
+  switch (code) {
+    case 0xA7:
+    case 0xB0:
+    case 0xB1:
+    case 0xB2:
+    case 0xB3:
+    case 0xB5:
+    case 0xB7:
+      return true;
+    default:
+      return (code >= 0xC0 && code <= 0xFF) || (code >= 0x391 && code <= 0x3C9);
+  }
+}
+
+// A four-byte GB18030 code is a character only in the two ranges that map
+// Unicode: 81 30 81 30 to 84 31 A4 39, and 90 30 81 30 to E3 32 9A 35.
+bool FourByteGb18030Maps(const unsigned char* b, unsigned char last) noexcept {
+  const long linear = (((b[0] - 0x81L) * 10 + (b[1] - 0x30)) * 126 + (b[2] - 0x81)) * 10 + (last - 0x30);
+  return linear <= 39419 || (linear >= 189000 && linear <= 1237575);
+}
+
+}  // namespace
+
+std::size_t EncodingScan::Feed(const char* bytes, std::size_t size) noexcept {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+  std::size_t i = 0;
+  ended_ = false;
+  if (afterCr_ && size > 0) {
+    afterCr_ = false;
+    if (p[0] == '\n') i = 1;
+  }
+  for (; i < size; ++i) {
+    const unsigned char b = p[i];
+    if (IsLineEnd(b)) {
+      EndLine();
+      afterCr_ = b == '\r';
+      return i + 1;
+    }
+    inLine_ = true;
+    if (b < 0x80 && utf8Need_ == 0 && gbHeld_ == 0) continue;  // ASCII
+    if (b >= 0x80) current_.nonAscii = true;
+    if (current_.utf8Valid) Utf8Byte(b);
+    if (current_.gb18030Valid) Gb18030Byte(b);
+  }
+  return size;
+}
+
+bool EncodingScan::Finish() noexcept {
+  ended_ = false;
+  if (!inLine_) return false;
+  EndLine();
+  return true;
+}
+
+void EncodingScan::EndLine() noexcept {
+  if (utf8Need_ != 0) current_.utf8Valid = false;  // a character cut off by the line end
+  if (gbHeld_ != 0) current_.gb18030Valid = false;
+  last_ = current_;
+  current_ = {};
+  utf8Need_ = gbHeld_ = 0;
+  inLine_ = false;
+  ended_ = true;
+}
+
+void EncodingScan::Utf8Byte(unsigned char b) noexcept {
+  if (utf8Need_ == 0) {
+    if (b < 0x80) return;
+    utf8Length_ = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (utf8Length_ == 0) {
+      current_.utf8Valid = false;
+      return;
+    }
+    utf8Need_ = utf8Length_ - 1;
+    utf8Code_ = b & (0x7Fu >> utf8Length_);
+    return;
+  }
+  if ((b & 0xC0) != 0x80) {
+    current_.utf8Valid = false;
+    return;
+  }
+  utf8Code_ = (utf8Code_ << 6) | (b & 0x3Fu);
+  if (--utf8Need_ != 0) return;
+  if ((utf8Length_ == 3 && utf8Code_ < 0x800) ||
+      (utf8Length_ == 4 && (utf8Code_ < 0x10000 || utf8Code_ > 0x10FFFF)) ||
+      (utf8Code_ >= 0xD800 && utf8Code_ <= 0xDFFF)) {
+    current_.utf8Valid = false;
+  } else if (utf8Code_ >= 0x800) {
+    ++current_.forUtf8;
+  } else if (!PlausibleTwoByteCharacter(utf8Code_)) {
+    ++current_.forGb18030;
+  }
+}
+
+void EncodingScan::Gb18030Byte(unsigned char b) noexcept {
+  const auto invalid = [this] { current_.gb18030Valid = false; };
+  switch (gbHeld_) {
+    case 0:
+      if (b < 0x80) return;
+      if (b == 0x80) {  // the euro sign of code page 936; UTF-8 has such bytes only inside a character
+        ++current_.forUtf8;
+        return;
+      }
+      if (b == 0xFF) return invalid();
+      gb_[0] = b;
+      gbHeld_ = 1;
+      return;
+    case 1:
+      if ((b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE)) {
+        // GB2312's rows: symbols A1-A9, hanzi B0-F7, each A1-FE.
+        const unsigned char lead = gb_[0];
+        const bool gb2312 = ((lead >= 0xA1 && lead <= 0xA9) || (lead >= 0xB0 && lead <= 0xF7)) && b >= 0xA1;
+        if (!gb2312) ++current_.forUtf8;
+        gbHeld_ = 0;
+        return;
+      }
+      if (b < 0x30 || b > 0x39) return invalid();
+      gb_[1] = b;
+      gbHeld_ = 2;
+      return;
+    case 2:
+      if (b < 0x81 || b > 0xFE) return invalid();
+      gb_[2] = b;
+      gbHeld_ = 3;
+      return;
+    default:
+      if (b < 0x30 || b > 0x39 || !FourByteGb18030Maps(gb_, b)) return invalid();
+      gbHeld_ = 0;
+      return;
+  }
+}
+
+EncodingVerdict JudgeEncoding(std::string_view bytes, bool complete) noexcept {
+  EncodingScan scan;
+  std::size_t forUtf8 = 0;  // characters
+  std::size_t forGb18030 = 0;
+  std::size_t linesForUtf8 = 0;  // lines whose characters lean one way
+  std::size_t linesForGb18030 = 0;
+  bool weighed = false;
+  // A line valid in both readings adds its weights; the first valid in one
+  // only ends the weighing, and decides alone when nothing was weighed.
+  std::optional<EncodingVerdict> decided;
+  const auto weigh = [&](const LineEvidence& line) {
+    if (!line.nonAscii) return true;
+    if (line.utf8Valid && line.gb18030Valid) {
+      forUtf8 += line.forUtf8;
+      forGb18030 += line.forGb18030;
+      linesForUtf8 += line.forUtf8 > line.forGb18030 ? 1 : 0;
+      linesForGb18030 += line.forGb18030 > line.forUtf8 ? 1 : 0;
+      weighed = true;
+      return true;
+    }
+    if (!weighed) {
+      decided = EncodingVerdict{line.utf8Valid      ? EncodingVerdict::Utf8
+                                : line.gb18030Valid ? EncodingVerdict::Gb18030
+                                                    : EncodingVerdict::Neither,
+                                false};
+    }
+    return false;
+  };
+  bool onlyWeighed = true;  // every line looked at was valid in both
+  bool anyLine = false;
+  for (std::size_t at = 0; at < bytes.size();) {
+    at += scan.Feed(bytes.data() + at, bytes.size() - at);
+    if (!scan.lineEnded()) break;
+    anyLine = true;
+    if (!weigh(scan.line())) {
+      onlyWeighed = false;
       break;
     }
   }
-  while (p != end) {
-    const std::size_t length = Utf8SequenceLength(p, end);
-    if (length == 0) return InputEncoding::Gb18030;
-    p += length;
+  if (onlyWeighed) {
+    if (complete && scan.Finish()) {
+      onlyWeighed = weigh(scan.line());
+    } else if (!anyLine) {
+      onlyWeighed = weigh(scan.unfinished());
+    }
   }
-  return InputEncoding::Utf8;
+  if (decided) return *decided;
+  // The lines vote (a pasted line is one voice, however many characters it
+  // holds), their characters break a tie, and UTF-8 takes what is left.
+  const auto margin = [](std::size_t a, std::size_t b) { return a > b ? a - b : b - a; };
+  const bool gb18030 =
+      linesForGb18030 != linesForUtf8 ? linesForGb18030 > linesForUtf8 : forGb18030 > forUtf8;
+  const bool thin = margin(linesForUtf8, linesForGb18030) < 2 && margin(forUtf8, forGb18030) < 2;
+  return {gb18030 ? EncodingVerdict::Gb18030 : EncodingVerdict::Utf8, onlyWeighed && thin};
 }
 
 #if defined(__wasi__)

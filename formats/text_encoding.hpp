@@ -6,13 +6,14 @@
 // on a Chinese Windows. Everything past the reader is UTF-8.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
 namespace orifice::formats {
 
 enum class InputEncoding {
-  Auto,  // decided by the first bytes that are not ASCII
+  Auto,  // decided by what the text holds (JudgeEncoding)
   Utf8,
   Gb18030,
 };
@@ -27,11 +28,70 @@ std::size_t Utf8SequenceLength(const unsigned char* p, const unsigned char* end)
 // other name.
 std::optional<InputEncoding> EncodingNamed(std::string_view name) noexcept;
 
-// The encoding of a text judged by its first bytes that are not ASCII:
-// `bytes` is the text from its first byte of 0x80 or above on. Utf8 when they
-// are well-formed UTF-8, Gb18030 otherwise. A sequence cut off by the end of
-// `bytes` counts as well-formed unless `complete` says nothing follows.
-InputEncoding EncodingOfFirstBytes(std::string_view bytes, bool complete) noexcept;
+// What one line's bytes say of their encoding: whether each reading is valid,
+// and the characters that speak for each. A GB18030 text read as UTF-8 gives
+// two-byte characters (GB2312's hanzi become ¥, Cyrillic, Hebrew and the
+// like); UTF-8 Chinese read as GB18030 gives codes outside GB2312's rows.
+struct LineEvidence {
+  bool nonAscii = false;       // it holds a byte of 0x80 or above
+  bool utf8Valid = true;       // it is well-formed UTF-8
+  bool gb18030Valid = true;    // it is well-formed GB18030 (byte 0x80 the euro sign)
+  std::size_t forUtf8 = 0;     // read as UTF-8: characters from U+0800 up (ideographs,
+                               // full-width forms, punctuation); read as GB18030:
+                               // two-byte codes outside GB2312's rows, and 0x80
+  std::size_t forGb18030 = 0;  // read as UTF-8: two-byte characters that Chinese
+                               // text hardly holds (all but ° ± ² ³ µ · §, the
+                               // Latin-1 letters and the Greek ones)
+};
+
+// Weighs a text a line at a time, fed in pieces of any size. Line ends are
+// LF, CR and CR LF (neither encoding has those bytes inside a character).
+class EncodingScan {
+ public:
+  // Takes bytes up to and including the next line end and returns how many
+  // it took: all `size` of them when none ends a line. lineEnded() says
+  // which, and line() then holds the evidence of the line that ended.
+  std::size_t Feed(const char* bytes, std::size_t size) noexcept;
+  // Ends the text: a line in progress ends here, a character it leaves
+  // unfinished being invalid. True when there was one (line() holds it).
+  bool Finish() noexcept;
+  bool lineEnded() const noexcept { return ended_; }
+  const LineEvidence& line() const noexcept { return last_; }
+  // The evidence of the line in progress so far, a character cut off by the
+  // end of what was fed counting as valid.
+  const LineEvidence& unfinished() const noexcept { return current_; }
+
+ private:
+  void EndLine() noexcept;
+  void Utf8Byte(unsigned char b) noexcept;
+  void Gb18030Byte(unsigned char b) noexcept;
+
+  LineEvidence current_;
+  LineEvidence last_;
+  bool ended_ = false;
+  bool afterCr_ = false;  // the last line ended with a CR: an LF next is part of it
+  bool inLine_ = false;   // bytes were fed since the last line end
+  int utf8Need_ = 0;      // continuation bytes still due
+  int utf8Length_ = 0;
+  std::uint32_t utf8Code_ = 0;
+  int gbHeld_ = 0;  // bytes of a GB18030 character held
+  unsigned char gb_[3] = {};
+};
+
+// The encoding that a text's evidence decides, from its first line that is
+// not ASCII on: the lines valid in both encodings are weighed up to the first
+// line valid in one only, which decides alone when nothing was weighed before
+// it. Each weighed line votes for the reading its characters lean to; the
+// characters break a tie of lines, and UTF-8 takes a tie of both. `thin` when
+// the weighed lines are all there is and neither their votes nor their
+// characters differ by two: a guess that says so.
+struct EncodingVerdict {
+  enum Kind { Utf8, Gb18030, Neither } kind = Utf8;
+  bool thin = false;
+};
+// `complete`: nothing follows `bytes`; otherwise a line cut off by their end
+// is weighed only when it is the only one.
+EncodingVerdict JudgeEncoding(std::string_view bytes, bool complete) noexcept;
 
 // Turns GB18030 into UTF-8 a piece at a time: natively through the C
 // library's iconv, in the web page's module through the browser's decoder.

@@ -81,7 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.encoding = kEncodings[(data[0] >> 4) & 3];
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  const Run run = RunBatchOn(text, options);
+  Run run = RunBatchOn(text, options);
+  // An encoding decided on too little text says so after the run's message.
+  static constexpr std::string_view kGuessed = "orifice-calc: in.csv: warning: too little Chinese text";
+  if (const std::size_t at = run.err.find(kGuessed); at != std::string::npos) {
+    if (options.encoding != InputEncoding::Auto) Fail("a guess of an encoding that was told", text);
+    if (at != 0 && run.err[at - 1] != '\n') Fail("the guess inside another message", text);
+    if (run.err.find('\n', at) != run.err.size() - 1) Fail("the guess is not the last line", text);
+    run.err.erase(at);
+  }
   if (run.status == 0) {
     if (!run.err.empty()) Fail("a message after a batch that ended well", text);
   } else if (run.status == 2) {

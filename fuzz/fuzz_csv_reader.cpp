@@ -4,7 +4,8 @@
 // the same bytes read in whole buffers: the same records, lines and error,
 // wherever the pieces and the reader's 64 KiB buffer cut the text. Every
 // record is UTF-8 within the limits. Behind it the calculation sheet of the
-// same bytes, which must end as a whole document in UTF-8.
+// same bytes, which must end as a whole document in UTF-8. A decided encoding
+// gives only records that the same bytes give when told that encoding.
 //
 // The first byte chooses: bits 0-1 the encoding, bits 2-4 the size of the
 // pieces, bits 5-7 how many bytes of ASCII stand before the text, so that it
@@ -37,6 +38,7 @@ struct Reading {
   std::vector<std::size_t> lines;
   CsvReader::Status end = CsvReader::Status::End;
   std::string error;
+  InputEncoding read = InputEncoding::Auto;  // the encoding read in, at the end
 };
 
 // The limits of a batch, smaller: a record breaks them sooner.
@@ -49,6 +51,7 @@ Reading ReadAll(CsvReader& reader, std::string_view text) {
     const CsvReader::Status status = reader.Next(fields);
     if (status != CsvReader::Status::Record) {
       reading.end = status;
+      reading.read = reader.encoding();
       reading.error = reader.error();
       if (reader.Next(fields) != status) fuzz_check::Fail("the reader went on after its end", text);
       return reading;
@@ -191,6 +194,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (pieces.lines != whole.lines) fuzz_check::Fail("pieces gave other lines than whole buffers", text);
     if (pieces.end != whole.end || pieces.error != whole.error) {
       fuzz_check::Fail("pieces ended otherwise than whole buffers", text);
+    }
+  }
+  // Decided from the text, a file is one encoding: every record read is the
+  // record that the same bytes, told that encoding, give.
+  if (encoding == InputEncoding::Auto && pieces.read != InputEncoding::Auto) {
+    const Reading told = ReadWhole(text, filler, pieces.read);
+    if (told.records.size() < pieces.records.size() ||
+        !std::equal(pieces.records.begin(), pieces.records.end(), told.records.begin())) {
+      fuzz_check::Fail("a decided encoding gave a record that the told one does not", text);
     }
   }
   CheckSheet(text, encoding);

@@ -813,8 +813,9 @@ TEST(OrificeCalcBatch, MessagesQuoteAShortEscapedPrefix) {
   };
   for (const QuoteCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const RunResult run =
-        RunCalc({"batch"}, "page,size,first,velocity\nbore,DN65,20,1.0\n" + c.page + ",DN65,20,1\n");
+    // Told UTF-8: a lone C1 control is too little text to decide on.
+    const RunResult run = RunCalc({"--encoding", "utf-8", "batch"},
+                                  "page,size,first,velocity\nbore,DN65,20,1.0\n" + c.page + ",DN65,20,1\n");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "orifice-calc: <stdin>: " + c.message + "\n");
     EXPECT_EQ(ParseCsv(run.out).size(), 2u);
@@ -1456,7 +1457,8 @@ TEST(OrificeCalcBatch, Utf8AndGb18030GiveTheSameOutput) {
       {"neither",
        {"batch"},
        "page,size,first,velocity\nbore,DN65,20,1\nbore,\xB9\xDC\xFF,20,1\n",
-       "orifice-calc: <stdin>: line 3: the input is neither UTF-8 nor GB18030\n"},
+       "orifice-calc: <stdin>: line 3: the input is neither UTF-8 nor GB18030: save the file again as "
+       "\"CSV UTF-8\" or \"CSV (逗号分隔)\"\n"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.what);
@@ -1464,6 +1466,114 @@ TEST(OrificeCalcBatch, Utf8AndGb18030GiveTheSameOutput) {
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err, c.err);
   }
+}
+
+// Files as Excel, WPS and a text editor save them, their encoding decided
+// from their text: each gives its text as typed, or a refusal that names the
+// line and the encodings; none gives another encoding's reading.
+TEST(OrificeCalcBatch, FilesAsSpreadsheetsAndEditorsSaveThem) {
+  if (!Gb18030Available()) GTEST_SKIP() << "this C library has no GB18030 converter";
+  // GB18030: 楼 C2A5 (read as UTF-8 it is "¥"), 栓 CBA8, 注 D7A2, 水 CBAE
+  // (as UTF-8, a modifier letter and a Hebrew one), 低区 B5CD C7F8.
+  const std::string lou = "\xC2\xA5", shuan = "\xCB\xA8", zhu = "\xD7\xA2", shui = "\xCB\xAE";
+  const std::string diQuGb = "\xB5\xCD\xC7\xF8";
+  const std::string header = "tag,floor,page,size,first,velocity\n";
+  const auto row = [](const std::string& tag, const std::string& floor) {
+    return tag + "," + floor + ",bore,DN65,20,1.0\n";
+  };
+  const auto utf16 = [](std::string_view ascii, bool little, bool mark) {
+    std::string wide = mark ? (little ? "\xFF\xFE" : "\xFE\xFF") : "";
+    for (const char c : ascii) wide += little ? std::string{c, '\0'} : std::string{'\0', c};
+    return wide;
+  };
+  std::string utf8Rows = "编号,floor,page,size,first,velocity\n";
+  for (int i = 1; i <= 40; ++i) utf8Rows += row("XHL-" + std::to_string(i), std::to_string(i) + "层喷淋");
+  std::string longUtf8 = "编号,floor,page,size,first,velocity\n" + row("消火栓", "1层");
+  while (longUtf8.size() < 70000) longUtf8 += row("XHL", "2");
+  const std::size_t longLines = static_cast<std::size_t>(std::count(longUtf8.begin(), longUtf8.end(), '\n'));
+  const std::string guessed =
+      "warning: too little Chinese text to tell UTF-8 from GB18030 for certain; read as GB18030: if the text "
+      "looks wrong, give --encoding utf-8";
+  const std::string notUtf8 =
+      " (is it pasted from a GB18030 file?): save the whole file again in one "
+      "encoding, as \"CSV UTF-8\"";
+  const std::string utf16Refused =
+      "line 1: the file is UTF-16 (Excel's \"Unicode text\"), which is not read "
+      "here: save it again as \"CSV UTF-8\" or \"CSV (逗号分隔)\"";
+  const struct {
+    const char* what;
+    std::string input;
+    std::vector<std::string> floors;  // column 2 of the rows written, as typed ("" unchecked)
+    int status;
+    std::string message;  // after "orifice-calc: <stdin>: "; empty for none
+  } cases[] = {
+      {"GB18030, only N楼 floors",
+       header + row("A", "1" + lou) + row("B", "2" + lou) + row("C", "3" + lou),
+       {"1楼", "2楼", "3楼"},
+       0,
+       ""},
+      {"GB18030, one 楼 alone: a guess that says so", header + row("A", "1" + lou), {"1楼"}, 0, guessed},
+      {"GB18030, only 栓, 注 and 水", header + row("A", shuan + zhu) + row("B", shui), {"栓注", "水"}, 0, ""},
+      {"UTF-8, one GB18030 row at line 2",
+       "编号,floor,page,size,first,velocity\n" + row("ZP-9", diQuGb),
+       {},
+       2,
+       "line 2: this line is not UTF-8, which line 1 is" + notUtf8},
+      {"UTF-8, one GB18030 row at line 42", utf8Rows + row("ZP-9", diQuGb) + row("ZP-10", "1层"),
+       std::vector<std::string>(40, ""), 2,
+       "line 42: this line is not UTF-8, which lines 1-41 are" + notUtf8},
+      {"UTF-8, one GB18030 row past 64 KiB", longUtf8 + row("ZP-9", diQuGb),
+       std::vector<std::string>(longLines - 1, ""), 2,
+       "line " + std::to_string(longLines + 1) + ": this line is not UTF-8, which lines 1-" +
+           std::to_string(longLines) + " are" + notUtf8},
+      {"UTF-8, one GB18030 row of 楼 alone",
+       "编号,floor,page,size,first,velocity\n" + row("A", "1层") + row("B", "3" + lou),
+       {"1层"},
+       2,
+       "line 3: this line reads as GB18030, while lines 1-2 are UTF-8" + notUtf8 +
+           ", or give --encoding utf-8 if the line is right as it stands"},
+      {"GB18030, one UTF-8 row",
+       header + row("A", "1" + lou) + row("B", "2" + lou) + row("C", "低区"),
+       {"1楼", "2楼"},
+       2,
+       "line 4: this line is UTF-8, while lines 1-3 are GB18030 (is it pasted from a UTF-8 file?): save the "
+       "whole file again in one encoding, as \"CSV (逗号分隔)\", or give --encoding gb18030 if the line is "
+       "right as it stands"},
+      {"UTF-16LE with a mark, tabs (Excel's Unicode text)",
+       utf16("tag\tfloor\tpage\tsize\tfirst\tvelocity\r\n", true, true),
+       {},
+       2,
+       utf16Refused},
+      {"UTF-16BE with a mark, commas", utf16(header, false, true), {}, 2, utf16Refused},
+      {"UTF-16LE without a mark, commas", utf16(header, true, false), {}, 2, utf16Refused},
+      {"UTF-16BE without a mark, tabs", utf16("tag\tfloor\tpage\r\n", false, false), {}, 2, utf16Refused},
+      // é is a Latin-1 letter, as likely typed as read from GB18030: the
+      // earlier rows are echoed as typed, and the stray byte refused.
+      {"a stray byte in a four-column file",
+       "page,size,first,velocity\nbore,DN65é,20,1.0\nbore,DN65,2\xE9"
+       "0,1.0\n",
+       {"DN65é"},
+       2,
+       "line 3: this line is not UTF-8, which lines 1-2 are" + notUtf8},
+      {"UTF-8 with a mark and only m²", "\xEF\xBB\xBF" + header + row("A", "12m²"), {"12m²"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RunResult result = RunCalc({"batch"}, c.input);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err, c.message.empty() ? "" : "orifice-calc: <stdin>: " + c.message + "\n");
+    const auto records = ParseCsv(result.out);
+    const bool utf16Refusal = c.message == utf16Refused;  // nothing is read, not even the header
+    ASSERT_EQ(records.size(), utf16Refusal ? 0 : c.floors.size() + 1) << result.out;
+    for (std::size_t i = 0; i < c.floors.size(); ++i) {
+      if (!c.floors[i].empty()) EXPECT_EQ(records[i + 1].at(1), c.floors[i]);
+    }
+  }
+  // The sheet reads the same: the floors as typed.
+  const RunResult sheet =
+      RunCalc({"sheet", "--date", "2027-01-05"}, header + row("A", "1" + lou) + row("B", "2" + lou));
+  EXPECT_EQ(sheet.status, 0) << sheet.err;
+  EXPECT_NE(sheet.out.find("2楼"), std::string::npos);
 }
 
 // Byte 0x80 is the euro sign as Excel and WPS write it, three bytes of UTF-8:

@@ -103,6 +103,12 @@ struct MalformedCase {
   InputEncoding encoding = InputEncoding::Auto;
 };
 
+const std::string kSaveAsUtf8 = ": save the whole file again in one encoding, as \"CSV UTF-8\"";
+const std::string kSaveAsGb18030 = ": save the whole file again in one encoding, as \"CSV (逗号分隔)\"";
+const std::string kNeither =
+    "the input is neither UTF-8 nor GB18030: save the file again as \"CSV UTF-8\" or "
+    "\"CSV (逗号分隔)\"";
+
 const MalformedCase kMalformedCases[] = {
     {"unterminated quote", "a,b\nc,\"d\n", 1, "line 2: a quoted field is never closed"},
     {"unterminated quote over lines", "a\n\"b\nc\nd", 1, "line 2: a quoted field is never closed"},
@@ -119,10 +125,11 @@ const MalformedCase kMalformedCases[] = {
     {"truncated sequence", "a\xE7\xAE\n", 0, "line 1: a field is not valid UTF-8", InputEncoding::Utf8},
     {"overlong form", "\xC0\xAF\n", 0, "line 1: a field is not valid UTF-8", InputEncoding::Utf8},
     {"surrogate", "\xED\xA0\x80\n", 0, "line 1: a field is not valid UTF-8", InputEncoding::Utf8},
-    // The first 64 KiB from the first Chinese text on decide: once UTF-8, a
-    // later line in GB18030 is no UTF-8.
+    // Decided UTF-8 from the text, a later line in GB18030 is refused at its
+    // line, never read as the other encoding.
     {"UTF-8, then GB18030 past the first read", "\xE7\xAE\xA1\n" + std::string(70000, 'x') + "\n\xB9\xDC\n",
-     2, "line 3: a field is not valid UTF-8"},
+     2,
+     "line 3: this line is not UTF-8, which lines 1-2 are (is it pasted from a GB18030 file?)" + kSaveAsUtf8},
 };
 
 TEST(CsvReader, MalformedInputStopsWithItsLine) {
@@ -134,16 +141,17 @@ TEST(CsvReader, MalformedInputStopsWithItsLine) {
   }
 }
 
-// Decoded as GB18030, bytes that are not: the characters before the fault
-// are read. (A mix of UTF-8 and GB18030 within the first 64 KiB is neither.)
+// Decided from the text, a file is one encoding: the first line that is not
+// is refused, after the records before it.
 const MalformedCase kGb18030MalformedCases[] = {
-    {"UTF-8 and GB18030 in the first read", "\xE7\xAE\xA1\n\xB9\xDC\n", 0,
-     "line 1: the input is neither UTF-8 nor GB18030"},
-    // Valid in neither: the characters before the fault are read.
-    {"neither encoding", "a\n\xB9\xDC,b\xFF\n", 1, "line 2: the input is neither UTF-8 nor GB18030"},
-    {"neither, over a quoted line end", "\"\xB9\xDC\n\xFF\"\n", 0,
-     "line 2: the input is neither UTF-8 nor GB18030"},
-    {"GB18030 cut off at the end", "\xB9\xDC\n\xB9", 1, "line 2: the input is neither UTF-8 nor GB18030"},
+    {"UTF-8, then GB18030", "\xE7\xAE\xA1\n\xB9\xDC\n", 1,
+     "line 2: this line is not UTF-8, which line 1 is (is it pasted from a GB18030 file?)" + kSaveAsUtf8},
+    // Valid in neither: the lines before it are read.
+    {"neither encoding", "a\n\xB9\xDC,b\xFF\n", 1, "line 2: " + kNeither},
+    {"GB18030, then a byte it lacks over a quoted line end", "\"\xB9\xDC\n\xFF\"\n", 0,
+     "line 2: this line is not GB18030, which line 1 is" + kSaveAsGb18030},
+    {"GB18030 cut off at the end", "\xB9\xDC\n\xB9", 1,
+     "line 2: this line is not GB18030, which line 1 is" + kSaveAsGb18030},
     {"told GB18030, a byte it lacks", "a\n\xFF\n", 1, "line 2: the input is not valid GB18030",
      InputEncoding::Gb18030},
 };
@@ -225,6 +233,47 @@ TEST(CsvReader, EuroSignsGrowThreefoldAndAreAllRead) {
       EXPECT_TRUE(result.records == (Records{{"page", "size"}, {expected}, {"", "x"}}))
           << (result.records.size() > 1 ? result.records[1][0].size() : 0) << " bytes in the second record";
     }
+  }
+}
+
+// What each reading of a text gives decides its encoding. GB18030's 楼 is
+// C2 A5, "¥" read as UTF-8; 管 is E7 AE A1 in UTF-8, and read as GB18030
+// E7AE is a GB2312 code but A1 then ends the line unfinished.
+TEST(JudgeEncoding, WeighsWhatEachReadingGives) {
+  using V = EncodingVerdict;
+  const struct {
+    const char* what;
+    std::string text;
+    bool complete;
+    V::Kind kind;
+    bool thin;
+  } cases[] = {
+      {"UTF-8 Chinese", "编号,备注\n喷淋,低区\n", true, V::Utf8, false},
+      {"GB18030 Chinese, not UTF-8", "\xB1\xE0\xBA\xC5\n", true, V::Gb18030, false},
+      {"GB18030 floors that read as ¥", "1\xC2\xA5\n2\xC2\xA5\n", true, V::Gb18030, false},
+      {"one such floor: a guess", "1\xC2\xA5\n", true, V::Gb18030, true},
+      {"栓 注 水 read as a modifier and a Hebrew letter", "\xCB\xA8\xD7\xA2\n\xCB\xAE\n", true, V::Gb18030,
+       false},
+      {"m² alone: UTF-8, a guess", "12m\xC2\xB2\n", true, V::Utf8, true},
+      {"é alone: UTF-8, a guess", "DN65\xC3\xA9\n", true, V::Utf8, true},
+      {"the lines vote: two GB18030 floors against one UTF-8 line",
+       "1\xC2\xA5\n2\xC2\xA5\n\xE4\xBD\x8E\xE5\x8C\xBA\n", true, V::Gb18030, false},
+      {"a line in one reading only decides when nothing came before", "\xE7\xAE\xA1\n\xB9\xDC\n", true,
+       V::Utf8, false},
+      {"after weighed lines it only ends the weighing", "1\xC2\xA5\n2\xC2\xA5\n\xE7\xAE\xA1\n", true,
+       V::Gb18030, false},
+      {"valid in neither", "\xB9\xDC\xFF\n", true, V::Neither, false},
+      {"a line cut off by the end is left out", "\xE7\xBC\x96\xE5\x8F\xB7\n\xB9", false, V::Utf8, false},
+      {"unless it is all there is", "\xE7\xBC\x96\xE5\x8F\xB7\xE5", false, V::Utf8, false},
+      {"a four-byte GB18030 code", "\x95\x32\x82\x36\n", true, V::Gb18030, false},
+      {"a four-byte code outside the ranges that map", "\x85\x30\x81\x30\n", true, V::Neither, false},
+      {"CR LF and lone CR end lines alike", "1\xC2\xA5\r\n2\xC2\xA5\r", true, V::Gb18030, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const EncodingVerdict verdict = JudgeEncoding(c.text, c.complete);
+    EXPECT_EQ(verdict.kind, c.kind);
+    EXPECT_EQ(verdict.thin, c.thin);
   }
 }
 
@@ -318,25 +367,45 @@ struct PiecewisePipe {
 // Read in pieces of a few bytes, as from a pipe, a file reads as it does from
 // a disk. (A byte-order mark cut by the first piece was once read as text.)
 TEST(CsvReader, PiecesReadAsAWhole) {
-  const std::string utf8 = "\xEF\xBB\xBF\xE7\xAE\xA1,b\r\n\"q\r\n\",\xF0\xA0\x80\x80\n";
-  const Records expected = {{"管", "b"}, {"q\r\n", "𠀀"}};
-  for (const InputEncoding encoding : {InputEncoding::Auto, InputEncoding::Utf8}) {
-    for (const std::size_t pieceSize : {1, 2, 3, 5}) {
-      SCOPED_TRACE(std::to_string(pieceSize) + (encoding == InputEncoding::Auto ? " decided" : " told"));
-      int fds[2];
-      ASSERT_EQ(pipe(fds), 0);
-      std::FILE* in = fdopen(fds[0], "rb");
-      PiecewisePipe pipe{utf8, pieceSize, 0, fds[1]};
-      CsvReader reader(in, {}, encoding);
-      reader.OnWait(PiecewisePipe::Next, &pipe);
-      Records records;
-      std::vector<std::string> fields;
-      CsvReader::Status status;
-      while ((status = reader.Next(fields)) == CsvReader::Status::Record) records.push_back(fields);
-      EXPECT_EQ(status, CsvReader::Status::End) << reader.error();
-      EXPECT_EQ(records, expected);
-      if (pipe.writeEnd >= 0) close(pipe.writeEnd);
-      std::fclose(in);
+  const struct {
+    const char* what;
+    std::string text;
+    InputEncoding told;
+    Records expected;
+  } texts[] = {
+      {"UTF-8",
+       "\xEF\xBB\xBF\xE7\xAE\xA1,b\r\n\"q\r\n\",\xF0\xA0\x80\x80\n",
+       InputEncoding::Utf8,
+       {{"管", "b"}, {"q\r\n", "𠀀"}}},
+      // Decided once the first line that is not ASCII is whole, a character
+      // cut by a piece or not.
+      {"GB18030",
+       "a,b\n\xB1\xE0\xBA\xC5,1\xC2\xA5\r\n\x95\x32\x82\x36\n",
+       InputEncoding::Gb18030,
+       {{"a", "b"}, {"编号", "1楼"}, {"𠀀"}}},
+  };
+  for (const auto& text : texts) {
+    for (const InputEncoding encoding : {InputEncoding::Auto, text.told}) {
+      if (text.told == InputEncoding::Gb18030 && !Gb18030Available()) continue;
+      for (const std::size_t pieceSize : {1, 2, 3, 5}) {
+        SCOPED_TRACE(std::string(text.what) + " in pieces of " + std::to_string(pieceSize) +
+                     (encoding == InputEncoding::Auto ? ", decided" : ", told"));
+        const Records& expected = text.expected;
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        std::FILE* in = fdopen(fds[0], "rb");
+        PiecewisePipe pipe{text.text, pieceSize, 0, fds[1]};
+        CsvReader reader(in, {}, encoding);
+        reader.OnWait(PiecewisePipe::Next, &pipe);
+        Records records;
+        std::vector<std::string> fields;
+        CsvReader::Status status;
+        while ((status = reader.Next(fields)) == CsvReader::Status::Record) records.push_back(fields);
+        EXPECT_EQ(status, CsvReader::Status::End) << reader.error();
+        EXPECT_EQ(records, expected);
+        if (pipe.writeEnd >= 0) close(pipe.writeEnd);
+        std::fclose(in);
+      }
     }
   }
 }
