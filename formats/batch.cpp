@@ -650,6 +650,8 @@ int RunBatchRows(std::FILE* in, std::string_view inputName, std::FILE* out, std:
     try {
       status = RowRun(reader, output, err, inputName, options, sink).Run();
       if (reader.encodingGuessed()) WarnOfGuessedEncoding(err, inputName, reader.encoding());
+      if (options.encodingRead != nullptr)
+        *options.encodingRead = {reader.encoding(), reader.encodingGuessed()};
     } catch (const std::bad_alloc&) {
       // The rows finished so far are in the buffer, whose memory is already
       // there; the failure message is a literal.

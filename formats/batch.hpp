@@ -37,6 +37,14 @@ struct BatchOptions {
   InputEncoding encoding = InputEncoding::Auto;
   char separator = '.';
   Basis basis = Basis::Manual;  // --basis: for rows whose basis column is empty or absent
+  // Where the run tells the encoding the file was read in (Auto when it held
+  // only ASCII) and whether that was a guess on too little text; the page
+  // shows it beside its encoding choice.
+  struct EncodingRead {
+    InputEncoding encoding = InputEncoding::Auto;
+    bool guessed = false;
+  };
+  EncodingRead* encodingRead = nullptr;
 };
 
 // Where the page's four columns stand in a batch file's header; every other

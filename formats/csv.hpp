@@ -21,9 +21,12 @@ namespace orifice::formats {
 // CR LF, LF or a lone CR (the last record may lack its line end), fields in
 // double quotes may hold commas, quotes (doubled) and line ends, and keep
 // their spaces. The stream is UTF-8 or GB18030 (text_encoding.hpp): either as
-// the reader is told, or, by default, as its first bytes that are not ASCII
-// decide (up to 64 KiB of them from the first: well-formed UTF-8 means UTF-8,
-// anything else GB18030); GB18030 is
+// the reader is told, or, by default, as its text decides (JudgeEncoding, on
+// the rest of the buffer from the first byte that is not ASCII, once that
+// byte's line is whole; a byte-order mark means UTF-8). Decided so, the text
+// is one encoding: the first line whose evidence says otherwise ends the
+// reading with an error that names its line and both encodings; UTF-16 is
+// refused at the start. GB18030 is
 // turned into UTF-8 as it is read, so records are always UTF-8. A
 // byte-order mark at the very start is skipped. Lines
 // with nothing on them are skipped, so a file may end with blank lines. Line
@@ -116,8 +119,8 @@ class CsvReader {
   std::vector<char> buffer_;
   const char* pos_ = nullptr;
   const char* end_ = nullptr;
-  // Undecided bytes at the end of buffer_ that the next Fill keeps (a text's
-  // first bytes that are not ASCII, too few yet to judge).
+  // Undecided bytes at the end of buffer_ that the next Fill keeps (from a
+  // text's first byte that is not ASCII, before that byte's line is whole).
   std::size_t carried_ = 0;
   // GB18030: the bytes read and not yet decoded, and their decoder.
   std::vector<char> raw_;

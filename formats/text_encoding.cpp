@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #if !defined(__wasi__)
@@ -72,22 +73,15 @@ bool IsLineEnd(unsigned char b) noexcept {
   return b == '\n' || b == '\r';
 }
 
-// Two-byte characters that Chinese UTF-8 text holds as such: degree, plus-minus,
-// squared, cubed, micro, middle dot, section sign, the Latin-1 letters (with
-// the multiplication and division signs) and the Greek letters.
+// Two-byte characters that a UTF-8 file of figures holds as typed: section
+// sign, degree, plus-minus, the superscript digits, micro, middle dot, the
+// fractions, the Latin-1 letters (with the multiplication and division
+// signs), the Greek letters and the Arabic-Indic digits.
 bool PlausibleTwoByteCharacter(std::uint32_t code) noexcept {
-  switch (code) {
-    case 0xA7:
-    case 0xB0:
-    case 0xB1:
-    case 0xB2:
-    case 0xB3:
-    case 0xB5:
-    case 0xB7:
-      return true;
-    default:
-      return (code >= 0xC0 && code <= 0xFF) || (code >= 0x391 && code <= 0x3C9);
-  }
+  constexpr std::uint32_t kSymbols[] = {0xA7, 0xB0, 0xB1, 0xB2, 0xB3, 0xB5, 0xB7, 0xB9, 0xBC, 0xBD, 0xBE};
+  return std::find(std::begin(kSymbols), std::end(kSymbols), code) != std::end(kSymbols) ||
+         (code >= 0xC0 && code <= 0xFF) || (code >= 0x391 && code <= 0x3C9) ||
+         (code >= 0x660 && code <= 0x669) || (code >= 0x6F0 && code <= 0x6F9);
 }
 
 // A four-byte GB18030 code is a character only in the two ranges that map

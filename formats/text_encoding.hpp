@@ -39,9 +39,10 @@ struct LineEvidence {
   std::size_t forUtf8 = 0;     // read as UTF-8: characters from U+0800 up (ideographs,
                                // full-width forms, punctuation); read as GB18030:
                                // two-byte codes outside GB2312's rows, and 0x80
-  std::size_t forGb18030 = 0;  // read as UTF-8: two-byte characters that Chinese
-                               // text hardly holds (all but ° ± ² ³ µ · §, the
-                               // Latin-1 letters and the Greek ones)
+  std::size_t forGb18030 = 0;  // read as UTF-8: two-byte characters that a file
+                               // of figures hardly holds (all but § ° ± ² ³ ¹ µ
+                               // · ¼ ½ ¾, the Latin-1 and Greek letters and the
+                               // Arabic-Indic digits)
 };
 
 // Weighs a text a line at a time, fed in pieces of any size. Line ends are

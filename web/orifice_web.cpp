@@ -222,6 +222,21 @@ ORIFICE_EXPORT("orifice_key_kept") int OrificeKeyKept(unsigned codePoint, int se
   return orifice::KeptByKeyFilter(codePoint, static_cast<char>(separator)) ? 1 : 0;
 }
 
+namespace {
+// The encoding the last batch or sheet read its file in.
+orifice::formats::BatchOptions::EncodingRead lastEncodingRead;
+}  // namespace
+
+// The encoding the last batch or sheet read its file in: 0 while it held only
+// ASCII, 1 UTF-8, 2 GB18030, plus 4 when that was a guess on too little text.
+ORIFICE_EXPORT("orifice_last_encoding") int OrificeLastEncoding() {
+  using orifice::formats::InputEncoding;
+  const int code = lastEncodingRead.encoding == InputEncoding::Utf8      ? 1
+                   : lastEncodingRead.encoding == InputEncoding::Gb18030 ? 2
+                                                                          : 0;
+  return code + (lastEncodingRead.guessed ? 4 : 0);
+}
+
 // `orifice-calc [--json] [--bom] [--encoding E] [--basis B] batch NAME`
 // with `separator` (`basis` 0 manual, 1 gb50974, for the rows whose basis
 // column is empty or absent): the CSV comes from standard input (file descriptor 0), the
@@ -237,6 +252,8 @@ int OrificeBatch(int json, int separator, const char* name, std::size_t nameByte
   options.encoding = EncodingOf(encoding);
   options.separator = static_cast<char>(separator);
   options.basis = BasisOf(basis);
+  lastEncodingRead = {};
+  options.encodingRead = &lastEncodingRead;
   const int status = orifice::formats::RunBatch(stdin, {name, nameBytes}, stdout, stderr, options);
   std::fflush(stdout);
   std::fflush(stderr);
@@ -261,6 +278,8 @@ int OrificeSheet(int fireCodes, int encoding, int separator, const char* name, s
   options.encoding = EncodingOf(encoding);
   options.separator = static_cast<char>(separator);
   options.basis = BasisOf(basis);
+  lastEncodingRead = {};
+  options.encodingRead = &lastEncodingRead;
   const int status = orifice::formats::RunSheet(stdin, {name, nameBytes}, stdout, stderr, *head, options);
   std::fflush(stdout);
   std::fflush(stderr);

@@ -91,6 +91,7 @@
 
     let type = 'done';
     let status = 2;
+    let read = {encoding: 'auto', guessed: false};
     try {
       const core = await OrificeCore.compile(module);
       const streams = {
@@ -103,6 +104,7 @@
       const {json, bom, fireCodes, encoding, basis, head} = event.data;
       status = task === 'sheet' ? core.sheet({...streams, fireCodes, encoding, basis, head})
         : core.batch({...streams, json, bom, encoding, basis});
+      read = core.lastEncoding();
     } catch (fault) {
       type = 'fault';
     }
@@ -110,6 +112,6 @@
     output.close();
     output.pending = null;
     const blob = new Blob(output.blobs, task === 'sheet' ? {type: 'text/html;charset=utf-8'} : {});
-    self.postMessage({type, status, output: blob, error: errorText, parts: output.sizes});
+    self.postMessage({type, status, output: blob, error: errorText, parts: output.sizes, read});
   };
 })();

@@ -293,7 +293,7 @@
     // `orifice-calc [--json] [--bom] [--encoding E] [--basis B] batch NAME`:
     // reads the CSV through `input`, hands the rows to `output` and a message
     // to `error`, as bytes; returns the command's exit status. `encoding` is
-    // 'auto' (the file's first bytes decide), 'utf-8' or 'gb18030'; `basis`
+    // 'auto' (the file's text decides), 'utf-8' or 'gb18030'; `basis`
     // 'manual' or 'gb50974', for the rows whose basis column is empty or
     // absent.
     batch({json, separator, name, input, output, error, bom = false, encoding = 'auto', basis = 'manual'}) {
@@ -301,6 +301,16 @@
         this.WithTexts(exports, [name], ([at, size]) =>
           exports.orifice_batch(json ? 1 : 0, separator.charCodeAt(0), at, size, bom ? 1 : 0, EncodingCode(encoding),
             BasisCode(basis))));
+    }
+
+    // The encoding the last batch or sheet read its file in: 'auto' while
+    // the file held only ASCII, 'utf-8' or 'gb18030'; `guessed` when that was
+    // decided on too little text to be sure.
+    lastEncoding() {
+      return this.Guarded((exports) => {
+        const code = exports.orifice_last_encoding();
+        return {encoding: ['auto', 'utf-8', 'gb18030'][code & 3] ?? 'auto', guessed: (code & 4) !== 0};
+      });
     }
 
     // `orifice-calc sheet [--fire-codes] --encoding E --basis B --project P

@@ -127,6 +127,7 @@ class BatchPanel {
     delete this.root.dataset.batchParts;
     if (this.rows.refusedWithoutModule('batchStatus', '计算模块未能载入，无法批量计算。')) return;
     this.rows.message.textContent = '正在计算 ' + file.name + ' …';
+    this.showEncodingRead(null);
     const task = {task: 'batch', json: format === 'json', bom: format === 'excel',
       encoding: BatchPanel.Checked('BatchEncoding'), basis: this.basis.value()};
     this.rows.run(file, task, (answer) => {
@@ -142,8 +143,22 @@ class BatchPanel {
       } else {
         this.rows.message.textContent = answer.error !== '' ? answer.error.trimEnd() : '计算完成：' + file.name;
       }
+      this.showEncodingRead(answer.type === 'done' ? answer.read : null);
       this.root.dataset.batchStatus = String(answer.type === 'fault' ? 'fault' : answer.status);
     });
+  }
+
+  // Beside the encoding choice: what "自动" read the file as, and whether that
+  // was a guess on too little Chinese text (then the choice is the way to
+  // change it). Nothing for a told encoding, or a file of ASCII only.
+  showEncodingRead(read) {
+    const note = document.getElementById('BatchEncodingRead');
+    const names = {'utf-8': 'UTF-8', 'gb18030': 'GB18030'};
+    const decided = read && BatchPanel.Checked('BatchEncoding') === 'auto' && names[read.encoding];
+    note.textContent = !decided ? ''
+      : read.guessed ? `本文件按 ${decided} 读入（中文字太少，系推测；若文字不对，请改选编码）`
+      : `本文件按 ${decided} 读入`;
+    note.hidden = !decided;
   }
 
   // The chosen file's sheet, with the head, the fire-code check and the

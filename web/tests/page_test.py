@@ -740,6 +740,9 @@ class Batch(PageTest):
         tagged = "".join(",".join(row) + "\r\n" for row in cls.TAGGED_ROWS)
         (cls.scratch / "tagged-gb18030.csv").write_bytes(tagged.encode("gb18030"))
         (cls.scratch / "tagged-utf8.csv").write_bytes(tagged.encode("utf-8-sig"))
+        # One floor of 楼 in GB18030, which reads as "1¥" in UTF-8: a guess, said so.
+        (cls.scratch / "floor.csv").write_bytes("tag,floor,page,size,first,velocity\nXHL-1,1楼,bore,DN65,20,1.0\n"
+                                                .encode("gb18030"))
         (cls.scratch / "hostile.csv").write_bytes(
             "编号,楼层,page,size,first,velocity\n"
             "<script>alert(1)</script>&amp;,3F,bore,DN65,20,1.0\n"
@@ -840,12 +843,18 @@ class Batch(PageTest):
             ("tagged-gb18030.csv", "utf-8", "csv", ["--encoding", "utf-8"], "tagged-gb18030-结果.csv"),
             ("tagged-utf8.csv", "gb18030", "excel", ["--bom", "--encoding", "gb18030"], "tagged-utf8-结果.csv"),
         ]
+        read = {"tagged-gb18030.csv": "本文件按 GB18030 读入", "tagged-utf8.csv": "本文件按 UTF-8 读入",
+                "small.csv": "本文件按 UTF-8 读入", "floor.csv": "本文件按 GB18030 读入（中文字太少，系推测；若文字不对，请改选编码）"}
+        cases.append(("floor.csv", "auto", "csv", [], "floor-结果.csv"))
         for name, encoding, fmt, options, download_name in cases:
             with self.subTest(name=name, encoding=encoding, fmt=fmt):
                 out, err, status = native(*options, "batch", name)
                 self.assertEqual(self.run_batch(name, fmt, encoding), (download_name, out))
                 self.assertEqual(wait_for_mark("batchStatus"), str(status))
                 self.assertEqual(element("BatchMessage").text, err.decode().strip() or "计算完成：" + name)
+                # Beside the choice, what 自动 read the file as (nothing for a told encoding).
+                note = element("BatchEncodingRead")
+                self.assertEqual(note.text if note.is_displayed() else "", read[name] if encoding == "auto" else "")
                 if fmt == "excel" and status == 0:
                     self.assertTrue(out.startswith(b"\xef\xbb\xbf"))
         self.assertEqual(native("--encoding", "utf-8", "batch", "tagged-gb18030.csv")[2], 2,
