@@ -233,7 +233,7 @@ ORIFICE_EXPORT("orifice_last_encoding") int OrificeLastEncoding() {
   using orifice::formats::InputEncoding;
   const int code = lastEncodingRead.encoding == InputEncoding::Utf8      ? 1
                    : lastEncodingRead.encoding == InputEncoding::Gb18030 ? 2
-                                                                          : 0;
+                                                                         : 0;
   return code + (lastEncodingRead.guessed ? 4 : 0);
 }
 
