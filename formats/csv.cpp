@@ -17,12 +17,14 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
 
-// The characters that an unquoted field cannot hold: comma, quote, CR, LF.
-constexpr std::array<bool, 256> kEndsUnquoted = [] {
+// The characters that an unquoted field cannot hold: the separator, quote,
+// CR, LF.
+constexpr std::array<bool, 256> EndsUnquoted(char separator) {
   std::array<bool, 256> ends{};
-  ends[','] = ends['"'] = ends['\r'] = ends['\n'] = true;
+  ends[static_cast<unsigned char>(separator)] = ends['"'] = ends['\r'] = ends['\n'] = true;
   return ends;
-}();
+}
+constexpr std::array<bool, 256> kEndsUnquoted = EndsUnquoted(',');
 
 // The descriptor of `in` when it is a pipe, socket or terminal read from
 // its start (nothing buffered by the stream yet), else -1.
@@ -47,10 +49,11 @@ CsvReader::CsvReader(std::FILE* in, Limits limits, InputEncoding encoding)
       buffer_(kBufferSize),
       encoding_(encoding),
       encodingForced_(encoding != InputEncoding::Auto) {
-  if (encoding_ == InputEncoding::Gb18030) {
+  endsUnquoted_ = kEndsUnquoted;
+  if (encoding_ == InputEncoding::Gb18030 || encoding_ == InputEncoding::Utf16) {
     raw_.resize(kBufferSize);
     buffer_.resize(Gb18030Decoder::RoomFor(kBufferSize));
-    decoder_ = std::make_unique<Gb18030Decoder>();
+    if (encoding_ == InputEncoding::Gb18030) decoder_ = std::make_unique<Gb18030Decoder>();
   }
 }
 
@@ -100,13 +103,16 @@ bool HasLineEnd(const char* from, const char* to) {
   return std::find_if(from, to, [](char c) { return c == '\n' || c == '\r'; }) != to;
 }
 
-// UTF-16, as Excel saves "Unicode text": a byte-order mark, or ASCII with a
-// NUL beside each character.
-bool LooksLikeUtf16(const char* data, std::size_t size) {
+// UTF-16, as Excel saves "Unicode text": its byte-order mark, or (`marked`
+// false) also printable ASCII with a NUL beside each of the first two
+// characters.
+bool LooksLikeUtf16(const char* data, std::size_t size, bool marked) {
   const auto* b = reinterpret_cast<const unsigned char*>(data);
   if (size >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) return true;
-  return size >= 4 && ((b[0] != 0 && b[1] == 0 && b[2] != 0 && b[3] == 0) ||
-                       (b[0] == 0 && b[1] != 0 && b[2] == 0 && b[3] != 0));
+  const auto printable = [](unsigned char c) { return (c >= 0x20 && c < 0x7F) || c == '\t'; };
+  return !marked && size >= 4 &&
+         ((printable(b[0]) && b[1] == 0 && printable(b[2]) && b[3] == 0) ||
+          (b[0] == 0 && printable(b[1]) && b[2] == 0 && printable(b[3])));
 }
 
 }  // namespace
@@ -115,7 +121,7 @@ bool LooksLikeUtf16(const char* data, std::size_t size) {
 // seen the encoding is open (ASCII reads the same in both); then the text
 // from that byte on decides it (JudgeEncoding), once its line is whole.
 bool CsvReader::Fill() {
-  if (encoding_ == InputEncoding::Gb18030) return FillDecoded();
+  if (encoding_ == InputEncoding::Gb18030 || encoding_ == InputEncoding::Utf16) return FillDecoded();
   if (encodingStopped_) return false;
   char* const data = buffer_.data();
   if (carried_ != 0) std::copy(end_, end_ + carried_, data);  // they follow what was taken
@@ -135,7 +141,15 @@ bool CsvReader::Fill() {
   pos_ = data;
   end_ = data + held;
   const bool complete = inputEnded_ || readFailed_;
-  if (atStart_ && LooksLikeUtf16(data, held)) return StopForEncoding(EncodingFault::Utf16, data);
+  // Told an encoding, only a byte-order mark says UTF-16 against it.
+  if (atStart_ && LooksLikeUtf16(data, held, encoding_ != InputEncoding::Auto)) {
+    // Excel's "Unicode text": read as it is, told another encoding refused.
+    if (encoding_ != InputEncoding::Auto) return StopForEncoding(EncodingFault::Utf16, data);
+    encoding_ = InputEncoding::Utf16;
+    raw_.resize(kBufferSize);
+    rawHeld_ = static_cast<std::size_t>(std::copy(data, data + held, raw_.data()) - raw_.data());
+    return FillDecoded();
+  }
   if (atStart_ && encoding_ == InputEncoding::Auto && held >= 3 &&
       std::string_view(data, 3) == "\xEF\xBB\xBF") {
     encoding_ = InputEncoding::Utf8;  // Excel's "CSV UTF-8" starts so
@@ -227,6 +241,16 @@ bool CsvReader::FillDecoded() {
   for (;;) {  // a pipe may bring a piece of one character only: read on
     if (!encodingStopped_) {
       rawHeld_ += ReadRaw(raw_.data() + rawHeld_, kBufferSize - rawHeld_);
+      while (atStart_ && rawHeld_ < 4 && !inputEnded_ && !readFailed_) {  // until a mark can be told
+        rawHeld_ += ReadRaw(raw_.data() + rawHeld_, kBufferSize - rawHeld_);
+      }
+      if (atStart_ && encodingForced_ && encoding_ == InputEncoding::Gb18030 &&
+          LooksLikeUtf16(raw_.data(), rawHeld_, true)) {
+        encodingFault_ = EncodingFault::Utf16;
+        encodingStopped_ = true;
+        rawHeld_ = 0;
+      }
+      if (atStart_ && encoding_ == InputEncoding::Utf16) Utf16Start();
       if (checking_) {
         const char* const foreign =
             ForeignLine(raw_.data() + rawChecked_, raw_.data() + rawHeld_, inputEnded_ || readFailed_);
@@ -239,8 +263,7 @@ bool CsvReader::FillDecoded() {
       }
     }
     const bool final = inputEnded_ || readFailed_ || encodingStopped_;
-    const Gb18030Decoder::Step step =
-        decoder_->Decode(raw_.data(), rawHeld_, buffer_.data(), buffer_.size(), final);
+    const Utf16Step step = Decode(final);
     std::copy(raw_.data() + step.consumed, raw_.data() + rawHeld_, raw_.data());
     rawHeld_ -= step.consumed;
     rawChecked_ -= step.consumed;
@@ -249,6 +272,37 @@ bool CsvReader::FillDecoded() {
     end_ = pos_ + step.produced;
     if (step.produced > 0 || step.invalid || final) return step.produced > 0;
   }
+}
+
+// UTF-16 at its start: the byte order, and the separator, which is the tab
+// of "Unicode text" when the first line holds one (read on until that line
+// is whole), else a comma.
+void CsvReader::Utf16Start() {
+  const auto* b = reinterpret_cast<const unsigned char*>(raw_.data());
+  utf16BigEndian_ = rawHeld_ >= 2 && ((b[0] == 0xFE && b[1] == 0xFF) || (b[0] == 0 && b[1] != 0));
+  for (std::size_t at = 0;;) {
+    for (; at + 1 < rawHeld_; at += 2) {
+      const unsigned unit = utf16BigEndian_ ? (b[at] << 8) | b[at + 1] : b[at] | (b[at + 1] << 8);
+      if (unit == '\n' || unit == '\r') return;
+      if (unit == '\t') {
+        separator_ = '\t';
+        endsUnquoted_ = EndsUnquoted('\t');
+        return;
+      }
+    }
+    if (inputEnded_ || readFailed_ || rawHeld_ == kBufferSize) return;
+    rawHeld_ += ReadRaw(raw_.data() + rawHeld_, kBufferSize - rawHeld_);
+  }
+}
+
+// The held bytes decoded into buffer_, as their encoding is.
+Utf16Step CsvReader::Decode(bool final) {
+  if (encoding_ == InputEncoding::Utf16) {
+    return DecodeUtf16(raw_.data(), rawHeld_, buffer_.data(), buffer_.size(), utf16BigEndian_, final);
+  }
+  const Gb18030Decoder::Step step =
+      decoder_->Decode(raw_.data(), rawHeld_, buffer_.data(), buffer_.size(), final);
+  return {step.consumed, step.produced, step.invalid};
 }
 
 int CsvReader::Get() {
@@ -275,6 +329,11 @@ bool CsvReader::Fail(Fault fault, std::size_t line, std::string_view what) {
 bool CsvReader::FailAtInputEnd() {
   if (encodingFault_ != EncodingFault::None) return !Fail(Fault::Malformed, line_, EncodingFaultText());
   if (readFailed_) return !Fail(Fault::ReadFailed, line_, "the input could not be read");
+  if (decodeFailed_ && encoding_ == InputEncoding::Utf16) {
+    return !Fail(Fault::Malformed, line_,
+                 "the input is UTF-16 (Excel's \"Unicode text\") with a character cut or unpaired: save it "
+                 "again as \"CSV UTF-8\" or \"CSV (逗号分隔)\"");
+  }
   if (decodeFailed_ && !decoder_->available()) {
     return !Fail(
         Fault::ReadFailed, line_,
@@ -311,8 +370,8 @@ std::string CsvReader::SaveAgain(bool utf8) {
 std::string CsvReader::EncodingFaultText() const {
   switch (encodingFault_) {
     case EncodingFault::Utf16:
-      return "the file is UTF-16 (Excel's \"Unicode text\"), which is not read here: save it again as "
-             "\"CSV UTF-8\" or \"CSV (逗号分隔)\"";
+      return "the file is UTF-16 (Excel's \"Unicode text\"), not the encoding that --encoding names: leave "
+             "--encoding out, or save it again as \"CSV UTF-8\" or \"CSV (逗号分隔)\"";
     case EncodingFault::Neither:
       return "the input is neither UTF-8 nor GB18030: save the file again as \"CSV UTF-8\" or "
              "\"CSV (逗号分隔)\"";
@@ -366,7 +425,7 @@ bool CsvReader::ReadQuoted(std::string& field, int& after) {
     field += static_cast<char>(c);
   }
   after = Get();
-  if (after != ',' && after != '\r' && after != '\n' && after != EOF) {
+  if (after != separator_ && after != '\r' && after != '\n' && after != EOF) {
     return Fail(Fault::Malformed, line_,
                 "a closing quote must be followed by a comma or the end of the line");
   }
@@ -384,12 +443,12 @@ bool CsvReader::ReadUnquoted(std::string& field, int& after) {
     const std::size_t room = limits_.maxFieldBytes - field.size();
     const char* const stop = static_cast<std::size_t>(end_ - pos_) > room ? pos_ + room : end_;
     const char* p = pos_;
-    while (p != stop && !kEndsUnquoted[static_cast<unsigned char>(*p)]) ++p;
+    while (p != stop && !endsUnquoted_[static_cast<unsigned char>(*p)]) ++p;
     field.append(pos_, p);
     pos_ = p;
     if (pos_ == end_) continue;
     const char c = *pos_;
-    if (!kEndsUnquoted[static_cast<unsigned char>(c)]) {  // the field has no room left
+    if (!endsUnquoted_[static_cast<unsigned char>(c)]) {  // the field has no room left
       return Fail(Fault::FieldTooLong, recordLine_,
                   "a field is longer than " + std::to_string(limits_.maxFieldBytes) +
                       " bytes: " + QuotedPrefix(field));
@@ -446,7 +505,7 @@ CsvReader::Status CsvReader::Next(std::vector<std::string>& fields) {
       Fail(Fault::Malformed, line_, "a field is not valid UTF-8");
       return final_;
     }
-    if (after == ',') continue;
+    if (after == separator_) continue;
     afterCarriageReturn_ = after == '\r';
     if (after != EOF) ++line_;
     if (after == EOF && FailAtInputEnd()) return final_;

@@ -5,6 +5,7 @@
 // UTF-8. The reader holds one record and one input buffer at a time, so a file
 // of any length is read in constant memory.
 
+#include <array>
 #include <cstddef>
 #include <cstdio>
 #include <initializer_list>
@@ -25,9 +26,12 @@ namespace orifice::formats {
 // the rest of the buffer from the first byte that is not ASCII, once that
 // byte's line is whole; a byte-order mark means UTF-8). Decided so, the text
 // is one encoding: the first line whose evidence says otherwise ends the
-// reading with an error that names its line and both encodings; UTF-16 is
-// refused at the start. GB18030 is
-// turned into UTF-8 as it is read, so records are always UTF-8. A
+// reading with an error that names its line and both encodings. UTF-16 (a
+// byte-order mark, or a NUL beside each of the first two characters), as
+// Excel saves "Unicode text", is read when nothing was told, its fields
+// separated by tabs when its first line holds one; told another encoding,
+// it is refused at the start. GB18030 and UTF-16 are
+// turned into UTF-8 as they are read, so records are always UTF-8. A
 // byte-order mark at the very start is skipped. Lines
 // with nothing on them are skipped, so a file may end with blank lines. Line
 // ends count as lines whether they are CR LF, LF or a lone CR, inside quotes
@@ -99,6 +103,8 @@ class CsvReader {
   enum class EncodingFault { None, Utf16, Neither, NotUtf8, ReadsAsGb18030, NotGb18030, ReadsAsUtf8 };
   const char* ForeignLine(const char* from, const char* to, bool complete);
   bool StopForEncoding(EncodingFault fault, const char* at);
+  Utf16Step Decode(bool final);
+  void Utf16Start();
   std::string EncodingFaultText() const;
   std::string LinesBefore(std::string_view which, std::string_view complement = {}) const;
   static std::string SaveAgain(bool utf8);
@@ -134,6 +140,10 @@ class CsvReader {
   bool encodingStopped_ = false;  // the text ends early for encodingFault_
   EncodingFault encodingFault_ = EncodingFault::None;
   EncodingFault pendingFault_ = EncodingFault::None;
+  bool utf16BigEndian_ = false;
+  // The field separator: a comma, or the tab of a UTF-16 "Unicode text".
+  char separator_ = ',';
+  std::array<bool, 256> endsUnquoted_{};
   InputEncoding encoding_;
   bool encodingForced_;
   bool atStart_ = true;

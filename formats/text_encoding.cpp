@@ -325,6 +325,51 @@ Gb18030Decoder::Step Gb18030Decoder::Decode(const char* in, std::size_t inSize, 
 
 #endif
 
+Utf16Step DecodeUtf16(const char* in, std::size_t inSize, char* out, std::size_t outRoom, bool bigEndian,
+                      bool final) noexcept {
+  const auto* p = reinterpret_cast<const unsigned char*>(in);
+  const auto unit = [p, bigEndian](std::size_t at) -> std::uint32_t {
+    return bigEndian ? (p[at] << 8) | p[at + 1] : p[at] | (p[at + 1] << 8);
+  };
+  Utf16Step step;
+  std::size_t at = 0;
+  char* to = out;
+  char* const end = out + outRoom;
+  while (at + 2 <= inSize) {
+    std::uint32_t code = unit(at);
+    std::size_t units = 1;
+    if (code >= 0xDC00 && code <= 0xDFFF) {  // a low surrogate with no high one before it
+      step.invalid = true;
+      break;
+    }
+    if (code >= 0xD800 && code <= 0xDBFF) {
+      if (at + 4 > inSize) break;  // the pair's second half is still to come
+      const std::uint32_t low = unit(at + 2);
+      if (low < 0xDC00 || low > 0xDFFF) {
+        step.invalid = true;
+        break;
+      }
+      code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+      units = 2;
+    }
+    const std::size_t length = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+    if (static_cast<std::size_t>(end - to) < length) break;
+    if (length == 1) {
+      *to++ = static_cast<char>(code);
+    } else {
+      // The lead byte's marker and high bits, then six bits a byte.
+      static constexpr unsigned char kLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
+      *to++ = static_cast<char>(kLead[length] | (code >> (6 * (length - 1))));
+      for (std::size_t i = length - 1; i-- > 0;) *to++ = static_cast<char>(0x80 | ((code >> (6 * i)) & 0x3F));
+    }
+    at += 2 * units;
+  }
+  if (!step.invalid && final && at < inSize && static_cast<std::size_t>(end - to) >= 4) step.invalid = true;
+  step.consumed = at;
+  step.produced = static_cast<std::size_t>(to - out);
+  return step;
+}
+
 bool Gb18030Available() noexcept {
   return Gb18030Decoder().available();
 }

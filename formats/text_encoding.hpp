@@ -16,6 +16,7 @@ enum class InputEncoding {
   Auto,  // decided by what the text holds (JudgeEncoding)
   Utf8,
   Gb18030,
+  Utf16,  // as Excel saves "Unicode text"; told only by tests (--encoding has no name for it)
 };
 
 // The length of the well-formed UTF-8 sequence at `p` (no overlong forms, no
@@ -100,6 +101,19 @@ EncodingVerdict JudgeEncoding(std::string_view bytes, bool complete) noexcept;
 // browsers' GB18030), where iconv's GB18030 has nothing.
 // Whether this system can decode GB18030 (see Gb18030Decoder::available).
 bool Gb18030Available() noexcept;
+
+// UTF-16 into UTF-8, a piece at a time: the whole characters of `in` (a
+// surrogate pair is one) go into `out`, which has `outRoom` bytes (3/2 of
+// `inSize` holds them all). Stops as Gb18030Decoder::Decode does: at an
+// unpaired surrogate (invalid), before a character cut off by the end of `in`
+// (invalid when `final`), and before a character with no room left.
+struct Utf16Step {
+  std::size_t consumed = 0;
+  std::size_t produced = 0;
+  bool invalid = false;
+};
+Utf16Step DecodeUtf16(const char* in, std::size_t inSize, char* out, std::size_t outRoom, bool bigEndian,
+                      bool final) noexcept;
 
 class Gb18030Decoder {
  public:

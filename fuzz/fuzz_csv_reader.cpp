@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The CSV reader on any bytes, in each encoding (decided, UTF-8, GB18030),
+// The CSV reader on any bytes, in each encoding (decided, UTF-8, GB18030,
+// UTF-16),
 // read from a pipe in small pieces and, for a told encoding, checked against
 // the same bytes read in whole buffers: the same records, lines and error,
 // wherever the pieces and the reader's 64 KiB buffer cut the text. Every
@@ -132,7 +133,8 @@ Reading ReadInPieces(std::string_view text, std::size_t filler, std::size_t piec
 
 Reading ReadWhole(std::string_view text, std::size_t filler, InputEncoding encoding) {
   std::string whole = AfterFiller(text, filler);
-  if (whole.empty()) whole = "\n";  // (fmemopen takes no empty buffer)
+  // (fmemopen takes no empty buffer; UTF-16's line end is two bytes)
+  if (whole.empty()) whole = encoding == InputEncoding::Utf16 ? std::string("\n\0", 2) : "\n";
   std::FILE* in = fmemopen(whole.data(), whole.size(), "rb");
   CsvReader reader(in, kLimits, encoding);
   Reading reading = ReadAll(reader, whole);
@@ -172,7 +174,7 @@ void CheckSheet(std::string_view text, InputEncoding encoding) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   static constexpr InputEncoding kEncodings[] = {InputEncoding::Auto, InputEncoding::Utf8,
-                                                 InputEncoding::Gb18030, InputEncoding::Auto};
+                                                 InputEncoding::Gb18030, InputEncoding::Utf16};
   static constexpr std::size_t kPieceSizes[] = {1, 2, 3, 4, 5, 7, 64, 4096};
   // Bytes of ASCII before the text (with their line end): none, or ending
   // just before, at and after the 64 KiB border.

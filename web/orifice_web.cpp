@@ -228,12 +228,25 @@ orifice::formats::BatchOptions::EncodingRead lastEncodingRead;
 }  // namespace
 
 // The encoding the last batch or sheet read its file in: 0 while it held only
-// ASCII, 1 UTF-8, 2 GB18030, plus 4 when that was a guess on too little text.
+// ASCII, 1 UTF-8, 2 GB18030, 3 UTF-16, plus 4 when that was a guess on too
+// little text.
 ORIFICE_EXPORT("orifice_last_encoding") int OrificeLastEncoding() {
   using orifice::formats::InputEncoding;
-  const int code = lastEncodingRead.encoding == InputEncoding::Utf8      ? 1
-                   : lastEncodingRead.encoding == InputEncoding::Gb18030 ? 2
-                                                                         : 0;
+  int code = 0;
+  switch (lastEncodingRead.encoding) {
+    case InputEncoding::Auto:
+      code = 0;
+      break;
+    case InputEncoding::Utf8:
+      code = 1;
+      break;
+    case InputEncoding::Gb18030:
+      code = 2;
+      break;
+    case InputEncoding::Utf16:
+      code = 3;
+      break;
+  }
   return code + (lastEncodingRead.guessed ? 4 : 0);
 }
 

@@ -1497,9 +1497,6 @@ TEST(OrificeCalcBatch, FilesAsSpreadsheetsAndEditorsSaveThem) {
   const std::string notUtf8 =
       " (is it pasted from a GB18030 file?): save the whole file again in one "
       "encoding, as \"CSV UTF-8\"";
-  const std::string utf16Refused =
-      "line 1: the file is UTF-16 (Excel's \"Unicode text\"), which is not read "
-      "here: save it again as \"CSV UTF-8\" or \"CSV (逗号分隔)\"";
   const struct {
     const char* what;
     std::string input;
@@ -1539,14 +1536,26 @@ TEST(OrificeCalcBatch, FilesAsSpreadsheetsAndEditorsSaveThem) {
        "line 4: this line is UTF-8, while lines 1-3 are GB18030 (is it pasted from a UTF-8 file?): save the "
        "whole file again in one encoding, as \"CSV (逗号分隔)\", or give --encoding gb18030 if the line is "
        "right as it stands"},
+      // Excel's "Unicode text" and its kin: read, tabs or commas.
       {"UTF-16LE with a mark, tabs (Excel's Unicode text)",
-       utf16("tag\tfloor\tpage\tsize\tfirst\tvelocity\r\n", true, true),
+       utf16("tag\tfloor\tpage\tsize\tfirst\tvelocity\r\nA\t3F, west\tbore\tDN65\t20\t1.0\r\n", true, true),
+       {"3F, west"},
+       0,
+       ""},
+      {"UTF-16BE with a mark, commas", utf16(header + row("A", "3F"), false, true), {"3F"}, 0, ""},
+      {"UTF-16LE without a mark, commas", utf16(header + row("A", "4F"), true, false), {"4F"}, 0, ""},
+      {"UTF-16BE without a mark, tabs",
+       utf16("tag\tfloor\tpage\tsize\tfirst\tvelocity\nA\t5F\tbore\tDN65\t20\t1\n", false, false),
+       {"5F"},
+       0,
+       ""},
+      {"UTF-16 cut in a character",
+       utf16(header + row("A", "3F"), true, true).substr(0, 101),
        {},
        2,
-       utf16Refused},
-      {"UTF-16BE with a mark, commas", utf16(header, false, true), {}, 2, utf16Refused},
-      {"UTF-16LE without a mark, commas", utf16(header, true, false), {}, 2, utf16Refused},
-      {"UTF-16BE without a mark, tabs", utf16("tag\tfloor\tpage\r\n", false, false), {}, 2, utf16Refused},
+       "line 2: the input is UTF-16 (Excel's \"Unicode text\") with a character cut or unpaired: save it "
+       "again "
+       "as \"CSV UTF-8\" or \"CSV (逗号分隔)\""},
       // é is a Latin-1 letter, as likely typed as read from GB18030: the
       // earlier rows are echoed as typed, and the stray byte refused.
       {"a stray byte in a four-column file",
@@ -1563,12 +1572,20 @@ TEST(OrificeCalcBatch, FilesAsSpreadsheetsAndEditorsSaveThem) {
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.err, c.message.empty() ? "" : "orifice-calc: <stdin>: " + c.message + "\n");
     const auto records = ParseCsv(result.out);
-    const bool utf16Refusal = c.message == utf16Refused;  // nothing is read, not even the header
-    ASSERT_EQ(records.size(), utf16Refusal ? 0 : c.floors.size() + 1) << result.out;
+    ASSERT_EQ(records.size(), c.floors.size() + 1) << result.out;
     for (std::size_t i = 0; i < c.floors.size(); ++i) {
-      if (!c.floors[i].empty()) EXPECT_EQ(records[i + 1].at(1), c.floors[i]);
+      if (!c.floors[i].empty()) {
+        EXPECT_EQ(records[i + 1].at(1), c.floors[i]);
+      }
     }
   }
+  // Told another encoding, UTF-16 is refused with what to do.
+  const RunResult told = RunCalc({"--encoding", "gb18030", "batch"}, utf16(header, true, true));
+  EXPECT_EQ(told.status, 2);
+  EXPECT_EQ(
+      told.err,
+      "orifice-calc: <stdin>: line 1: the file is UTF-16 (Excel's \"Unicode text\"), not the encoding that "
+      "--encoding names: leave --encoding out, or save it again as \"CSV UTF-8\" or \"CSV (逗号分隔)\"\n");
   // The sheet reads the same: the floors as typed.
   const RunResult sheet =
       RunCalc({"sheet", "--date", "2027-01-05"}, header + row("A", "1" + lou) + row("B", "2" + lou));

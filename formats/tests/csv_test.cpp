@@ -383,6 +383,14 @@ TEST(CsvReader, PiecesReadAsAWhole) {
        "a,b\n\xB1\xE0\xBA\xC5,1\xC2\xA5\r\n\x95\x32\x82\x36\n",
        InputEncoding::Gb18030,
        {{"a", "b"}, {"编号", "1楼"}, {"𠀀"}}},
+      // Excel's "Unicode text": the tab that separates its fields is told
+      // from the whole first line, however the pieces cut it.
+      {"UTF-16",
+       std::string("\xFF\xFE\x16\x7F\xF7\x53\x2C\x00\x41\x00\x09\x00\x7C\x69\x42\x5C\x0D\x00\x0A\x00"
+                   "\x33\x00\x7C\x69\x09\x00\x3D\xD8\x27\xDE\x0D\x00\x0A\x00",
+                   34),
+       InputEncoding::Utf16,
+       {{"编号,A", "楼层"}, {"3楼", "\xF0\x9F\x98\xA7"}}},
   };
   for (const auto& text : texts) {
     for (const InputEncoding encoding : {InputEncoding::Auto, text.told}) {

@@ -304,12 +304,12 @@
     }
 
     // The encoding the last batch or sheet read its file in: 'auto' while
-    // the file held only ASCII, 'utf-8' or 'gb18030'; `guessed` when that was
+    // the file held only ASCII, 'utf-8', 'gb18030' or 'utf-16'; `guessed` when that was
     // decided on too little text to be sure.
     lastEncoding() {
       return this.Guarded((exports) => {
         const code = exports.orifice_last_encoding();
-        return {encoding: ['auto', 'utf-8', 'gb18030'][code & 3] ?? 'auto', guessed: (code & 4) !== 0};
+        return {encoding: ['auto', 'utf-8', 'gb18030', 'utf-16'][code & 3], guessed: (code & 4) !== 0};
       });
     }
 

@@ -153,7 +153,7 @@ class BatchPanel {
   // change it). Nothing for a told encoding, or a file of ASCII only.
   showEncodingRead(read) {
     const note = document.getElementById('BatchEncodingRead');
-    const names = {'utf-8': 'UTF-8', 'gb18030': 'GB18030'};
+    const names = {'utf-8': 'UTF-8', 'gb18030': 'GB18030', 'utf-16': 'UTF-16'};
     const decided = read && BatchPanel.Checked('BatchEncoding') === 'auto' && names[read.encoding];
     note.textContent = !decided ? ''
       : read.guessed ? `本文件按 ${decided} 读入（中文字太少，系推测；若文字不对，请改选编码）`

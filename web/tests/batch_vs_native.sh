@@ -74,7 +74,8 @@ open("basis.csv", "w", encoding="utf-8", newline="").write(rows.getvalue())
 # Files as Excel, WPS and an editor save them, whose encoding the text
 # decides: GB18030 whose floors read as UTF-8 too, a guess on one of them,
 # UTF-8 with a pasted GB18030 row (at line 2, 42 and past the module's first
-# 64 KiB), GB18030 with a pasted UTF-8 row, UTF-16 four ways, a stray byte.
+# 64 KiB), GB18030 with a pasted UTF-8 row, UTF-16 four ways and cut, a
+# stray byte.
 head = "tag,floor,page,size,first,velocity\n"
 def row(tag, floor): return f"{tag},{floor},bore,DN65,20,1.0\n"
 gb = lambda text: text.encode("gb18030")
@@ -88,10 +89,12 @@ tables = {
     "pasted-line-42.csv": many.encode() + gb(row("ZP-9", "低区")) + row("ZP-10", "1层").encode(),
     "pasted-past-64k.csv": long.encode() + gb(row("ZP-9", "低区")),
     "pasted-utf8.csv": gb(head + row("A", "1楼") + row("B", "2楼")) + row("C", "低区").encode(),
-    "utf16le-tabs.csv": head.replace(",", "\t").encode("utf-16"),
-    "utf16be-mark.csv": b"\xfe\xff" + head.encode("utf-16-be"),
-    "utf16le-no-mark.csv": head.encode("utf-16-le"),
-    "utf16be-no-mark.csv": head.replace(",", "\t").encode("utf-16-be"),
+    "utf16le-tabs.csv": (head + row("A", "3楼") + '"B\tC",4F,loss,DN65,20,1.0\n').replace(",", "\t")
+                         .replace("\n", "\r\n").encode("utf-16"),
+    "utf16be-mark.csv": b"\xfe\xff" + (head + row("A", "3F")).encode("utf-16-be"),
+    "utf16le-no-mark.csv": (head + row("A", "3F")).encode("utf-16-le"),
+    "utf16be-no-mark.csv": (head + row("\U00020000", "3F")).replace(",", "\t").encode("utf-16-be"),
+    "utf16-cut.csv": (head + row("A", "3F")).encode("utf-16")[:101],
     "stray-byte.csv": "page,size,first,velocity\nbore,DN65é,20,1.0\n".encode() + b"bore,DN65,2\xe90,1.0\n",
 }
 for name, data in tables.items():
@@ -161,10 +164,11 @@ for file in euro.csv euro-tags.csv; do
 done
 for file in floors-gb18030.csv floor-guessed.csv shuan-zhu-shui.csv pasted-line-2.csv pasted-line-42.csv \
   pasted-past-64k.csv pasted-utf8.csv utf16le-tabs.csv utf16be-mark.csv utf16le-no-mark.csv utf16be-no-mark.csv \
-  stray-byte.csv; do
+  utf16-cut.csv stray-byte.csv; do
   compare "$file" C.UTF-8 .
 done
 compare pasted-utf8.csv C.UTF-8 . --sheet --date=2027-01-05
+compare utf16le-tabs.csv C.UTF-8 . --sheet --date=2027-01-05
 for basis in "" --basis=gb50974 --basis=manual; do
   for option in "" --json; do
     compare basis.csv C.UTF-8 . $basis $option

@@ -81,23 +81,29 @@ def focused():
     return driver.execute_script("return document.activeElement.id")
 
 
-def focused_after_the_box():
+def focused_after_the_box(expected=None):
     """The element that has the focus once the error box's close has been
     handled: the box's close event, which moves the focus to the field, is
-    its own task, so the focus settles within a moment of the key."""
+    its own task, so the focus settles a moment after the key (on a busy
+    machine, many moments). With `expected`, waits for that element; the
+    limit is a hang's, not a speed."""
+    driver.set_script_timeout(90)
     return driver.execute_async_script("""
         const done = arguments[arguments.length - 1];
+        const expected = arguments[0];
         const box = document.getElementById('ErrorBox');
         const started = performance.now();
         const wait = () => {
             const id = document.activeElement.id;
-            if (!box.open && (id !== 'ErrorBoxOK' && id !== 'PageSheet' && id !== 'BitBtn1' || performance.now() - started > 2000)) {
+            const settled = expected !== null ? id === expected
+                : id !== 'ErrorBoxOK' && id !== 'PageSheet' && id !== 'BitBtn1';
+            if (!box.open && settled || performance.now() - started > 60000) {
                 done(id);
             } else {
                 setTimeout(wait, 5);
             }
         };
-        wait();""")
+        wait();""", expected)
 
 
 def keys(*sequence):
@@ -638,7 +644,7 @@ class LongText(PageTest):
                     self.assertTrue(error_box_open())
                     self.assertEqual(element("ErrorBoxMessage").text, HEAD_MESSAGE)
                     keys(Keys.ENTER)
-                    self.assertEqual(focused(), "Edit2")
+                    self.assertEqual(focused_after_the_box("Edit2"), "Edit2")
                     self.assertEqual(value("Memo1"), "")
 
 
@@ -651,7 +657,7 @@ class LongText(PageTest):
             self.assertTrue(error_box_open())
             self.assertEqual(element("ErrorBoxMessage").text, "输入数据[管道内径]有误，请重新输入!")
             keys(Keys.ENTER)
-            self.assertEqual(focused_after_the_box(), "Inner1")
+            self.assertEqual(focused_after_the_box("Inner1"), "Inner1")
             self.assertEqual(value("Memo1"), "")
         finally:
             driver.execute_script("localStorage.removeItem('orifice.basis')")
@@ -740,6 +746,9 @@ class Batch(PageTest):
         tagged = "".join(",".join(row) + "\r\n" for row in cls.TAGGED_ROWS)
         (cls.scratch / "tagged-gb18030.csv").write_bytes(tagged.encode("gb18030"))
         (cls.scratch / "tagged-utf8.csv").write_bytes(tagged.encode("utf-8-sig"))
+        # Excel's "Unicode text": UTF-16 with its mark, tab-separated.
+        (cls.scratch / "unicode-text.csv").write_bytes(
+            "".join("\t".join(row) + "\r\n" for row in cls.TAGGED_ROWS).encode("utf-16"))
         # One floor of 楼 in GB18030, which reads as "1¥" in UTF-8: a guess, said so.
         (cls.scratch / "floor.csv").write_bytes("tag,floor,page,size,first,velocity\nXHL-1,1楼,bore,DN65,20,1.0\n"
                                                 .encode("gb18030"))
@@ -846,6 +855,8 @@ class Batch(PageTest):
         read = {"tagged-gb18030.csv": "本文件按 GB18030 读入", "tagged-utf8.csv": "本文件按 UTF-8 读入",
                 "small.csv": "本文件按 UTF-8 读入", "floor.csv": "本文件按 GB18030 读入（中文字太少，系推测；若文字不对，请改选编码）"}
         cases.append(("floor.csv", "auto", "csv", [], "floor-结果.csv"))
+        cases.append(("unicode-text.csv", "auto", "csv", [], "unicode-text-结果.csv"))
+        read["unicode-text.csv"] = "本文件按 UTF-16 读入"
         for name, encoding, fmt, options, download_name in cases:
             with self.subTest(name=name, encoding=encoding, fmt=fmt):
                 out, err, status = native(*options, "batch", name)
