@@ -145,51 +145,57 @@ bool CsvReader::Fill() {
   if (atStart_ && LooksLikeUtf16(data, held, encoding_ != InputEncoding::Auto)) {
     // Excel's "Unicode text": read as it is, told another encoding refused.
     if (encoding_ != InputEncoding::Auto) return StopForEncoding(EncodingFault::Utf16, data);
-    encoding_ = InputEncoding::Utf16;
-    raw_.resize(kBufferSize);
-    rawHeld_ = static_cast<std::size_t>(std::copy(data, data + held, raw_.data()) - raw_.data());
-    return FillDecoded();
+    return DecodeFrom(data, InputEncoding::Utf16);
   }
   if (atStart_ && encoding_ == InputEncoding::Auto && held >= 3 &&
       std::string_view(data, 3) == "\xEF\xBB\xBF") {
     encoding_ = InputEncoding::Utf8;  // Excel's "CSV UTF-8" starts so
     checking_ = true;
   }
-  if (encoding_ == InputEncoding::Auto) {
-    const char* const first = FirstNotAscii(data, end_);
-    if (first == end_) return end_ != pos_;  // still open
-    if (first != data && !complete && !HasLineEnd(first, end_)) {
-      carried_ = static_cast<std::size_t>(end_ - first);  // the ASCII before it goes first
-      end_ = first;
-      return true;
-    }
-    const EncodingVerdict verdict = JudgeEncoding({first, static_cast<std::size_t>(end_ - first)}, complete);
-    if (verdict.kind == EncodingVerdict::Neither) return StopForEncoding(EncodingFault::Neither, first);
-    guessed_ = verdict.thin;
-    checking_ = true;
-    if (verdict.kind == EncodingVerdict::Gb18030) {
-      encoding_ = InputEncoding::Gb18030;
-      raw_.resize(kBufferSize);
-      rawHeld_ = static_cast<std::size_t>(std::copy(first, static_cast<const char*>(end_), raw_.data()) -
-                                          raw_.data());
-      end_ = first;
-      decoder_ = std::make_unique<Gb18030Decoder>();
-      if (pos_ == end_) return FillDecoded();
-      return true;
-    }
-    encoding_ = InputEncoding::Utf8;
-    // The line that decided is looked at from its start.
-    const char* lineStart = first;
-    while (lineStart != data && lineStart[-1] != '\n' && lineStart[-1] != '\r') --lineStart;
-    if (const char* foreign = ForeignLine(lineStart, end_, complete))
-      return StopForEncoding(pendingFault_, foreign);
-    return end_ != pos_;
-  }
+  if (encoding_ == InputEncoding::Auto) return Decide(complete);
   if (checking_) {
     if (const char* foreign = ForeignLine(data, end_, complete))
       return StopForEncoding(pendingFault_, foreign);
   }
   return end_ != pos_;
+}
+
+// Still open after a fill of buffer_: the text from its first byte that is
+// not ASCII decides, once that byte's line is whole (the ASCII before it
+// goes first, the rest is carried to the next fill until then).
+bool CsvReader::Decide(bool complete) {
+  char* const data = buffer_.data();
+  const char* const first = FirstNotAscii(data, end_);
+  if (first == end_) return end_ != pos_;  // still open
+  if (first != data && !complete && !HasLineEnd(first, end_)) {
+    carried_ = static_cast<std::size_t>(end_ - first);
+    end_ = first;
+    return true;
+  }
+  const EncodingVerdict verdict = JudgeEncoding({first, static_cast<std::size_t>(end_ - first)}, complete);
+  if (verdict.kind == EncodingVerdict::Neither) return StopForEncoding(EncodingFault::Neither, first);
+  guessed_ = verdict.thin;
+  checking_ = true;
+  if (verdict.kind == EncodingVerdict::Gb18030) return DecodeFrom(first, InputEncoding::Gb18030);
+  encoding_ = InputEncoding::Utf8;
+  // The line that decided is looked at from its start.
+  const char* lineStart = first;
+  while (lineStart != data && lineStart[-1] != '\n' && lineStart[-1] != '\r') --lineStart;
+  if (const char* foreign = ForeignLine(lineStart, end_, complete))
+    return StopForEncoding(pendingFault_, foreign);
+  return end_ != pos_;
+}
+
+// The bytes of buffer_ from `from` on, and all that follow, are in
+// `encoding` and decoded from now on; those before go first.
+bool CsvReader::DecodeFrom(const char* from, InputEncoding encoding) {
+  encoding_ = encoding;
+  raw_.resize(kBufferSize);
+  rawHeld_ =
+      static_cast<std::size_t>(std::copy(from, static_cast<const char*>(end_), raw_.data()) - raw_.data());
+  end_ = from;
+  if (encoding == InputEncoding::Gb18030) decoder_ = std::make_unique<Gb18030Decoder>();
+  return pos_ == end_ ? FillDecoded() : true;
 }
 
 // Decided from the text, the file is one encoding: the first line whose

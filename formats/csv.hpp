@@ -104,6 +104,8 @@ class CsvReader {
   const char* ForeignLine(const char* from, const char* to, bool complete);
   bool StopForEncoding(EncodingFault fault, const char* at);
   Utf16Step Decode(bool final);
+  bool Decide(bool complete);
+  bool DecodeFrom(const char* from, InputEncoding encoding);
   void Utf16Start();
   std::string EncodingFaultText() const;
   std::string LinesBefore(std::string_view which, std::string_view complement = {}) const;
