@@ -272,7 +272,7 @@ bool CsvReader::FillDecoded() {
     const Utf16Step step = Decode(final);
     std::copy(raw_.data() + step.consumed, raw_.data() + rawHeld_, raw_.data());
     rawHeld_ -= step.consumed;
-    rawChecked_ -= step.consumed;
+    if (checking_) rawChecked_ -= step.consumed;
     decodeFailed_ = step.invalid;
     pos_ = buffer_.data();
     end_ = pos_ + step.produced;
