@@ -392,7 +392,7 @@ class WindowEventsTest : public QObject {
     QCOMPARE(window_->Memo1->toPlainText(), QStringLiteral("previous"));
     // The focus is in the faulty field: all of it selected when it came from
     // the button, the caret and selection untouched when it was there.
-    QTRY_COMPARE(FocusName(*window_), QStringLiteral("Edit2"));
+    QTRY_COMPARE_WITH_TIMEOUT(FocusName(*window_), QStringLiteral("Edit2"), kHangLimitMs);
     if (route == QLatin1String("click")) {
       QCOMPARE(window_->Edit2->selectedText(), QStringLiteral("1..2"));
     } else {
@@ -402,7 +402,7 @@ class WindowEventsTest : public QObject {
     // Once the window is active again the selection is still as left. (The
     // offscreen platform does not give the activation back by itself.)
     window_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window_.get(), kHangLimitMs));
     QCOMPARE(window_->Edit2->hasFocus(), true);
     QCOMPARE(window_->Edit2->selectedText(),
              route == QLatin1String("click") ? QStringLiteral("1..2") : QStringLiteral(".."));
@@ -417,14 +417,14 @@ class WindowEventsTest : public QObject {
     QVERIFY(watcher.box().seen);
     QCOMPARE(watcher.box().text, QString::fromUtf8(orifice::kVelocityErrorMessage.data(),
                                                    qsizetype(orifice::kVelocityErrorMessage.size())));
-    QTRY_COMPARE(FocusName(*window_), QStringLiteral("Edit4"));
+    QTRY_COMPARE_WITH_TIMEOUT(FocusName(*window_), QStringLiteral("Edit4"), kHangLimitMs);
     QCOMPARE(window_->Edit4->selectedText(), QStringLiteral("abc"));
   }
 
   void input_error_box_copies_as_plain_text() {
     orifice::ui::InputErrorBox box(kHeadMessage, window_.get());
     box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(QTest::qWaitForWindowExposed(&box, kHangLimitMs));
     QApplication::clipboard()->clear();
     QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_C, QStringLiteral("\x03"), Qt::ControlModifier);
     const QString rule = QStringLiteral("---------------------------\n");
@@ -503,9 +503,9 @@ class WindowEventsTest : public QObject {
     QFETCH(int, key);
     window_->ComboBox1->setFocus();
     window_->ComboBox1->showPopup();
-    QTRY_VERIFY(window_->ComboBox1->view()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window_->ComboBox1->view()->isVisible(), kHangLimitMs);
     press(window_->ComboBox1->view(), key, Qt::NoModifier, TextOf(key, Qt::NoModifier));
-    QTRY_VERIFY(!window_->ComboBox1->view()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->ComboBox1->view()->isVisible(), kHangLimitMs);
     QVERIFY(window_->Memo1->toPlainText().isEmpty());
     QCOMPARE(closed_->count(), 0);
     QCOMPARE(window_->ComboBox1->currentText(), QStringLiteral("DN65"));
@@ -670,7 +670,8 @@ class WindowEventsTest : public QObject {
                                   field->mapToGlobal(QPoint(5, 5)));
       QCoreApplication::sendEvent(field, &menuEvent);
       QMenu* menu = nullptr;
-      QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+      QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr,
+                               kHangLimitMs);
       QAction* paste = nullptr;
       for (QAction* action : menu->actions()) {
         if (action->text().section(u'\t', 0, 0).remove(u'&') == QLatin1String("Paste")) paste = action;

@@ -84,20 +84,23 @@ def focused():
 def focused_after_the_box():
     """The element that has the focus once the error box's close has been
     handled: the box's close event, which moves the focus to the field, is
-    its own task, so the focus settles within a moment of the key."""
+    its own task, so the focus settles a moment after the key (on a loaded
+    machine, a while after it). The focus still on the box's button, a
+    sheet button or Calculate is taken as final only near the hang limit."""
     return driver.execute_async_script("""
         const done = arguments[arguments.length - 1];
+        const limit = arguments[0];
         const box = document.getElementById('ErrorBox');
         const started = performance.now();
         const wait = () => {
             const id = document.activeElement.id;
-            if (!box.open && (id !== 'ErrorBoxOK' && id !== 'PageSheet' && id !== 'BitBtn1' || performance.now() - started > 2000)) {
+            if (!box.open && (id !== 'ErrorBoxOK' && id !== 'PageSheet' && id !== 'BitBtn1' || performance.now() - started > limit)) {
                 done(id);
             } else {
                 setTimeout(wait, 5);
             }
         };
-        wait();""")
+        wait();""", browser.HANG_LIMIT * 1000 - 5000)
 
 
 def keys(*sequence):
@@ -136,7 +139,7 @@ def download(click):
     for old in driver.downloads.iterdir():
         old.unlink()
     click()
-    deadline = time.time() + 30
+    deadline = time.time() + browser.HANG_LIMIT
     seen, steady = None, 0
     while time.time() < deadline:
         files = list(driver.downloads.iterdir())
