@@ -1085,35 +1085,57 @@ class WindowEventsTest : public QObject {
     }
   }
 
-  // A screen reader names each number field after its label, and finds the
-  // label through the field's "labelled by" relation.
+  // A screen reader names each number field and size list after its label,
+  // and finds the label through the control's "labelled by" relation; a
+  // field's unit is its description. (A list's accessible name on Linux is
+  // its value, "DN65": there the relation names it, elsewhere the name.)
   void field_accessible_names_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("ComboBox1") << "ComboBox1"
+                               << "Label1"
+                               << "管径"
+                               << "";
     QTest::newRow("Edit2") << "Edit2"
                            << "Label3"
-                           << "要减的水压";
+                           << "要减的水压"
+                           << "米";
     QTest::newRow("Edit3") << "Edit3"
                            << "Label5"
-                           << "流速";
+                           << "流速"
+                           << "米/秒";
+    QTest::newRow("ComboBox2") << "ComboBox2"
+                               << "Label6"
+                               << "管径"
+                               << "";
     QTest::newRow("Edit1") << "Edit1"
                            << "Label7"
-                           << "调压孔板的孔径";
+                           << "调压孔板的孔径"
+                           << "毫米";
     QTest::newRow("Edit4") << "Edit4"
                            << "Label9"
-                           << "流速";
+                           << "流速"
+                           << "米/秒";
   }
   void field_accessible_names() {
     QFETCH(QString, field);
     QFETCH(QString, label);
     QFETCH(QString, name);
+    QFETCH(QString, unit);
     QAccessibleInterface* const access = QAccessible::queryAccessibleInterface(control(field));
     QVERIFY(access != nullptr);
-    QCOMPARE(access->text(QAccessible::Name), name);
+    const bool list = access->role() == QAccessible::ComboBox;
+    QCOMPARE(control(field)->accessibleName(), name);
+    if (!list) {
+      QCOMPARE(access->text(QAccessible::Name), name);
+    }
+    QCOMPARE(access->text(QAccessible::Description), unit);
     const auto labels = access->relations(QAccessible::Label);
     QCOMPARE(labels.size(), 1);
     QCOMPARE(labels.first().first->object(), static_cast<QObject*>(control(label)));
+    QCOMPARE(labels.first().first->text(QAccessible::Name), name + u'：');
   }
 
   // An input method's events on a field that holds "20" (wholly selected
@@ -1680,6 +1702,8 @@ class WindowEventsTest : public QObject {
     QTest::newRow("press released outside") << "outside" << 0;
     QTest::newRow("right click") << "right" << 0;
     QTest::newRow("Enter and Space") << "keys" << 0;
+    QTest::newRow("a screen reader's press on the link") << "access link" << 1;
+    QTest::newRow("a screen reader's press on the slogan") << "access slogan" << 0;
   }
   void status_bar_link() {
     QFETCH(QString, gesture);
@@ -1699,6 +1723,14 @@ class WindowEventsTest : public QObject {
       QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(inFirst.x(), -40));
     } else if (gesture == QLatin1String("right")) {
       QTest::mouseClick(bar, Qt::RightButton, {}, inFirst);
+    } else if (gesture.startsWith(QLatin1String("access"))) {
+      QAccessibleInterface* const access = QAccessible::queryAccessibleInterface(bar);
+      QVERIFY(access != nullptr && access->childCount() >= 2);
+      QAccessibleInterface* const panel = access->child(gesture.endsWith(QLatin1String("link")) ? 0 : 1);
+      QAccessibleActionInterface* const actions = panel->actionInterface();
+      if (actions != nullptr) {
+        for (const QString& action : actions->actionNames()) actions->doAction(action);
+      }
     } else {
       press(window_->BitBtn2, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
       QVERIFY(!bar->hasFocus());
@@ -1711,6 +1743,41 @@ class WindowEventsTest : public QObject {
       QCOMPARE(catcher.opened.first(), QUrl(QString::fromUtf8(orifice::ui::kSiteAddress)));
     }
     QCOMPARE(closed_->count(), 0);
+  }
+
+  // A screen reader sees the bar's two panels by their texts: the site's link
+  // (with the press action, above) and the slogan, each where it is drawn.
+  void status_bar_accessible_panels() {
+    orifice::ui::PanelStatusBar* const bar = window_->StatusBar1;
+    QAccessibleInterface* const access = QAccessible::queryAccessibleInterface(bar);
+    QVERIFY(access != nullptr);
+    QCOMPARE(access->role(), QAccessible::StatusBar);
+    QVERIFY(access->childCount() >= 2);
+    const struct {
+      QAccessible::Role role;
+      QString name;
+      bool action;
+    } panels[] = {
+        {QAccessible::Link, QString::fromUtf8(orifice::ui::kSitePanelText).trimmed(), true},
+        {QAccessible::StaticText, QString::fromUtf8(orifice::ui::kSloganPanelText).trimmed(), false},
+    };
+    for (int i = 0; i < 2; ++i) {
+      QAccessibleInterface* const panel = access->child(i);
+      QVERIFY(panel != nullptr && panel->isValid());
+      QCOMPARE(panel->role(), panels[i].role);
+      QVERIFY(!panels[i].name.isEmpty());
+      QCOMPARE(panel->text(QAccessible::Name), panels[i].name);
+      QCOMPARE(panel->actionInterface() != nullptr, panels[i].action);
+      QCOMPARE(panel->state().linked, panels[i].action);
+      QVERIFY(!panel->state().invisible);
+      QCOMPARE(panel->parent(), access);
+      QCOMPARE(access->indexOfChild(panel), i);
+      const QRect drawn(bar->mapToGlobal(bar->panelRect(i).topLeft()), bar->panelRect(i).size());
+      QCOMPARE(panel->rect(), drawn);
+      QCOMPARE(access->childAt(drawn.center().x(), drawn.center().y()), panel);
+    }
+    QCOMPARE(access->child(0)->actionInterface()->actionNames(),
+             QStringList{QAccessibleActionInterface::pressAction()});
   }
 
   // --- Closing, the locale, escaping faults -----------------------------------
