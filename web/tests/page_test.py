@@ -81,26 +81,26 @@ def focused():
     return driver.execute_script("return document.activeElement.id")
 
 
-def focused_after_the_box():
+def focused_after_the_box(expected):
     """The element that has the focus once the error box's close has been
-    handled: the box's close event, which moves the focus to the field, is
-    its own task, so the focus settles a moment after the key (on a loaded
-    machine, a while after it). The focus still on the box's button, a
-    sheet button or Calculate is taken as final only near the hang limit."""
+    handled. The box's close event, which moves the focus to the field, is
+    its own task, which may come a while after the box has closed (long on a
+    loaded machine): this waits until the focus is on `expected`, or the
+    hang limit has nearly passed, and then names the focused element."""
     return driver.execute_async_script("""
         const done = arguments[arguments.length - 1];
-        const limit = arguments[0];
+        const [expected, limit] = arguments;
         const box = document.getElementById('ErrorBox');
         const started = performance.now();
         const wait = () => {
             const id = document.activeElement.id;
-            if (!box.open && (id !== 'ErrorBoxOK' && id !== 'PageSheet' && id !== 'BitBtn1' || performance.now() - started > limit)) {
+            if (!box.open && id === expected || performance.now() - started > limit) {
                 done(id);
             } else {
                 setTimeout(wait, 5);
             }
         };
-        wait();""", browser.HANG_LIMIT * 1000 - 5000)
+        wait();""", expected, browser.HANG_LIMIT * 1000 - 5000)
 
 
 def keys(*sequence):
@@ -478,7 +478,7 @@ class BasisChoice(PageTest):
                 self.assertTrue(error_box_open())
                 self.assertEqual(element("ErrorBoxMessage").text, message)
                 keys(Keys.ENTER)
-                self.assertEqual(focused_after_the_box(), field)
+                self.assertEqual(focused_after_the_box(field), field)
                 # The field's whole text is selected, as after any input error.
                 text = {"Inner": inner, "Flow": flow, "Edit": velocity}[field[:-1]]
                 self.assertEqual(driver.execute_script(
@@ -558,7 +558,7 @@ class InputErrorBox(PageTest):
                     {"ok": lambda: element("ErrorBoxOK").click(), "enter": lambda: keys(Keys.ENTER),
                      "escape": lambda: keys(Keys.ESCAPE)}[close]()
                     self.assertFalse(error_box_open())
-                    self.assertEqual(focused_after_the_box(), field)
+                    self.assertEqual(focused_after_the_box(field), field)
                     # The focus came from the button: the whole text is selected.
                     self.assertEqual(driver.execute_script(
                         "const e = document.activeElement; return [e.selectionStart, e.selectionEnd]"),
@@ -599,7 +599,7 @@ class InputErrorBox(PageTest):
                 self.check_box(SIZE_MESSAGE)
                 keys(Keys.ENTER)
                 self.assertFalse(error_box_open())
-                self.assertEqual(focused_after_the_box(), size_list)
+                self.assertEqual(focused_after_the_box(size_list), size_list)
 
 
 class LongText(PageTest):
@@ -641,7 +641,7 @@ class LongText(PageTest):
                     self.assertTrue(error_box_open())
                     self.assertEqual(element("ErrorBoxMessage").text, HEAD_MESSAGE)
                     keys(Keys.ENTER)
-                    self.assertEqual(focused(), "Edit2")
+                    self.assertEqual(focused_after_the_box("Edit2"), "Edit2")
                     self.assertEqual(value("Memo1"), "")
 
 
@@ -654,7 +654,7 @@ class LongText(PageTest):
             self.assertTrue(error_box_open())
             self.assertEqual(element("ErrorBoxMessage").text, "输入数据[管道内径]有误，请重新输入!")
             keys(Keys.ENTER)
-            self.assertEqual(focused_after_the_box(), "Inner1")
+            self.assertEqual(focused_after_the_box("Inner1"), "Inner1")
             self.assertEqual(value("Memo1"), "")
         finally:
             driver.execute_script("localStorage.removeItem('orifice.basis')")
@@ -1002,7 +1002,7 @@ class PageSheet(PageTest):
                 if box:
                     self.assertEqual(element("ErrorBoxMessage").text, box)
                     keys(Keys.ENTER)
-                    self.assertEqual(focused_after_the_box(), field)
+                    self.assertEqual(focused_after_the_box(field), field)
                 self.assertEqual(element("PageSheetMessage").text, message)
                 self.assertTrue(no_download_within(1.0))
                 # Put right, the same button gives the sheet.
