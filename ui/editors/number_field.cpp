@@ -210,6 +210,15 @@ void NumberField::removeSelection(edit::EditKind kind) {
   changed(old);
 }
 
+void NumberField::removeSelectionOrTo(qsizetype position) {
+  // One change, from no selection to none: the word is never selected on
+  // the way, so it never becomes the primary selection.
+  const Before old = before();
+  if (!model_.hasSelection()) model_.select(position, model_.cursor());
+  model_.removeSelection(edit::EditKind::Other);
+  changed(old);
+}
+
 void NumberField::undo() {
   const Before old = before();
   model_.undo();
@@ -542,15 +551,9 @@ NumberField::KeyAction NumberField::keyAction(const QKeyEvent& event) {
       {QKeySequence::Paste, [](NumberField& f) { f.paste(); }},
       {QKeySequence::Cut, [](NumberField& f) { f.cut(); }},
       {QKeySequence::DeleteStartOfWord,
-       [](NumberField& f) {
-         if (!f.hasSelectedText()) f.moveCursor(f.model_.previousWord(f.model_.cursor()), true);
-         f.removeSelection(edit::EditKind::Other);
-       }},
+       [](NumberField& f) { f.removeSelectionOrTo(f.model_.previousWord(f.model_.cursor())); }},
       {QKeySequence::DeleteEndOfWord,
-       [](NumberField& f) {
-         if (!f.hasSelectedText()) f.moveCursor(f.model_.nextWord(f.model_.cursor()), true);
-         f.removeSelection(edit::EditKind::Other);
-       }},
+       [](NumberField& f) { f.removeSelectionOrTo(f.model_.nextWord(f.model_.cursor())); }},
       {QKeySequence::Delete,
        [](NumberField& f) { f.apply([](edit::LineEditModel& m) { m.deleteForward(); }); }},
       {QKeySequence::MoveToStartOfLine, [](NumberField& f) { f.moveCursor(0, false); }},

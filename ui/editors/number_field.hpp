@@ -33,7 +33,9 @@
 // - Every change of the selection, by the program too (setSelection,
 //   selectAll), becomes X11's primary selection; QLineEdit publishes it
 //   only after keys and mouse gestures. The window selects a field's text on
-//   focus by calling selectAll, and that selection should reach it.
+//   focus by calling selectAll, and that selection should reach it. A word
+//   deleted by Ctrl+Backspace or Ctrl+Delete is never selected on the way,
+//   so it does not reach it.
 // - An edit larger than kLargestUndoableEdit clears the undo history rather
 //   than keeping it (memory); QLineEdit keeps every step.
 // - A character longer than edit::LineEditModel::kStepStretch code units
@@ -200,6 +202,10 @@ class NumberField : public QWidget {
   void moveCursor(qsizetype position, bool select);
   void setCursorAndAnchor(qsizetype cursor, qsizetype anchor);
   void removeSelection(edit::EditKind kind);
+  // Removes the selection or, with none, the text from the caret to
+  // `position` (Ctrl+Backspace, Ctrl+Delete), leaving the primary selection
+  // alone.
+  void removeSelectionOrTo(qsizetype position);
   void replaceSelection(const QString& text, edit::EditKind kind);
   void pasteFrom(QClipboard::Mode mode);
   void copyToSelection() const;

@@ -1008,6 +1008,15 @@ class WindowEventsTest : public QObject {
                                                    "release 250"}
                                     << digits << -1 << "=QLineEdit"
                                     << "=QLineEdit" << false;
+    // Deleting a word by keys leaves the primary selection alone, as Qt's
+    // line editor does; the text and caret are the line editor's.
+    row("Ctrl+Backspace") << "Edit2"
+                          << "12 345" << QStringList{"focus", "key Ctrl+Backspace"} << "" << 0 << "=QLineEdit"
+                          << "-" << false;
+    row("Ctrl+Delete") << "Edit2"
+                       << "12 345" << QStringList{"focus", "key Home", "key Ctrl+Delete"} << "" << 0
+                       << "=QLineEdit"
+                       << "-" << false;
     // Alt+Backspace deletes a character on X11.
     row("Alt+Backspace") << "Edit2"
                          << "12.5" << QStringList{"focus", "key Alt+Backspace"} << "12." << 3 << ""
