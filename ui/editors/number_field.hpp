@@ -36,8 +36,9 @@
 //   focus by calling selectAll, and that selection should reach it. A word
 //   deleted by Ctrl+Backspace or Ctrl+Delete is never selected on the way,
 //   so it does not reach it.
-// - An edit larger than kLargestUndoableEdit clears the undo history rather
-//   than keeping it (memory); QLineEdit keeps every step.
+// - An edit larger than kLargestUndoableEdit clears the older undo history
+//   and is its one step, which keeps only the text that is not in the field
+//   (memory); QLineEdit keeps every step, with copies of both texts.
 // - A character longer than edit::LineEditModel::kStepStretch code units
 //   (thousands of combining marks on one base) is stepped over in parts:
 //   grapheme boundaries are looked for only that far around the caret.

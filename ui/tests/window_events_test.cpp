@@ -636,9 +636,8 @@ class WindowEventsTest : public QObject {
 
   // A paste far larger than anything typed goes in whole by every path, in
   // place of the selection or at the caret (a drop: at the drop point, here
-  // the field's left edge), but as a new text: Qt's undo
-  // history would keep 16 bytes a character of it, round after round. A
-  // small paste stays undoable.
+  // the field's left edge), and can be undone as a small one can (its step
+  // keeps only the text it replaced, not a copy of the paste).
   void large_paste_into_a_number_field_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("caret");  // -1: the whole text selected
@@ -696,7 +695,14 @@ class WindowEventsTest : public QObject {
     QCOMPARE(field->text().size(), expected.size());
     QVERIFY(field->text() == expected);
     QCOMPARE(field->cursorPosition(), at + characters);
-    QCOMPARE(field->isUndoAvailable(), characters <= orifice::ui::NumberField::kLargestUndoableEdit);
+    // Every paste can be undone, a large one too: the value pasted over by
+    // mistake comes back, and Redo pastes it again.
+    QVERIFY(field->isUndoAvailable());
+    field->undo();
+    QCOMPARE(field->text(), QStringLiteral("20"));
+    if (caret < 0 && !drop) QCOMPARE(field->selectedText(), QStringLiteral("20"));
+    field->redo();
+    QVERIFY(field->text() == expected);
   }
 
   // A field lays out only the characters around what it shows: a text of a
