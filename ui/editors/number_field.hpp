@@ -207,6 +207,12 @@ class NumberField : public QWidget {
   // `position` (Ctrl+Backspace, Ctrl+Delete), leaving the primary selection
   // alone.
   void removeSelectionOrTo(qsizetype position);
+  // Whether the text runs right to left (by its first strong character).
+  bool rightToLeft() const;
+  // Where the caret goes one character, or one word, to the right or left
+  // on screen: on in the text, or back in a right-to-left text.
+  qsizetype characterOnScreen(bool right) const;
+  qsizetype wordOnScreen(bool right) const;
   void replaceSelection(const QString& text, edit::EditKind kind);
   void pasteFrom(QClipboard::Mode mode);
   void copyToSelection() const;

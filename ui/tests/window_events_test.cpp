@@ -1004,6 +1004,28 @@ class WindowEventsTest : public QObject {
     row("right-to-left text") << "Edit2"
                               << "" << QStringList{"focus", "paste " + hebrew} << hebrew << 4 << ""
                               << "-" << false;
+    // In a right-to-left text the arrows move on screen as they point, as in
+    // Qt's line editor: Left goes on in the text, Right back.
+    const QString hebrewWords = hebrew + u' ' + hebrew;
+    for (const char* keys : {"Left", "Right", "Shift+Left", "Shift+Right", "Ctrl+Left", "Ctrl+Right",
+                             "Ctrl+Shift+Left", "Ctrl+Shift+Right"}) {
+      for (const char* from : {"Home", "End"}) {
+        QTest::addRow("right-to-left text, %s from %s", keys, from)
+            << "Edit2" << hebrewWords
+            << QStringList{"focus", QStringLiteral("key ") + from, QStringLiteral("key ") + keys,
+                           QStringLiteral("key ") + keys}
+            << "" << 0 << "=QLineEdit"
+            << "=QLineEdit" << false;
+      }
+    }
+    // With a selection, Right goes to its end and Left to its start in the
+    // text, whatever its direction, as Qt's line editor does on X11.
+    row("right-to-left text, Left with a selection")
+        << "Edit2" << hebrewWords << QStringList{"focus", "key Home", "key Shift+End", "key Left"}
+        << hebrewWords << 0 << "" << hebrewWords << false;
+    row("right-to-left text, Right with a selection")
+        << "Edit2" << hebrewWords << QStringList{"focus", "key Home", "key Shift+End", "key Right"}
+        << hebrewWords << 9 << "" << hebrewWords << false;
     // Dragging past an edge selects as far as the pointer went.
     row("drag past the left edge") << "Edit2" << digits
                                    << QStringList{"focus", "press 6", "move -150", "release -150"} << digits
@@ -1074,7 +1096,9 @@ class WindowEventsTest : public QObject {
       expected = twin.text();
       caret = twin.cursorPosition();
       selected = twin.selectedText();
-      if (primary == QLatin1String("=QLineEdit")) primary = selected;
+      // A selection of its own, or the primary selection left alone.
+      if (primary == QLatin1String("=QLineEdit"))
+        primary = selected.isEmpty() ? QStringLiteral("-") : selected;
     }
     QCOMPARE(actualText, expected);
     QCOMPARE(actualCaret, caret);
