@@ -134,6 +134,33 @@ struct Stopped {
 // nobody reads until the batch has ended.
 enum class Output { File, SlowPipe, UnreadPipe };
 
+// Sends `signalNumber` to `child` (and, with `again`, the same signal every
+// 100 ms until it ends) and waits for its end, killing it after the hang
+// limit; notes both in `run`. Returns the wait status.
+int SignalAndWait(pid_t child, int signalNumber, bool again, Stopped& run) {
+  kill(child, signalNumber);
+  const auto signalled = std::chrono::steady_clock::now();
+  auto lastSent = signalled;
+  auto longestGap = std::chrono::steady_clock::duration::zero();
+  int wstatus = 0;
+  while (waitpid(child, &wstatus, WNOHANG) == 0) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!run.killed && now - signalled >= kHangLimit) {
+      kill(child, SIGKILL);  // it did not stop
+      run.killed = true;
+    }
+    if (again && now - lastSent >= std::chrono::milliseconds(100)) {
+      kill(child, signalNumber);
+      longestGap = std::max(longestGap, now - lastSent);
+      lastSent = now;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  longestGap = std::max(longestGap, std::chrono::steady_clock::now() - lastSent);
+  run.secondInGrace = again && longestGap < std::chrono::milliseconds(400);
+  return wstatus;
+}
+
 // Starts `orifice-calc [--json] batch`, feeds it rows without end, sends
 // `signalNumber` after `delay` (and, with `again`, the same signal every
 // 100 ms from 100 ms after the first until the end: signals that come before
@@ -185,26 +212,7 @@ Stopped RunAndStop(int signalNumber, Output to, bool json, std::chrono::millisec
   };
   EXPECT_TRUE(WaitUntil(wroteSome)) << "the batch wrote nothing within a minute";
   std::this_thread::sleep_for(delay);
-  kill(child, signalNumber);
-  const auto signalled = std::chrono::steady_clock::now();
-  auto lastSent = signalled;
-  auto longestGap = std::chrono::steady_clock::duration::zero();
-  int wstatus = 0;
-  while (waitpid(child, &wstatus, WNOHANG) == 0) {
-    const auto now = std::chrono::steady_clock::now();
-    if (!run.killed && now - signalled >= kHangLimit) {
-      kill(child, SIGKILL);  // it did not stop
-      run.killed = true;
-    }
-    if (again && now - lastSent >= std::chrono::milliseconds(100)) {
-      kill(child, signalNumber);
-      longestGap = std::max(longestGap, now - lastSent);
-      lastSent = now;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  longestGap = std::max(longestGap, std::chrono::steady_clock::now() - lastSent);
-  run.secondInGrace = again && longestGap < std::chrono::milliseconds(400);
+  const int wstatus = SignalAndWait(child, signalNumber, again, run);
   if (to == Output::UnreadPipe) {  // what the pipe held when the batch ended
     char chunk[4096];
     fcntl(output[0], F_SETFL, O_NONBLOCK);
