@@ -17,13 +17,13 @@ window that does not appear, or does not answer a _NET_WM_PING, or a program
 that does not end once its window is closed, within --hang-limit seconds (60
 by default, long enough for the sanitizer build on a loaded 2-core machine).
 It pings every ten events and after each paste (a middle click and the paste
-that opens the input-error box included). How fast the
-window answers is no fault here: --time-every-event pings after every event
-and logs each answer's time, and --answer-target-ms T (what scripts/bench
-uses on the optimised build) then judges the answers after events other than
-pastes against T and says met or MISSED (status 1 when missed). Esc, Alt+F4
-and Enter on a focused Exit button end the program normally; it is then
-started again.
+that opens the input-error box included). How fast the window answers is no
+fault here: --time-every-event pings after every event and logs each
+answer's time, and --answer-target-ms T (what scripts/bench uses on the
+optimised build) then judges the answers after events other than pastes
+against T and says met or MISSED (status 1 when missed). Esc, Alt+F4 and
+Enter on a focused Exit button end the program normally; it is then started
+again.
 
 Needs python3-xlib, xclip and a running X server with a window manager
 (DISPLAY). Usage:
