@@ -12,6 +12,7 @@
 
 #include "ui/platform/display_check.hpp"
 #include "ui/platform/fault_report.hpp"
+#include "ui/platform/qt_translations.hpp"
 #include "ui/platform/termination.hpp"
 #include "ui/window/app_title.hpp"
 #include "ui/window/morvaneUnit.hpp"
@@ -33,6 +34,9 @@ int main(int argc, char* argv[]) {
     // site link) choose their own platform.
     qunsetenv("QT_QPA_PLATFORM");
   }
+  // Qt's own texts (the context menus) in the system's language, before any
+  // window makes them.
+  orifice::ui::InstallQtTranslations(application);
   // The title must be set before the first window exists: X11 reads the
   // window class from it when the window is created.
   QApplication::setApplicationName(orifice::ui::ApplicationTitle(QCoreApplication::applicationFilePath()));

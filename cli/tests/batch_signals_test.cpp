@@ -15,11 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -41,6 +41,23 @@ constexpr std::string_view kRows =
     "loss,DN65,10,1\n"
     "bore,DN65,x,1.0\n";
 constexpr std::string_view kHeader = "page,size,first,velocity\n";
+
+// A child that has not done what it was asked within a minute hangs: long
+// enough for the sanitizer build or an emulator on a loaded machine. How fast
+// a stop is belongs to cli/bench/stop_time.py, not here.
+constexpr std::chrono::seconds kHangLimit{60};
+
+// Calls `done` every 10 ms until it is true or the hang limit has passed;
+// whether it became true.
+template <typename Done>
+bool WaitUntil(const Done& done) {
+  const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
 
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -107,18 +124,49 @@ pid_t StartBatch(bool json, int in, int out, const std::string& outPath, const s
 struct Stopped {
   int status = -1;
   std::string out, err;
-  std::chrono::milliseconds took{0};  // from the (first) signal to the end
+  bool killed = false;  // it had not ended a minute after the signal: SIGKILL
+  // With a second signal: whether the test sent one at least every 400 ms
+  // from the first until the end, so that one came within the first's grace.
+  bool secondInGrace = false;
 };
 
 // Where the batch's output goes: a file, a pipe read slowly, or a pipe that
 // nobody reads until the batch has ended.
 enum class Output { File, SlowPipe, UnreadPipe };
 
+// Sends `signalNumber` to `child` (and, with `again`, the same signal every
+// 100 ms until it ends) and waits for its end, killing it after the hang
+// limit; notes both in `run`. Returns the wait status.
+int SignalAndWait(pid_t child, int signalNumber, bool again, Stopped& run) {
+  kill(child, signalNumber);
+  const auto signalled = std::chrono::steady_clock::now();
+  auto lastSent = signalled;
+  auto longestGap = std::chrono::steady_clock::duration::zero();
+  int wstatus = 0;
+  while (waitpid(child, &wstatus, WNOHANG) == 0) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!run.killed && now - signalled >= kHangLimit) {
+      kill(child, SIGKILL);  // it did not stop
+      run.killed = true;
+    }
+    if (again && now - lastSent >= std::chrono::milliseconds(100)) {
+      kill(child, signalNumber);
+      longestGap = std::max(longestGap, now - lastSent);
+      lastSent = now;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  longestGap = std::max(longestGap, std::chrono::steady_clock::now() - lastSent);
+  run.secondInGrace = again && longestGap < std::chrono::milliseconds(400);
+  return wstatus;
+}
+
 // Starts `orifice-calc [--json] batch`, feeds it rows without end, sends
-// `signalNumber` after `delay` (and again after `again`, when given), and
-// collects what it wrote.
+// `signalNumber` after `delay` (and, with `again`, the same signal every
+// 100 ms from 100 ms after the first until the end: signals that come before
+// the first is taken merge with it), and collects what it wrote.
 Stopped RunAndStop(int signalNumber, Output to, bool json, std::chrono::milliseconds delay,
-                   std::optional<std::chrono::milliseconds> again = std::nullopt) {
+                   bool again = false) {
   const bool slowPipe = to != Output::File;
   const std::string base = ::testing::TempDir() + "batch_signals_" + std::to_string(getpid());
   const std::string outPath = base + "_out", errPath = base + "_err";
@@ -162,24 +210,9 @@ Stopped RunAndStop(int signalNumber, Output to, bool json, std::chrono::millisec
     }
     return slowPipe ? piped.load() > 0 : stat(outPath.c_str(), &file) == 0 && file.st_size > 0;
   };
-  for (int waited = 0; !wroteSome() && waited < 3000; ++waited) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  EXPECT_TRUE(WaitUntil(wroteSome)) << "the batch wrote nothing within a minute";
   std::this_thread::sleep_for(delay);
-  kill(child, signalNumber);
-  const auto signalled = std::chrono::steady_clock::now();
-  int wstatus = 0;
-  bool sentAgain = false;
-  for (int waited = 0; waitpid(child, &wstatus, WNOHANG) == 0; ++waited) {
-    if (waited == 30000) kill(child, SIGKILL);  // 30 s: it did not stop
-    if (again && !sentAgain && std::chrono::steady_clock::now() - signalled >= *again) {
-      kill(child, signalNumber);
-      sentAgain = true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  run.took =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
+  const int wstatus = SignalAndWait(child, signalNumber, again, run);
   if (to == Output::UnreadPipe) {  // what the pipe held when the batch ended
     char chunk[4096];
     fcntl(output[0], F_SETFL, O_NONBLOCK);
@@ -196,6 +229,17 @@ Stopped RunAndStop(int signalNumber, Output to, bool json, std::chrono::millisec
   std::remove(outPath.c_str());
   std::remove(errPath.c_str());
   return run;
+}
+
+// Waits up to the hang limit for `child` to end (then kills it) and returns
+// its exit status, 128 + N for a signal N.
+int WaitForEnd(pid_t child) {
+  int wstatus = 0;
+  if (!WaitUntil([&] { return waitpid(child, &wstatus, WNOHANG) != 0; })) {
+    kill(child, SIGKILL);
+    waitpid(child, &wstatus, 0);
+  }
+  return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
 }
 
 const char* SignalName(int signalNumber) {
@@ -237,18 +281,19 @@ TEST(BatchSignals, StopAfterWholeRowsAndSayWhere) {
 }
 
 // A reader that never reads fills the pipe and blocks the batch's writes: a
-// stop signal still ends it within a second (the rows it holds get half a
-// second to go out), the pipe holds whole rows only, as many as the message
-// says were written, and the message counts those given up. A second signal
-// ends it at once, by the signal's own action.
+// stop signal still ends it (the rows it holds get half a second to go out;
+// a batch still there after a minute hangs), the pipe holds whole rows only,
+// as many as the message says were written, and the message counts those
+// given up. A second signal during that half second ends it at once, by the
+// signal's own action.
 TEST(BatchSignals, BlockedOutputDoesNotHoldTheStopUp) {
   signal(SIGPIPE, SIG_IGN);
   for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
     for (const bool json : {false, true}) {
       SCOPED_TRACE(std::string(SignalName(signalNumber)) + (json ? ", JSON" : ", CSV"));
       const Stopped run = RunAndStop(signalNumber, Output::UnreadPipe, json, std::chrono::milliseconds(300));
+      EXPECT_FALSE(run.killed) << "the batch had not ended a minute after the signal";
       EXPECT_EQ(run.status, 128 + signalNumber);
-      EXPECT_LT(run.took.count(), 1000) << "ms from the signal to the end";
       std::smatch said;
       const std::regex message(std::string("orifice-calc: <stdin>: line ([0-9]+): stopped by ") +
                                SignalName(signalNumber) +
@@ -265,12 +310,18 @@ TEST(BatchSignals, BlockedOutputDoesNotHoldTheStopUp) {
           << "the pipe holds other than the first " << rows << " rows";
     }
   }
-  // The second signal, while the first waits for the pipe.
-  const Stopped twice = RunAndStop(SIGINT, Output::UnreadPipe, false, std::chrono::milliseconds(300),
-                                   std::chrono::milliseconds(100));
-  EXPECT_EQ(twice.status, 128 + SIGINT);
-  EXPECT_EQ(twice.err, "") << "ended by the signal itself, before any message";
-  EXPECT_LT(twice.took.count(), 1000);
+  // The second signal, while the first waits for the pipe. Only a run in
+  // which the test itself was never held up for the whole grace can tell:
+  // on a machine too busy for that, it runs again.
+  for (int attempt = 1;; ++attempt) {
+    const Stopped twice = RunAndStop(SIGINT, Output::UnreadPipe, false, std::chrono::milliseconds(300), true);
+    if (!twice.secondInGrace && attempt < 5) continue;
+    if (!twice.secondInGrace) GTEST_SKIP() << "in 5 runs the machine held the test up for the whole grace";
+    EXPECT_FALSE(twice.killed);
+    EXPECT_EQ(twice.status, 128 + SIGINT);
+    EXPECT_EQ(twice.err, "") << "ended by the signal itself, before any message";
+    break;
+  }
 }
 
 // From a pipe, each row is answered as soon as it has arrived, though the
@@ -287,56 +338,44 @@ TEST(BatchSignals, StreamedRowsAreAnsweredAsTheyArrive) {
     const pid_t child = StartBatch(json, input[0], output[1], "", errPath);
     close(input[0]);
     close(output[1]);
-    // Reads what has come out within `seconds`, until it is `wanted` long.
+    // Reads what comes out until it is `wanted` long, the pipe ends, or the
+    // hang limit has passed.
     std::string out;
-    const auto readUntil = [&](std::size_t wanted, int seconds) {
-      for (int waited = 0; out.size() < wanted && waited < seconds * 100; ++waited) {
+    const auto readUntil = [&](std::size_t wanted) {
+      bool ended = false;
+      WaitUntil([&] {
         pollfd ready{output[0], POLLIN, 0};
-        if (poll(&ready, 1, 10) == 1) {
+        if (!ended && poll(&ready, 1, 0) == 1) {
           char chunk[4096];
           const ssize_t got = read(output[0], chunk, sizeof chunk);
-          if (got <= 0) break;
-          out.append(chunk, static_cast<std::size_t>(got));
+          if (got > 0) out.append(chunk, static_cast<std::size_t>(got));
+          ended = got <= 0;
         }
-      }
+        return ended || out.size() >= wanted;
+      });
     };
     const std::string one = ExpectedOutput(1, json), two = ExpectedOutput(2, json);
     const std::string header(kHeader);
     ASSERT_EQ(write(input[1], header.data(), header.size()), static_cast<ssize_t>(header.size()));
     ASSERT_EQ(write(input[1], kRows.data(), kRows.find('\n') + 1),
               static_cast<ssize_t>(kRows.find('\n') + 1));
-    readUntil(one.size(), 20);
+    readUntil(one.size());
     EXPECT_EQ(out, one) << "the first row, before the second is sent";
     const std::string_view second = kRows.substr(kRows.find('\n') + 1);
     ASSERT_EQ(write(input[1], second.data(), second.find('\n') + 1),
               static_cast<ssize_t>(second.find('\n') + 1));
-    readUntil(two.size(), 20);
+    readUntil(two.size());
     EXPECT_EQ(out, two) << "the second row, while the input stays open";
     kill(child, SIGTERM);
-    int wstatus = 0;
-    for (int waited = 0; waitpid(child, &wstatus, WNOHANG) == 0; ++waited) {
-      if (waited == 3000) kill(child, SIGKILL);
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const int status = WaitForEnd(child);
     close(input[1]);
-    readUntil(two.size() + 1, 1);
+    readUntil(two.size() + 1);  // nothing more: the pipe ends
     close(output[0]);
-    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 128 + SIGTERM);
+    EXPECT_EQ(status, 128 + SIGTERM);
     EXPECT_EQ(out, two);
     EXPECT_EQ(Slurp(errPath), "orifice-calc: <stdin>: line 4: stopped by SIGTERM after 2 rows\n");
     std::remove(errPath.c_str());
   }
-}
-
-// Waits up to a minute for `child` to end (then kills it) and returns its
-// exit status, 128 + N for a signal N.
-int WaitForEnd(pid_t child) {
-  int wstatus = 0;
-  for (int waited = 0; waitpid(child, &wstatus, WNOHANG) == 0; ++waited) {
-    if (waited == 6000) kill(child, SIGKILL);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
 }
 
 // Whatever the pipe holds now, without waiting.
@@ -397,9 +436,7 @@ TEST(SheetSignals, AStoppedSheetIsWholeOrSaysItIsNot) {
       int queued = 0;
       return c.inputEnds ? ioctl(output[0], FIONREAD, &queued) == 0 && queued > 0 : fed.load();
     };
-    for (int waited = 0; !due() && waited < 6000; ++waited) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    EXPECT_TRUE(WaitUntil(due)) << "the sheet was not at that point within a minute";
     kill(child, c.signalNumber);
     const int status = WaitForEnd(child);
     feeder.join();

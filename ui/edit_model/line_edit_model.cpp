@@ -210,6 +210,7 @@ bool LineEditModel::apply(Position position, Position length, std::u16string_vie
     undo_.clear();
     redo_.clear();
     kind = Kind::Other;
+    undo_.push_back(Step{position, removedText(), {}, cursor_, anchor_, true, insertedSize});
   } else {
     redo_.clear();
     // Characters typed one after another are undone together, and so are
@@ -275,7 +276,18 @@ bool LineEditModel::undo() {
   if (undo_.empty()) return false;
   Step step = std::move(undo_.back());
   undo_.pop_back();
-  apply(step.position, static_cast<Position>(step.inserted.size()), step.removed, Kind::History);
+  if (step.large) {
+    // The inserted text leaves the field for the step, the removed one
+    // goes back from the step to the field.
+    const Position removedSize = static_cast<Position>(step.removed.size());
+    step.inserted =
+        text_.substr(static_cast<std::size_t>(step.position), static_cast<std::size_t>(step.inTextSize));
+    apply(step.position, step.inTextSize, step.removed, Kind::History);
+    step.inTextSize = removedSize;
+    std::u16string().swap(step.removed);
+  } else {
+    apply(step.position, static_cast<Position>(step.inserted.size()), step.removed, Kind::History);
+  }
   select(step.cursorBefore, step.anchorBefore);
   redo_.push_back(std::move(step));
   return true;
@@ -285,7 +297,16 @@ bool LineEditModel::redo() {
   if (redo_.empty()) return false;
   Step step = std::move(redo_.back());
   redo_.pop_back();
-  apply(step.position, static_cast<Position>(step.removed.size()), step.inserted, Kind::History);
+  if (step.large) {
+    const Position insertedSize = static_cast<Position>(step.inserted.size());
+    step.removed =
+        text_.substr(static_cast<std::size_t>(step.position), static_cast<std::size_t>(step.inTextSize));
+    apply(step.position, step.inTextSize, step.inserted, Kind::History);
+    step.inTextSize = insertedSize;
+    std::u16string().swap(step.inserted);
+  } else {
+    apply(step.position, static_cast<Position>(step.removed.size()), step.inserted, Kind::History);
+  }
   undo_.push_back(std::move(step));
   return true;
 }

@@ -71,10 +71,12 @@ struct InputMethodInput {
 
 class LineEditModel {
  public:
-  // An edit that removes and inserts more code units than this together is
-  // applied without an undo step, and the history starts again after it: a
-  // history that held every large paste grew by megabytes a round and never
-  // gave them back.
+  // An edit that removes and inserts more code units than this together
+  // starts the history again as its one step (a history that held every
+  // large paste grew by megabytes a round and never gave them back), and
+  // that step holds one text only: the one not in the field, the text it
+  // replaced while it can be undone, the text it inserted while it can be
+  // redone. So a value pasted over by mistake can still be brought back.
   static constexpr Position kLargestUndoableEdit = 10000;
 
   // The stretch asked about for a character step: this far in the step's
@@ -167,12 +169,19 @@ class LineEditModel {
   Position codePointStart(Position position) const noexcept;
 
  private:
+  // An edit, undone by putting `removed` back in place of `inserted`. A
+  // large step (larger than kLargestUndoableEdit) holds only the side that
+  // is not in the text: `removed` while it is on the undo stack, `inserted`
+  // on the redo stack; the other side's length is in `inTextSize`, and its
+  // characters are the text's own from `position` on.
   struct Step {
     Position position = 0;
     std::u16string removed;
     std::u16string inserted;
     Position cursorBefore = 0;
     Position anchorBefore = 0;
+    bool large = false;
+    Position inTextSize = 0;
   };
   // An undo or redo applies a step without touching the history.
   enum class Kind { Other, Typing, Deleting, History };

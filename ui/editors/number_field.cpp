@@ -210,6 +210,29 @@ void NumberField::removeSelection(edit::EditKind kind) {
   changed(old);
 }
 
+bool NumberField::rightToLeft() const {
+  return direction_ == Qt::RightToLeft;
+}
+
+qsizetype NumberField::characterOnScreen(bool right) const {
+  const qsizetype cursor = model_.cursor();
+  return right != rightToLeft() ? model_.nextCharacter(cursor) : model_.previousCharacter(cursor);
+}
+
+qsizetype NumberField::wordOnScreen(bool right) const {
+  const qsizetype cursor = model_.cursor();
+  return right != rightToLeft() ? model_.nextWord(cursor) : model_.previousWord(cursor);
+}
+
+void NumberField::removeSelectionOrTo(qsizetype position) {
+  // One change, from no selection to none: the word is never selected on
+  // the way, so it never becomes the primary selection.
+  const Before old = before();
+  if (!model_.hasSelection()) model_.select(position, model_.cursor());
+  model_.removeSelection(edit::EditKind::Other);
+  changed(old);
+}
+
 void NumberField::undo() {
   const Before old = before();
   model_.undo();
@@ -542,15 +565,9 @@ NumberField::KeyAction NumberField::keyAction(const QKeyEvent& event) {
       {QKeySequence::Paste, [](NumberField& f) { f.paste(); }},
       {QKeySequence::Cut, [](NumberField& f) { f.cut(); }},
       {QKeySequence::DeleteStartOfWord,
-       [](NumberField& f) {
-         if (!f.hasSelectedText()) f.moveCursor(f.model_.previousWord(f.model_.cursor()), true);
-         f.removeSelection(edit::EditKind::Other);
-       }},
+       [](NumberField& f) { f.removeSelectionOrTo(f.model_.previousWord(f.model_.cursor())); }},
       {QKeySequence::DeleteEndOfWord,
-       [](NumberField& f) {
-         if (!f.hasSelectedText()) f.moveCursor(f.model_.nextWord(f.model_.cursor()), true);
-         f.removeSelection(edit::EditKind::Other);
-       }},
+       [](NumberField& f) { f.removeSelectionOrTo(f.model_.nextWord(f.model_.cursor())); }},
       {QKeySequence::Delete,
        [](NumberField& f) { f.apply([](edit::LineEditModel& m) { m.deleteForward(); }); }},
       {QKeySequence::MoveToStartOfLine, [](NumberField& f) { f.moveCursor(0, false); }},
@@ -561,29 +578,27 @@ NumberField::KeyAction NumberField::keyAction(const QKeyEvent& event) {
       {QKeySequence::SelectStartOfBlock, [](NumberField& f) { f.moveCursor(0, true); }},
       {QKeySequence::SelectEndOfLine, [](NumberField& f) { f.moveCursor(f.model_.size(), true); }},
       {QKeySequence::SelectEndOfBlock, [](NumberField& f) { f.moveCursor(f.model_.size(), true); }},
+      // The arrows move on screen as they point: in a right-to-left text
+      // Right goes back in the text and Left on, as in Qt's line editor.
       {QKeySequence::MoveToNextChar,
        [](NumberField& f) {
-         // With a selection, Right goes to its end and Left to its start.
+         // With a selection, Right goes to its end and Left to its start,
+         // in either direction, as on X11.
          const edit::LineEditModel& m = f.model_;
-         f.moveCursor(m.hasSelection() ? m.selectionEnd() : m.nextCharacter(m.cursor()), false);
+         f.moveCursor(m.hasSelection() ? m.selectionEnd() : f.characterOnScreen(true), false);
        }},
       {QKeySequence::MoveToPreviousChar,
        [](NumberField& f) {
          const edit::LineEditModel& m = f.model_;
-         f.moveCursor(m.hasSelection() ? m.selectionStart() : m.previousCharacter(m.cursor()), false);
+         f.moveCursor(m.hasSelection() ? m.selectionStart() : f.characterOnScreen(false), false);
        }},
-      {QKeySequence::SelectNextChar,
-       [](NumberField& f) { f.moveCursor(f.model_.nextCharacter(f.model_.cursor()), true); }},
+      {QKeySequence::SelectNextChar, [](NumberField& f) { f.moveCursor(f.characterOnScreen(true), true); }},
       {QKeySequence::SelectPreviousChar,
-       [](NumberField& f) { f.moveCursor(f.model_.previousCharacter(f.model_.cursor()), true); }},
-      {QKeySequence::MoveToNextWord,
-       [](NumberField& f) { f.moveCursor(f.model_.nextWord(f.model_.cursor()), false); }},
-      {QKeySequence::MoveToPreviousWord,
-       [](NumberField& f) { f.moveCursor(f.model_.previousWord(f.model_.cursor()), false); }},
-      {QKeySequence::SelectNextWord,
-       [](NumberField& f) { f.moveCursor(f.model_.nextWord(f.model_.cursor()), true); }},
-      {QKeySequence::SelectPreviousWord,
-       [](NumberField& f) { f.moveCursor(f.model_.previousWord(f.model_.cursor()), true); }},
+       [](NumberField& f) { f.moveCursor(f.characterOnScreen(false), true); }},
+      {QKeySequence::MoveToNextWord, [](NumberField& f) { f.moveCursor(f.wordOnScreen(true), false); }},
+      {QKeySequence::MoveToPreviousWord, [](NumberField& f) { f.moveCursor(f.wordOnScreen(false), false); }},
+      {QKeySequence::SelectNextWord, [](NumberField& f) { f.moveCursor(f.wordOnScreen(true), true); }},
+      {QKeySequence::SelectPreviousWord, [](NumberField& f) { f.moveCursor(f.wordOnScreen(false), true); }},
   };
   for (const Binding& binding : kBindings) {
     if (event.matches(binding.key)) return binding.act;

@@ -33,9 +33,12 @@
 // - Every change of the selection, by the program too (setSelection,
 //   selectAll), becomes X11's primary selection; QLineEdit publishes it
 //   only after keys and mouse gestures. The window selects a field's text on
-//   focus by calling selectAll, and that selection should reach it.
-// - An edit larger than kLargestUndoableEdit clears the undo history rather
-//   than keeping it (memory); QLineEdit keeps every step.
+//   focus by calling selectAll, and that selection should reach it. A word
+//   deleted by Ctrl+Backspace or Ctrl+Delete is never selected on the way,
+//   so it does not reach it.
+// - An edit larger than kLargestUndoableEdit clears the older undo history
+//   and is its one step, which keeps only the text that is not in the field
+//   (memory); QLineEdit keeps every step, with copies of both texts.
 // - A character longer than edit::LineEditModel::kStepStretch code units
 //   (thousands of combining marks on one base) is stepped over in parts:
 //   grapheme boundaries are looked for only that far around the caret.
@@ -200,6 +203,16 @@ class NumberField : public QWidget {
   void moveCursor(qsizetype position, bool select);
   void setCursorAndAnchor(qsizetype cursor, qsizetype anchor);
   void removeSelection(edit::EditKind kind);
+  // Removes the selection or, with none, the text from the caret to
+  // `position` (Ctrl+Backspace, Ctrl+Delete), leaving the primary selection
+  // alone.
+  void removeSelectionOrTo(qsizetype position);
+  // Whether the text runs right to left (by its first strong character).
+  bool rightToLeft() const;
+  // Where the caret goes one character, or one word, to the right or left
+  // on screen: on in the text, or back in a right-to-left text.
+  qsizetype characterOnScreen(bool right) const;
+  qsizetype wordOnScreen(bool right) const;
   void replaceSelection(const QString& text, edit::EditKind kind);
   void pasteFrom(QClipboard::Mode mode);
   void copyToSelection() const;

@@ -39,15 +39,16 @@ if ! xsession_start --no-wm; then
 fi
 echo "X server on $DISPLAY, no window manager"
 for selection in clipboard primary; do
-  if timeout 5 xclip -o -selection "$selection" >/dev/null 2>&1; then
+  if timeout "$hang_limit" xclip -o -selection "$selection" >/dev/null 2>&1; then
     fail "the $selection selection has an owner; this test needs a display where it has none"
   fi
 done
 
 start() {
-  LC_ALL=C.UTF-8 timeout 120 "$program" &
+  # (timeout: a program left over by a killed test ends by itself.)
+  LC_ALL=C.UTF-8 timeout 900 "$program" &
   app_pid=$!
-  window=$(wait_for_window '减压孔板的计算') || fail "the window did not appear within 10 s"
+  window=$(wait_for_window '减压孔板的计算') || fail "the window did not appear within $hang_limit s"
   sleep 0.5
   # Without a window manager the window's client area sits at its designed place.
   eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -121,11 +122,12 @@ done
 click tab0
 click exit
 status=""
-for _ in $(seq 50); do
+started=$SECONDS
+while [ $((SECONDS - started)) -lt "$hang_limit" ]; do
   kill -0 "$app_pid" 2>/dev/null || break
   sleep 0.1
 done
-kill -0 "$app_pid" 2>/dev/null && fail "Exit did not end the program"
+kill -0 "$app_pid" 2>/dev/null && fail "Exit did not end the program within $hang_limit s"
 wait "$app_pid"
 status=$?
 app_pid=""

@@ -40,6 +40,10 @@ weston_pid=""
 xwayland_pid=""
 app_pid=""
 
+# Seconds after which a wait for weston, XWayland or the program is a hang:
+# long enough for the sanitizer build on a loaded 2-core machine.
+hang_limit=60
+
 # within SECONDS: true while SECONDS have not passed since `started=$SECONDS`.
 within() {
   [ $((SECONDS - started)) -lt "$1" ]
@@ -91,38 +95,38 @@ weston_pid=$!
 # Weston takes the first free X display number itself and says which.
 display_number=""
 started=$SECONDS
-while within 10; do
+while within "$hang_limit"; do
   kill -0 "$weston_pid" 2>/dev/null || fail "weston ended at start"
   display_number=$(sed -n 's/.*xserver listening on display :\([0-9]*\).*/\1/p' "$scratch/weston.log" 2>/dev/null | head -n 1)
   [ -n "$display_number" ] && [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
   sleep 0.1
 done
-[ -n "$display_number" ] || fail "weston did not offer an X display within 10 s"
+[ -n "$display_number" ] || fail "weston did not offer an X display within $hang_limit s"
 x_display=":$display_number"
 # XWayland starts on the first X connection.
 up=0
 started=$SECONDS
-while within 10; do
+while within "$hang_limit"; do
   if timeout 5 xdpyinfo -display "$x_display" >/dev/null 2>&1; then up=1; break; fi
   sleep 0.1
 done
-[ "$up" = 1 ] || fail "XWayland did not answer on $x_display within 10 s"
+[ "$up" = 1 ] || fail "XWayland did not answer on $x_display within $hang_limit s"
 xwayland_pid=$(sed -n 's/.*Spawned Xwayland server, pid \([0-9]*\).*/\1/p' "$scratch/weston.log" | head -n 1)
 echo "weston on $socket, XWayland on $x_display"
 
 # x_window_ids [--onlyvisible]: the ids of the windows titled as the
 # program's on the X display (shown ones only, with --onlyvisible).
 x_window_ids() {
-  DISPLAY=$x_display timeout 5 xdotool search "$@" --name "^$title\$" 2>/dev/null || true
+  DISPLAY=$x_display timeout "$hang_limit" xdotool search "$@" --name "^$title\$" 2>/dev/null || true
 }
 
 # close_by_sigterm WHAT: SIGTERM to the program; it must end with status 0
-# within 10 s. (Not in a subshell: only this shell can wait for it.)
+# within the hang limit. (Not in a subshell: only this shell can wait for it.)
 close_by_sigterm() {
   kill -TERM "$app_pid" 2>/dev/null || fail "$1: the program had already ended"
   local status=""
   started=$SECONDS
-  while within 10; do
+  while within "$hang_limit"; do
     if ! kill -0 "$app_pid" 2>/dev/null; then
       wait "$app_pid"
       status=$?
@@ -130,7 +134,7 @@ close_by_sigterm() {
     fi
     sleep 0.1
   done
-  [ -n "$status" ] || fail "$1: the program did not end within 10 s of SIGTERM"
+  [ -n "$status" ] || fail "$1: the program did not end within $hang_limit s of SIGTERM"
   app_pid=""
   [ "$status" = 0 ] || fail "$1: the program ended with status $status"
   echo "$1: SIGTERM closed it with status 0"
@@ -143,13 +147,13 @@ env WAYLAND_DISPLAY="$socket" DISPLAY="$x_display" XDG_SESSION_TYPE=wayland LC_A
 app_pid=$!
 window=""
 started=$SECONDS
-while within 15; do
+while within "$hang_limit"; do
   window=$(x_window_ids --onlyvisible | head -n 1)
   [ -n "$window" ] && break
   kill -0 "$app_pid" 2>/dev/null || fail "run 1: the program ended at start"
   sleep 0.1
 done
-[ -n "$window" ] || fail "run 1: the window did not appear on the X display within 15 s"
+[ -n "$window" ] || fail "run 1: the window did not appear on the X display within $hang_limit s"
 name=$(basename "$(readlink -f "$program")")
 name=${name%%.*}
 class_title="${name:0:1}$(printf '%s' "${name:1}" | tr '[:upper:]' '[:lower:]')"
@@ -175,7 +179,7 @@ native_run() {
   # acknowledged and a buffer is attached after it.
   local shown=0 app_id
   started=$SECONDS
-  while within 15; do
+  while within "$hang_limit"; do
     kill -0 "$app_pid" 2>/dev/null || fail "$what: the program ended at start"
     app_id=$(grep -o 'xdg_toplevel@[0-9]*\.set_app_id(.*)' "$log" | head -n 1)
     case "$app_id" in
@@ -192,7 +196,7 @@ native_run() {
   done
   if [ "$shown" != 1 ]; then
     grep -E 'set_app_id|set_title|ack_configure' "$log"
-    fail "$what: no Wayland window with app id \"orifice\" and the title was shown within 15 s"
+    fail "$what: no Wayland window with app id \"orifice\" and the title was shown within $hang_limit s"
   fi
   [ -z "$(x_window_ids)" ] || fail "$what: the window appeared on the X display"
   echo "$what: native Wayland window, app id \"orifice\", title $title"

@@ -39,30 +39,34 @@ if ! xsession_start; then
 fi
 echo "X server on $DISPLAY"
 
-LC_ALL=C.UTF-8 timeout 60 "$program" &
+# (timeout: a program left over by a killed test ends by itself.)
+LC_ALL=C.UTF-8 timeout 900 "$program" &
 app_pid=$!
 
-# activate WINDOW: makes it the active window, within 10 s.
+# activate WINDOW: makes it the active window, within the hang limit.
 activate() {
-  for _ in $(seq 50); do
-    timeout 5 xdotool windowactivate "$1" >/dev/null 2>&1 || true
-    if [ "$(timeout 5 xdotool getactivewindow 2>/dev/null)" = "$1" ]; then
+  local started=$SECONDS
+  while [ $((SECONDS - started)) -lt "$hang_limit" ]; do
+    timeout "$hang_limit" xdotool windowactivate "$1" >/dev/null 2>&1 || true
+    if [ "$(timeout "$hang_limit" xdotool getactivewindow 2>/dev/null)" = "$1" ]; then
       sleep 0.3  # the first focus lands on the Calculate button on activation
       return 0
     fi
     sleep 0.2
   done
-  fail "the window did not become active within 10 s"
+  fail "the window did not become active within $hang_limit s"
 }
 
-window=$(wait_for_window '减压孔板的计算') || fail "the window did not appear within 10 s"
+window=$(wait_for_window '减压孔板的计算') || fail "the window did not appear within $hang_limit s"
 activate "$window"
 
 # wait_for_exit: sets status to the program's exit status, or to "" when it
-# is still running after 10 s. (Not in a subshell: only this shell can wait.)
+# is still running after the hang limit. (Not in a subshell: only this shell
+# can wait.)
 wait_for_exit() {
   status=""
-  for _ in $(seq 100); do
+  local started=$SECONDS
+  while [ $((SECONDS - started)) -lt "$hang_limit" ]; do
     if ! kill -0 "$app_pid" 2>/dev/null; then
       wait "$app_pid"
       status=$?
@@ -73,7 +77,7 @@ wait_for_exit() {
 }
 
 key() {
-  timeout 5 xdotool key --clearmodifiers "$@" || fail "xdotool could not press $*"
+  timeout "$hang_limit" xdotool key --clearmodifiers "$@" || fail "xdotool could not press $*"
   sleep 0.2
 }
 
@@ -85,8 +89,9 @@ key Tab Tab Tab Tab Tab
 key ctrl+a ctrl+c
 # The program answers the clipboard request once it has handled the keys.
 copied=""
-for _ in $(seq 50); do
-  copied=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
+started=$SECONDS
+while [ $((SECONDS - started)) -lt "$hang_limit" ]; do
+  copied=$(timeout "$hang_limit" xclip -o -selection clipboard 2>/dev/null || true)
   [ -n "$copied" ] && break
   sleep 0.1
 done
@@ -103,7 +108,7 @@ expected=$(printf '%s\n' \
   '' \
   '计算依据：《建筑给水排水设计手册》；')
 # $(...) drops trailing line breaks on both sides alike; count them apart.
-copied_raw=$(timeout 5 xclip -o -selection clipboard 2>/dev/null; echo x)
+copied_raw=$(timeout "$hang_limit" xclip -o -selection clipboard 2>/dev/null; echo x)
 if [ "$copied" != "$expected" ]; then
   diff <(printf '%s\n' "$expected") <(printf '%s\n' "$copied")
   fail "the output text differs from the start-up report"
@@ -123,14 +128,14 @@ kill -0 "$app_pid" 2>/dev/null || fail "Esc in the output text ended the program
 key Tab
 key Escape
 wait_for_exit
-[ -n "$status" ] || fail "the program did not end within 10 s of Esc"
+[ -n "$status" ] || fail "the program did not end within $hang_limit s of Esc"
 app_pid=""
 [ "$status" = 0 ] || fail "the program ended with status $status"
 echo "Esc ended the program with status 0"
 
 # Second run: the window manager's Alt+F4 closes it with status 0 too, and
 # the window class carries the title derived from the program's file name.
-LC_ALL=C.UTF-8 timeout 60 "$program" &
+LC_ALL=C.UTF-8 timeout 900 "$program" &
 app_pid=$!
 window=$(wait_for_window '减压孔板的计算') || fail "the window did not appear the second time"
 activate "$window"
@@ -141,31 +146,38 @@ xprop -id "$window" WM_CLASS | grep -q "\"$title\"\$" || fail "WM_CLASS is not (
 # Letters pasted into the head field and Enter: the input-error box opens
 # with its outer frame, as the window manager draws it, in the middle of the
 # screen.
-printf 'abc' | timeout 5 xclip -selection clipboard
+printf 'abc' | timeout "$hang_limit" xclip -selection clipboard
 key Tab Tab Tab shift+Insert Return
 box=$(wait_for_window 'Error') || fail "the input-error box did not appear"
-sleep 0.5
-# The client area's place on the screen (xwininfo's absolute corner; xdotool
-# adds the frame to it once more) and size.
-geometry=$(xwininfo -id "$box")
-X=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$geometry")
-Y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$geometry")
-WIDTH=$(sed -n 's/^ *Width: *//p' <<<"$geometry")
-HEIGHT=$(sed -n 's/^ *Height: *//p' <<<"$geometry")
-read -r left right top bottom <<<"$(xprop -id "$box" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')"
-[ -n "$bottom" ] || fail "the window manager gave the box no frame extents"
 eval "$(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*\)x\([0-9]*\) pixels.*/screen_w=\1 screen_h=\2/p')"
-off_x=$(( (X - left) * 2 + WIDTH + left + right - screen_w ))
-off_y=$(( (Y - top) * 2 + HEIGHT + top + bottom - screen_h ))
-if [ "${off_x#-}" -gt 6 ] || [ "${off_y#-}" -gt 6 ]; then
+# The client area's place on the screen (xwininfo's absolute corner; xdotool
+# adds the frame to it once more) and size, and the frame around it, as they
+# stand once the window manager has framed and placed the box: looked at
+# until they are centred, up to the hang limit.
+started=$SECONDS
+while :; do
+  sleep 0.2
+  geometry=$(xwininfo -id "$box")
+  X=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$geometry")
+  Y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$geometry")
+  WIDTH=$(sed -n 's/^ *Width: *//p' <<<"$geometry")
+  HEIGHT=$(sed -n 's/^ *Height: *//p' <<<"$geometry")
+  read -r left right top bottom <<<"$(xprop -id "$box" _NET_FRAME_EXTENTS | sed -n 's/.*= //; s/,/ /gp')"
+  if [ -n "$bottom" ]; then
+    off_x=$(( (X - left) * 2 + WIDTH + left + right - screen_w ))
+    off_y=$(( (Y - top) * 2 + HEIGHT + top + bottom - screen_h ))
+    [ "${off_x#-}" -le 6 ] && [ "${off_y#-}" -le 6 ] && break
+  fi
+  [ $((SECONDS - started)) -lt "$hang_limit" ] && continue
+  [ -n "$bottom" ] || fail "the window manager gave the box no frame extents"
   fail "the box's frame is off the screen's centre by ($((off_x / 2)), $((off_y / 2))) pixels"
-fi
+done
 echo "the box's frame is centred on the screen (off by $((off_x / 2)), $((off_y / 2)))"
 key Return
 
 key alt+F4
 wait_for_exit
-[ -n "$status" ] || fail "the program did not end within 10 s of Alt+F4"
+[ -n "$status" ] || fail "the program did not end within $hang_limit s of Alt+F4"
 app_pid=""
 [ "$status" = 0 ] || fail "Alt+F4: the program ended with status $status"
 echo "Alt+F4 ended the program with status 0"

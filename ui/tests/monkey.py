@@ -11,20 +11,25 @@ and closes the input-error box, for a bounded time from a fixed seed. Every
 event is written to a log, one JSON object a line, from which a run replays
 exactly (--replay LOG).
 
-Fails on a sanitizer report or any other text of the sanitizers on standard
-error, on an exit status other than 0, and on a window that does not answer
-a _NET_WM_PING within --answer-limit seconds (pinged every ten events, or
-after every event with --time-every-event, which logs each answer's time and
-names the slowest), or within --paste-limit seconds of a paste (pinged after
-each one, a middle click and the paste that opens the input-error box
-included). Esc, Alt+F4 and Enter on a focused Exit button end the program
-normally; it is then started again.
+Fails on a fault only: a sanitizer report or any other text of the
+sanitizers on standard error, an exit status other than 0, and a hang: a
+window that does not appear, or does not answer a _NET_WM_PING, or a program
+that does not end once its window is closed, within --hang-limit seconds (60
+by default, long enough for the sanitizer build on a loaded 2-core machine).
+It pings every ten events and after each paste (a middle click and the paste
+that opens the input-error box included). How fast the window answers is no
+fault here: --time-every-event pings after every event and logs each
+answer's time, and --answer-target-ms T (what scripts/bench uses on the
+optimised build) then judges the answers after events other than pastes
+against T and says met or MISSED (status 1 when missed). Esc, Alt+F4 and
+Enter on a focused Exit button end the program normally; it is then started
+again.
 
 Needs python3-xlib, xclip and a running X server with a window manager
 (DISPLAY). Usage:
   monkey.py PROGRAM [--seed N] [--seconds S] [--log FILE] [--replay FILE]
-            [--longest-paste N] [--answer-limit S] [--paste-limit S]
-            [--time-every-event]
+            [--longest-paste N] [--hang-limit S]
+            [--time-every-event [--answer-target-ms T]]
 """
 
 import argparse
@@ -135,10 +140,9 @@ def make_events(rng, longest):
 
 
 class Monkey:
-    def __init__(self, program, log, env, answer_limit, paste_limit):
+    def __init__(self, program, log, env, hang_limit):
         self.program = program
-        self.answer_limit = answer_limit
-        self.paste_limit = paste_limit
+        self.hang_limit = hang_limit
         self.log = log
         self.env = env
         self.d = xdisplay.Display()
@@ -156,8 +160,8 @@ class Monkey:
         self.owners = []  # xclip processes that own a selection
         self.starts = 0
         self.normal_ends = 0
-        self.timed = False  # a ping after every event but a paste, its time logged
-        self.slowest = []  # (seconds, event) of the slowest answers when timed
+        self.timed = False  # a ping after every event, its time logged
+        self.answers_after = {"event": [], "paste": []}  # (seconds, event index) when timed
 
     # --- the program -----------------------------------------------------
 
@@ -166,7 +170,7 @@ class Monkey:
         self.app = subprocess.Popen([self.program], env=self.env, stderr=self.stderr,
                                     stdout=subprocess.DEVNULL)
         self.starts += 1
-        deadline = time.monotonic() + 30
+        deadline = time.monotonic() + self.hang_limit
         while time.monotonic() < deadline:
             self.window = self.find_window(self.app.pid)
             if self.window is not None:
@@ -176,7 +180,7 @@ class Monkey:
                 break
             time.sleep(0.1)
         self.check_ended("start-up")
-        raise Failure("the window did not appear within 30 s")
+        raise Failure(f"the window did not appear within {self.hang_limit:g} s (a hang)")
 
     def find_window(self, pid):
         def walk(w):
@@ -213,14 +217,10 @@ class Monkey:
         self.start()
         return True
 
-    def answers(self, limit):
-        """Pings the window (_NET_WM_PING); True when it answers within
-        `limit` seconds."""
-        return self.answer_time(limit) is not None
-
     def answer_time(self, limit):
         """Pings the window (_NET_WM_PING): the seconds it took to answer, or
-        None when it did not answer within `limit` seconds."""
+        None when it did not answer within `limit` seconds; 0 when the
+        program ended meanwhile (its window gone: the exit check decides)."""
         sent = time.monotonic()
         stamp = int(time.monotonic() * 1000) & 0xFFFFFFFF
         event = protocol.event.ClientMessage(
@@ -369,26 +369,26 @@ class Monkey:
                 continue
             # A paste (a middle click pastes the primary selection, and the
             # input-error box is opened by pasting the clipboard after the
-            # letters) is one action that may take its time with a long
-            # text; every later event must be answered within the answer
-            # limit again.
+            # letters) may keep the window busy with a long text: it is
+            # pinged at once, so that a paste that never ends is told apart.
             pasted = event["kind"] in ("paste", "error box") or (event["kind"] == "click" and event["button"] == 2)
-            if pasted and not self.answers(self.paste_limit):
-                raise Failure(f"the window did not answer within {self.paste_limit} s of the paste, event {index}")
-            if self.timed and not pasted:
-                took = self.answer_time(self.answer_limit)
-                if took is None:
-                    raise Failure(f"the window did not answer within {self.answer_limit} s after event {index}")
+            if not (pasted or self.timed or index % 10 == 9):
+                continue
+            took = self.answer_time(self.hang_limit)
+            if took is None:
+                where = "of the paste, event" if pasted else "after event"
+                raise Failure(f"the window did not answer within {self.hang_limit:g} s {where} {index} "
+                              f"({event['kind']}): a hang")
+            if self.timed and self.app.poll() is None:
                 self.log_line({"answered after": index, "seconds": round(took, 3)})
-                self.slowest = sorted(self.slowest + [(took, index)], reverse=True)[:5]
-            elif index % 10 == 9 and not self.answers(self.answer_limit):
-                raise Failure(f"the window did not answer within {self.answer_limit} s after event {index}")
+                self.answers_after["paste" if pasted else "event"].append((took, index))
         self.finish()
         return done
 
     def finish(self):
         """Ends the last program the way a user does and checks how it ended."""
-        for _ in range(20):
+        deadline = time.monotonic() + self.hang_limit
+        while time.monotonic() < deadline:
             if self.app.poll() is not None:
                 break
             try:
@@ -403,7 +403,7 @@ class Monkey:
             time.sleep(0.5)
         if self.app.poll() is None:
             self.app.kill()
-            raise Failure("the program did not end when its window was closed")
+            raise Failure(f"the program did not end within {self.hang_limit:g} s of its window's close (a hang)")
         self.check_ended_last()
 
     def check_ended_last(self):
@@ -432,13 +432,15 @@ def main():
     parser.add_argument("--replay", help="a log of an earlier run: its events, in order, without the time bound")
     parser.add_argument("--longest-paste", type=int, default=1_000_000,
                         help="characters in the longest text put on the clipboard")
-    parser.add_argument("--answer-limit", type=float, default=2.0,
-                        help="seconds the window may take to answer a ping")
-    parser.add_argument("--paste-limit", type=float, default=10.0,
-                        help="seconds the window may take to answer a ping after a paste")
+    parser.add_argument("--hang-limit", type=float, default=60.0,
+                        help="seconds without an answer to a ping that make a hang (a failure)")
     parser.add_argument("--time-every-event", action="store_true",
-                        help="ping after every event that is not a paste, log how long the answer took "
-                             "and name the slowest (to find which event keeps the window busy)")
+                        help="ping after every event, log how long the answer took and name the slowest "
+                             "(to find which event keeps the window busy)")
+    parser.add_argument("--answer-target-ms", type=float,
+                        help="with --time-every-event: the target for answers after events other than "
+                             "pastes; met or MISSED is said, and a miss makes the status 1 (a benchmark's "
+                             "judgement, for the optimised build)")
     args = parser.parse_args()
 
     if args.replay:
@@ -462,8 +464,8 @@ def main():
     env.setdefault("XDG_RUNTIME_DIR", stand_in)
 
     with open(args.log, "w", encoding="utf-8") as log:
-        monkey = Monkey(args.program, log, env, args.answer_limit, args.paste_limit)
-        monkey.timed = args.time_every_event
+        monkey = Monkey(args.program, log, env, args.hang_limit)
+        monkey.timed = args.time_every_event or args.answer_target_ms is not None
         signal.signal(signal.SIGTERM, lambda *_: sys.exit(3))
         try:
             done = monkey.run(events, seconds)
@@ -473,11 +475,29 @@ def main():
             return 1
         finally:
             monkey.stop()
-    if monkey.slowest:
-        print("slowest answers: " + ", ".join(f"{t:.3f} s after event {i}" for t, i in monkey.slowest))
     print(f"PASS: {done} events (seed {args.seed}), {monkey.starts} program starts, "
           f"{monkey.normal_ends} normal endings; no sanitizer report, no hang; log {args.log}")
-    return 0
+    return answer_figures(monkey.answers_after, args.answer_target_ms) if monkey.timed else 0
+
+
+def answer_figures(answers, target_ms):
+    """Prints the answer times after events and after pastes (median, 95th
+    percentile, slowest five); with a target, judges those after events
+    other than pastes against it. Returns the exit status: 1 for a miss."""
+    for what, times in answers.items():
+        if not times:
+            continue
+        ms = sorted(t * 1000 for t, _ in times)
+        slowest = sorted(times, reverse=True)[:5]
+        print(f"answers after {what}s: {len(ms)}, median {ms[len(ms) // 2]:.1f} ms, "
+              f"95th percentile {ms[min(len(ms) - 1, len(ms) * 95 // 100)]:.1f} ms, slowest "
+              + ", ".join(f"{t * 1000:.0f} ms (event {i})" for t, i in slowest))
+    if target_ms is None:
+        return 0
+    late = [(t, i) for t, i in answers["event"] if t * 1000 > target_ms]
+    verdict = "met" if not late else f"MISSED ({len(late)} late, the first after event {late[0][1]})"
+    print(f"every answer after an event other than a paste within {target_ms:g} ms: {verdict}")
+    return 1 if late else 0
 
 
 if __name__ == "__main__":

@@ -3,9 +3,9 @@
 # Runs the random-input test (monkey.py) against the window program under its
 # own Xvfb with the openbox window manager. Arguments after the program go to
 # monkey.py (--seed, --seconds, --log, --replay, --longest-paste,
-# --answer-limit, --paste-limit). Exits 77 (skipped) without Xvfb, openbox, xclip or
-# python3-xlib, or when the X session cannot start, except under CI=true,
-# where a test that cannot run fails.
+# --hang-limit, --time-every-event, --answer-target-ms). Exits 77 (skipped)
+# without Xvfb, openbox, xclip or python3-xlib, or when the X session cannot
+# start, except under CI=true, where a test that cannot run fails.
 set -uo pipefail
 program=${1:?usage: monkey.sh PATH_TO_ORIFICE [monkey.py options]}
 shift

@@ -2,6 +2,7 @@
 #include <QTest>
 #include <csignal>
 
+#include "hang_limit.hpp"
 #include "ui/platform/termination.hpp"
 
 class TerminationTest : public QObject {
@@ -22,7 +23,7 @@ class TerminationTest : public QObject {
     }
     // The handler only writes; the request runs once the loop reads it.
     QCOMPARE(requests, 0);
-    QTRY_VERIFY(requests >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(requests >= 1, kHangLimitMs);
     const int seen = requests;
     QTest::qWait(100);
     QCOMPARE(requests, seen);
@@ -52,7 +53,7 @@ class TerminationTest : public QObject {
       int requests = 0;
       const orifice::ui::TerminationRequests termination([&] { ++requests; });
       QCOMPARE(std::raise(SIGTERM), 0);
-      QTRY_COMPARE(requests, 1);
+      QTRY_COMPARE_WITH_TIMEOUT(requests, 1, kHangLimitMs);
     }
   }
 };

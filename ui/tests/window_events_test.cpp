@@ -392,7 +392,7 @@ class WindowEventsTest : public QObject {
     QCOMPARE(window_->Memo1->toPlainText(), QStringLiteral("previous"));
     // The focus is in the faulty field: all of it selected when it came from
     // the button, the caret and selection untouched when it was there.
-    QTRY_COMPARE(FocusName(*window_), QStringLiteral("Edit2"));
+    QTRY_COMPARE_WITH_TIMEOUT(FocusName(*window_), QStringLiteral("Edit2"), kHangLimitMs);
     if (route == QLatin1String("click")) {
       QCOMPARE(window_->Edit2->selectedText(), QStringLiteral("1..2"));
     } else {
@@ -402,7 +402,7 @@ class WindowEventsTest : public QObject {
     // Once the window is active again the selection is still as left. (The
     // offscreen platform does not give the activation back by itself.)
     window_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window_.get(), kHangLimitMs));
     QCOMPARE(window_->Edit2->hasFocus(), true);
     QCOMPARE(window_->Edit2->selectedText(),
              route == QLatin1String("click") ? QStringLiteral("1..2") : QStringLiteral(".."));
@@ -417,14 +417,14 @@ class WindowEventsTest : public QObject {
     QVERIFY(watcher.box().seen);
     QCOMPARE(watcher.box().text, QString::fromUtf8(orifice::kVelocityErrorMessage.data(),
                                                    qsizetype(orifice::kVelocityErrorMessage.size())));
-    QTRY_COMPARE(FocusName(*window_), QStringLiteral("Edit4"));
+    QTRY_COMPARE_WITH_TIMEOUT(FocusName(*window_), QStringLiteral("Edit4"), kHangLimitMs);
     QCOMPARE(window_->Edit4->selectedText(), QStringLiteral("abc"));
   }
 
   void input_error_box_copies_as_plain_text() {
     orifice::ui::InputErrorBox box(kHeadMessage, window_.get());
     box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(QTest::qWaitForWindowExposed(&box, kHangLimitMs));
     QApplication::clipboard()->clear();
     QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_C, QStringLiteral("\x03"), Qt::ControlModifier);
     const QString rule = QStringLiteral("---------------------------\n");
@@ -503,9 +503,9 @@ class WindowEventsTest : public QObject {
     QFETCH(int, key);
     window_->ComboBox1->setFocus();
     window_->ComboBox1->showPopup();
-    QTRY_VERIFY(window_->ComboBox1->view()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window_->ComboBox1->view()->isVisible(), kHangLimitMs);
     press(window_->ComboBox1->view(), key, Qt::NoModifier, TextOf(key, Qt::NoModifier));
-    QTRY_VERIFY(!window_->ComboBox1->view()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!window_->ComboBox1->view()->isVisible(), kHangLimitMs);
     QVERIFY(window_->Memo1->toPlainText().isEmpty());
     QCOMPARE(closed_->count(), 0);
     QCOMPARE(window_->ComboBox1->currentText(), QStringLiteral("DN65"));
@@ -636,9 +636,8 @@ class WindowEventsTest : public QObject {
 
   // A paste far larger than anything typed goes in whole by every path, in
   // place of the selection or at the caret (a drop: at the drop point, here
-  // the field's left edge), but as a new text: Qt's undo
-  // history would keep 16 bytes a character of it, round after round. A
-  // small paste stays undoable.
+  // the field's left edge), and can be undone as a small one can (its step
+  // keeps only the text it replaced, not a copy of the paste).
   void large_paste_into_a_number_field_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("caret");  // -1: the whole text selected
@@ -670,7 +669,8 @@ class WindowEventsTest : public QObject {
                                   field->mapToGlobal(QPoint(5, 5)));
       QCoreApplication::sendEvent(field, &menuEvent);
       QMenu* menu = nullptr;
-      QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+      QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr,
+                               kHangLimitMs);
       QAction* paste = nullptr;
       for (QAction* action : menu->actions()) {
         if (action->text().section(u'\t', 0, 0).remove(u'&') == QLatin1String("Paste")) paste = action;
@@ -695,7 +695,14 @@ class WindowEventsTest : public QObject {
     QCOMPARE(field->text().size(), expected.size());
     QVERIFY(field->text() == expected);
     QCOMPARE(field->cursorPosition(), at + characters);
-    QCOMPARE(field->isUndoAvailable(), characters <= orifice::ui::NumberField::kLargestUndoableEdit);
+    // Every paste can be undone, a large one too: the value pasted over by
+    // mistake comes back, and Redo pastes it again.
+    QVERIFY(field->isUndoAvailable());
+    field->undo();
+    QCOMPARE(field->text(), QStringLiteral("20"));
+    if (caret < 0 && !drop) QCOMPARE(field->selectedText(), QStringLiteral("20"));
+    field->redo();
+    QVERIFY(field->text() == expected);
   }
 
   // A field lays out only the characters around what it shows: a text of a
@@ -997,6 +1004,28 @@ class WindowEventsTest : public QObject {
     row("right-to-left text") << "Edit2"
                               << "" << QStringList{"focus", "paste " + hebrew} << hebrew << 4 << ""
                               << "-" << false;
+    // In a right-to-left text the arrows move on screen as they point, as in
+    // Qt's line editor: Left goes on in the text, Right back.
+    const QString hebrewWords = hebrew + u' ' + hebrew;
+    for (const char* keys : {"Left", "Right", "Shift+Left", "Shift+Right", "Ctrl+Left", "Ctrl+Right",
+                             "Ctrl+Shift+Left", "Ctrl+Shift+Right"}) {
+      for (const char* from : {"Home", "End"}) {
+        QTest::addRow("right-to-left text, %s from %s", keys, from)
+            << "Edit2" << hebrewWords
+            << QStringList{"focus", QStringLiteral("key ") + from, QStringLiteral("key ") + keys,
+                           QStringLiteral("key ") + keys}
+            << "" << 0 << "=QLineEdit"
+            << "=QLineEdit" << false;
+      }
+    }
+    // With a selection, Right goes to its end and Left to its start in the
+    // text, whatever its direction, as Qt's line editor does on X11.
+    row("right-to-left text, Left with a selection")
+        << "Edit2" << hebrewWords << QStringList{"focus", "key Home", "key Shift+End", "key Left"}
+        << hebrewWords << 0 << "" << hebrewWords << false;
+    row("right-to-left text, Right with a selection")
+        << "Edit2" << hebrewWords << QStringList{"focus", "key Home", "key Shift+End", "key Right"}
+        << hebrewWords << 9 << "" << hebrewWords << false;
     // Dragging past an edge selects as far as the pointer went.
     row("drag past the left edge") << "Edit2" << digits
                                    << QStringList{"focus", "press 6", "move -150", "release -150"} << digits
@@ -1007,6 +1036,15 @@ class WindowEventsTest : public QObject {
                                                    "release 250"}
                                     << digits << -1 << "=QLineEdit"
                                     << "=QLineEdit" << false;
+    // Deleting a word by keys leaves the primary selection alone, as Qt's
+    // line editor does; the text and caret are the line editor's.
+    row("Ctrl+Backspace") << "Edit2"
+                          << "12 345" << QStringList{"focus", "key Ctrl+Backspace"} << "" << 0 << "=QLineEdit"
+                          << "-" << false;
+    row("Ctrl+Delete") << "Edit2"
+                       << "12 345" << QStringList{"focus", "key Home", "key Ctrl+Delete"} << "" << 0
+                       << "=QLineEdit"
+                       << "-" << false;
     // Alt+Backspace deletes a character on X11.
     row("Alt+Backspace") << "Edit2"
                          << "12.5" << QStringList{"focus", "key Alt+Backspace"} << "12." << 3 << ""
@@ -1058,7 +1096,9 @@ class WindowEventsTest : public QObject {
       expected = twin.text();
       caret = twin.cursorPosition();
       selected = twin.selectedText();
-      if (primary == QLatin1String("=QLineEdit")) primary = selected;
+      // A selection of its own, or the primary selection left alone.
+      if (primary == QLatin1String("=QLineEdit"))
+        primary = selected.isEmpty() ? QStringLiteral("-") : selected;
     }
     QCOMPARE(actualText, expected);
     QCOMPARE(actualCaret, caret);
@@ -1084,35 +1124,57 @@ class WindowEventsTest : public QObject {
     }
   }
 
-  // A screen reader names each number field after its label, and finds the
-  // label through the field's "labelled by" relation.
+  // A screen reader names each number field and size list after its label,
+  // and finds the label through the control's "labelled by" relation; a
+  // field's unit is its description. (A list's accessible name on Linux is
+  // its value, "DN65": there the relation names it, elsewhere the name.)
   void field_accessible_names_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("ComboBox1") << "ComboBox1"
+                               << "Label1"
+                               << "管径"
+                               << "";
     QTest::newRow("Edit2") << "Edit2"
                            << "Label3"
-                           << "要减的水压";
+                           << "要减的水压"
+                           << "米";
     QTest::newRow("Edit3") << "Edit3"
                            << "Label5"
-                           << "流速";
+                           << "流速"
+                           << "米/秒";
+    QTest::newRow("ComboBox2") << "ComboBox2"
+                               << "Label6"
+                               << "管径"
+                               << "";
     QTest::newRow("Edit1") << "Edit1"
                            << "Label7"
-                           << "调压孔板的孔径";
+                           << "调压孔板的孔径"
+                           << "毫米";
     QTest::newRow("Edit4") << "Edit4"
                            << "Label9"
-                           << "流速";
+                           << "流速"
+                           << "米/秒";
   }
   void field_accessible_names() {
     QFETCH(QString, field);
     QFETCH(QString, label);
     QFETCH(QString, name);
+    QFETCH(QString, unit);
     QAccessibleInterface* const access = QAccessible::queryAccessibleInterface(control(field));
     QVERIFY(access != nullptr);
-    QCOMPARE(access->text(QAccessible::Name), name);
+    const bool list = access->role() == QAccessible::ComboBox;
+    QCOMPARE(control(field)->accessibleName(), name);
+    if (!list) {
+      QCOMPARE(access->text(QAccessible::Name), name);
+    }
+    QCOMPARE(access->text(QAccessible::Description), unit);
     const auto labels = access->relations(QAccessible::Label);
     QCOMPARE(labels.size(), 1);
     QCOMPARE(labels.first().first->object(), static_cast<QObject*>(control(label)));
+    QCOMPARE(labels.first().first->text(QAccessible::Name), name + u'：');
   }
 
   // An input method's events on a field that holds "20" (wholly selected
@@ -1679,6 +1741,8 @@ class WindowEventsTest : public QObject {
     QTest::newRow("press released outside") << "outside" << 0;
     QTest::newRow("right click") << "right" << 0;
     QTest::newRow("Enter and Space") << "keys" << 0;
+    QTest::newRow("a screen reader's press on the link") << "access link" << 1;
+    QTest::newRow("a screen reader's press on the slogan") << "access slogan" << 0;
   }
   void status_bar_link() {
     QFETCH(QString, gesture);
@@ -1698,6 +1762,14 @@ class WindowEventsTest : public QObject {
       QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(inFirst.x(), -40));
     } else if (gesture == QLatin1String("right")) {
       QTest::mouseClick(bar, Qt::RightButton, {}, inFirst);
+    } else if (gesture.startsWith(QLatin1String("access"))) {
+      QAccessibleInterface* const access = QAccessible::queryAccessibleInterface(bar);
+      QVERIFY(access != nullptr && access->childCount() >= 2);
+      QAccessibleInterface* const panel = access->child(gesture.endsWith(QLatin1String("link")) ? 0 : 1);
+      QAccessibleActionInterface* const actions = panel->actionInterface();
+      if (actions != nullptr) {
+        for (const QString& action : actions->actionNames()) actions->doAction(action);
+      }
     } else {
       press(window_->BitBtn2, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
       QVERIFY(!bar->hasFocus());
@@ -1710,6 +1782,41 @@ class WindowEventsTest : public QObject {
       QCOMPARE(catcher.opened.first(), QUrl(QString::fromUtf8(orifice::ui::kSiteAddress)));
     }
     QCOMPARE(closed_->count(), 0);
+  }
+
+  // A screen reader sees the bar's two panels by their texts: the site's link
+  // (with the press action, above) and the slogan, each where it is drawn.
+  void status_bar_accessible_panels() {
+    orifice::ui::PanelStatusBar* const bar = window_->StatusBar1;
+    QAccessibleInterface* const access = QAccessible::queryAccessibleInterface(bar);
+    QVERIFY(access != nullptr);
+    QCOMPARE(access->role(), QAccessible::StatusBar);
+    QVERIFY(access->childCount() >= 2);
+    const struct {
+      QAccessible::Role role;
+      QString name;
+      bool action;
+    } panels[] = {
+        {QAccessible::Link, QString::fromUtf8(orifice::ui::kSitePanelText).trimmed(), true},
+        {QAccessible::StaticText, QString::fromUtf8(orifice::ui::kSloganPanelText).trimmed(), false},
+    };
+    for (int i = 0; i < 2; ++i) {
+      QAccessibleInterface* const panel = access->child(i);
+      QVERIFY(panel != nullptr && panel->isValid());
+      QCOMPARE(panel->role(), panels[i].role);
+      QVERIFY(!panels[i].name.isEmpty());
+      QCOMPARE(panel->text(QAccessible::Name), panels[i].name);
+      QCOMPARE(panel->actionInterface() != nullptr, panels[i].action);
+      QCOMPARE(panel->state().linked, panels[i].action);
+      QVERIFY(!panel->state().invisible);
+      QCOMPARE(panel->parent(), access);
+      QCOMPARE(access->indexOfChild(panel), i);
+      const QRect drawn(bar->mapToGlobal(bar->panelRect(i).topLeft()), bar->panelRect(i).size());
+      QCOMPARE(panel->rect(), drawn);
+      QCOMPARE(access->childAt(drawn.center().x(), drawn.center().y()), panel);
+    }
+    QCOMPARE(access->child(0)->actionInterface()->actionNames(),
+             QStringList{QAccessibleActionInterface::pressAction()});
   }
 
   // --- Closing, the locale, escaping faults -----------------------------------

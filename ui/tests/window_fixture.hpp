@@ -9,6 +9,7 @@
 #include <QtGlobal>
 #include <memory>
 
+#include "hang_limit.hpp"
 #include "ui/window/morvaneUnit.hpp"
 
 // Skips a case that cannot run here (a locale or a font is not installed);
@@ -26,7 +27,7 @@ inline std::unique_ptr<Tmorvane> ShowMainWindow() {
   auto window = std::make_unique<Tmorvane>();
   morvane = window.get();
   window->show();
-  if (!QTest::qWaitForWindowActive(window.get())) {
+  if (!QTest::qWaitForWindowActive(window.get(), kHangLimitMs)) {
     qWarning("the main window did not become active");
   }
   return window;

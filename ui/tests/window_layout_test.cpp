@@ -57,7 +57,7 @@ class WindowLayoutTest : public QObject {
     window_ = ShowMainWindow();
     // The layout is made for this client area (offscreen windows have no frame).
     window_->resize(Tmorvane::kDesignedClientSize);
-    QTRY_COMPARE(window_->clientArea()->size(), Tmorvane::kDesignedClientSize);
+    QTRY_COMPARE_WITH_TIMEOUT(window_->clientArea()->size(), Tmorvane::kDesignedClientSize, kHangLimitMs);
   }
   void cleanup() { window_.reset(); }
 
@@ -206,7 +206,7 @@ class WindowLayoutTest : public QObject {
   void open_list_shows_eight_entries() {
     QComboBox* list = window_->ComboBox1;
     list->showPopup();
-    QTRY_VERIFY(list->view()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(list->view()->isVisible(), kHangLimitMs);
     auto* view = list->view();
     const int rowHeight = view->sizeHintForRow(0);
     QVERIFY(rowHeight > 0);
@@ -374,12 +374,12 @@ class WindowLayoutTest : public QObject {
     QFETCH(bool, horizontal);
     QFETCH(bool, vertical);
     window_->resize(client);
-    QTRY_COMPARE(window_->size(), client);
+    QTRY_COMPARE_WITH_TIMEOUT(window_->size(), client, kHangLimitMs);
     QScrollArea* scroller = window_->scroller();
     QCOMPARE(scroller->geometry(), QRect(QPoint(0, 0), client));
     // Qt shows and hides the bars from its event loop.
-    QTRY_COMPARE(scroller->horizontalScrollBar()->isVisible(), horizontal);
-    QTRY_COMPARE(scroller->verticalScrollBar()->isVisible(), vertical);
+    QTRY_COMPARE_WITH_TIMEOUT(scroller->horizontalScrollBar()->isVisible(), horizontal, kHangLimitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(scroller->verticalScrollBar()->isVisible(), vertical, kHangLimitMs);
     QTest::qWait(20);
     QCOMPARE(scroller->horizontalScrollBar()->isVisible(), horizontal);
     QCOMPARE(scroller->verticalScrollBar()->isVisible(), vertical);
@@ -400,7 +400,7 @@ class WindowLayoutTest : public QObject {
 
   void scrolled_content_moves_status_bar_into_view() {
     window_->resize(700, 300);
-    QTRY_VERIFY(window_->scroller()->verticalScrollBar()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window_->scroller()->verticalScrollBar()->isVisible(), kHangLimitMs);
     QScrollBar* bar = window_->scroller()->verticalScrollBar();
     // At the top, the status bar is out of sight below the visible area.
     QVERIFY(window_->StatusBar1->mapTo(window_.get(), QPoint(0, 0)).y() >= 300);
@@ -411,7 +411,7 @@ class WindowLayoutTest : public QObject {
 
   void large_window_keeps_controls_top_left() {
     window_->resize(1200, 800);
-    QTRY_COMPARE(window_->size(), QSize(1200, 800));
+    QTRY_COMPARE_WITH_TIMEOUT(window_->size(), QSize(1200, 800), kHangLimitMs);
     QCOMPARE(window_->StatusBar1->geometry(), QRect(0, 781, 1200, 19));
     QCOMPARE(window_->StatusBar1->panelRect(0).width(), 200);
     QCOMPARE(window_->StatusBar1->panelRect(1), QRect(200, 0, 1000, 19));

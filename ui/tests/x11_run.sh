@@ -27,4 +27,4 @@ source "$here/xsession.sh"
 trap xsession_stop EXIT
 unset DISPLAY
 xsession_start || skip "Xvfb is installed but could not be started here"
-QT_QPA_PLATFORM=xcb timeout 110 "$program" "$@"
+QT_QPA_PLATFORM=xcb timeout 600 "$program" "$@"

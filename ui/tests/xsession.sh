@@ -3,6 +3,11 @@
 # openbox window manager on a free display and stops both on exit.
 # Every wait is bounded. Needs: Xvfb, openbox, xdpyinfo (x11-utils).
 
+# Seconds after which a wait for the program, the X server or a tool is a
+# hang: long enough for the sanitizer build on a loaded 2-core machine. The
+# tests judge what happens, not how fast; scripts/bench measures speed.
+hang_limit=60
+
 xsession_pids=()
 
 xsession_stop() {
@@ -64,7 +69,7 @@ xsession_try_start() {
   done
   local n
   n=$(head -n 1 "$xsession_dir/display" 2>/dev/null)
-  if [ -z "$n" ] || ! timeout 30 xdpyinfo -display ":$n" >/dev/null 2>&1; then
+  if [ -z "$n" ] || ! timeout "$hang_limit" xdpyinfo -display ":$n" >/dev/null 2>&1; then
     echo "xsession: could not start Xvfb:" >&2
     tail -n 5 "$xsession_dir/xvfb.log" >&2
     return 1
@@ -95,11 +100,12 @@ xsession_try_start() {
   return 1
 }
 
-# wait_for_window NAME: prints the id of the first window titled NAME, within 10 s.
+# wait_for_window NAME: prints the id of the first window titled NAME, within
+# the hang limit.
 wait_for_window() {
-  local id
-  for _ in $(seq 100); do
-    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)
+  local id started=$SECONDS
+  while [ $((SECONDS - started)) -lt "$hang_limit" ]; do
+    id=$(timeout "$hang_limit" xdotool search --name "^$1\$" 2>/dev/null | head -n 1 || true)
     if [ -n "$id" ]; then
       echo "$id"
       return 0

@@ -107,14 +107,24 @@ orifice::ui::NumberField* MakeEdit(QWidget* parent, const char* name, int left, 
   return edit;
 }
 
-// A screen reader names a number field after the label before it: the
-// label's buddy gives the "labelled by" relation, and the accessible name is
-// the label's text without its closing full-width colon.
-void LabelField(QLabel* label, orifice::ui::NumberField* field) {
+// A screen reader names a number field or a size list after the label
+// before it: the label's buddy gives the "labelled by" relation (by which a
+// screen reader on Linux names a list, whose own name there is its value),
+// and the accessible name is the label's text without its closing
+// full-width colon.
+void LabelField(QLabel* label, QWidget* field) {
   label->setBuddy(field);
   QString name = label->text();
   if (name.endsWith(u'：')) name.chop(1);
   field->setAccessibleName(name);
+}
+
+// The unit after a number field, "(米)", is read as the field's description,
+// without its parentheses.
+void DescribeUnit(QWidget* field, const QLabel* unit) {
+  QString text = unit->text();
+  if (text.startsWith(u'(') && text.endsWith(u')')) text = text.mid(1, text.size() - 2);
+  field->setAccessibleDescription(text);
 }
 
 QComboBox* MakeSizeList(QWidget* parent, const char* name, int left, int top) {
@@ -302,10 +312,16 @@ void Tmorvane::buildPages(QWidget* client) {
   Edit4 = MakeEdit(TabSheet2, "Edit4", 442, 12, StartText(orifice::kStartVelocity));
   Label11 = MakeLabel(TabSheet2, "Label11", 551, 17, QStringLiteral("(米/秒)"));
 
+  LabelField(Label1, ComboBox1);
   LabelField(Label3, Edit2);
   LabelField(Label5, Edit3);
+  LabelField(Label6, ComboBox2);
   LabelField(Label7, Edit1);
   LabelField(Label9, Edit4);
+  DescribeUnit(Edit2, Label4);
+  DescribeUnit(Edit3, Label2);
+  DescribeUnit(Edit1, Label8);
+  DescribeUnit(Edit4, Label11);
 
   MyPage->setCurrentIndex(0);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/window/status_bar.hpp"
 
+#include "ui/window/status_bar_access.hpp"
 #include "ui/window/window_font.hpp"
 
 #include <qdrawutil.h>
@@ -20,6 +21,7 @@ PanelStatusBar::PanelStatusBar(QString firstPanelText, QString secondPanelText, 
   grip_ = new QSizeGrip(this);
   grip_->setObjectName(QStringLiteral("sizeGrip"));
   takeApplicationFont();
+  InstallStatusBarAccess();
 }
 
 QString PanelStatusBar::panelText(int panel) const {
@@ -34,6 +36,10 @@ QRect PanelStatusBar::panelRect(int panel) const {
     return QRect(0, 0, firstWidth, height());
   }
   return QRect(firstWidth, 0, std::max(0, width() - firstWidth), height());
+}
+
+void PanelStatusBar::press() {
+  emit clicked();
 }
 
 void PanelStatusBar::setSizeGripVisible(bool visible) {

@@ -13,7 +13,9 @@ namespace orifice::ui {
 // bar's right end. Both panels are lowered and centre their text. The bar
 // draws in the application's general font, not in its parent's, and follows
 // changes of that font. A left press released over the bar emits clicked();
-// the right button and the keyboard never do (the bar takes no focus).
+// the right button and the keyboard never do (the bar takes no focus), but a
+// screen reader's press on the link panel does (press()). A screen reader
+// sees the two panels by their texts (status_bar_access.hpp).
 class PanelStatusBar : public QWidget {
   Q_OBJECT
 
@@ -25,6 +27,9 @@ class PanelStatusBar : public QWidget {
 
   QString panelText(int panel) const;
   QRect panelRect(int panel) const;
+
+  // Emits clicked(), as a click on the bar does.
+  void press();
 
   // The size grip at the right end, for when the bar's lower right corner is
   // the lower right corner of the window.

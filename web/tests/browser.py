@@ -10,6 +10,11 @@ import tempfile
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
+# Seconds after which a script that waits in the page (for a batch, a worker)
+# is a hang: long enough for a loaded 2-core machine. The tests judge what
+# the page does, not how fast; web/bench measures speed.
+HANG_LIMIT = 60
+
 FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
          "--disable-component-update", "--disable-sync", "--no-first-run"]
 
@@ -25,6 +30,7 @@ def start(width=1280, height=900, flags=(), prefs=None):
         options.add_experimental_option("prefs", prefs)
     options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
     driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    driver.set_script_timeout(HANG_LIMIT)
     driver.downloads = pathlib.Path(tempfile.mkdtemp(prefix="orifice-downloads-"))
     driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                            {"behavior": "allow", "downloadPath": str(driver.downloads)})

@@ -21,6 +21,10 @@ function Native(locale, ...args) {
   return execFileSync(native, args, {env: {LC_ALL: locale}, encoding: 'utf8'});
 }
 
+// Milliseconds after which a wait in the page (its start, a batch, a worker)
+// is a hang: long enough for a loaded 2-core machine; web/bench measures speed.
+const HANG_LIMIT_MS = 60000;
+
 let browser;
 const seen = [];  // console errors and warnings, requests other than the page
 
@@ -42,6 +46,7 @@ after(() => browser.close());
 async function Open(from = browser) {
   const context = await from.createBrowserContext();
   const page = await context.newPage();
+  page.setDefaultTimeout(HANG_LIMIT_MS);
   page.on('console', (m) => ['error', 'warn'].includes(m.type()) && seen.push(m.text()));
   page.on('request', (r) => r.url() !== pageUrl && !r.url().startsWith('blob:') && seen.push(r.url()));
   await page.goto(pageUrl);
@@ -118,7 +123,7 @@ test('a batch file runs in the worker; a malformed one gives the command line me
   for (const [name, status] of [['ok.csv', '0'], ['broken.csv', '2']]) {
     await page.evaluate(() => delete document.documentElement.dataset.batchStatus);
     await (await page.$('#BatchFile')).uploadFile(path.join(scratch, name));
-    await page.waitForFunction(() => document.documentElement.dataset.batchStatus, {timeout: 20000});
+    await page.waitForFunction(() => document.documentElement.dataset.batchStatus, {timeout: HANG_LIMIT_MS});
     assert.equal(await page.evaluate(() => document.documentElement.dataset.batchStatus), status);
     let message = '计算完成：ok.csv';
     if (status === '2') {
@@ -144,7 +149,7 @@ test('a text of megabytes is read in a worker: the button is off meanwhile, the 
   });
   assert.equal(off, true);
   assert.match(line, /^正在计算/);
-  await page.waitForFunction(() => !document.getElementById('BitBtn1').disabled, {timeout: 30000});
+  await page.waitForFunction(() => !document.getElementById('BitBtn1').disabled, {timeout: HANG_LIMIT_MS});
   assert.equal(await page.evaluate(async () => {
     const core = await OrificeCore.compile(OrificeCore.decodeBase64(document.getElementById('OrificeModule').textContent));
     const outcome = core.calculate(0, '.', 'DN65', document.getElementById('Edit2').value, '1.0');

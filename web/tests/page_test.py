@@ -81,29 +81,26 @@ def focused():
     return driver.execute_script("return document.activeElement.id")
 
 
-def focused_after_the_box(expected=None):
+def focused_after_the_box(expected):
     """The element that has the focus once the error box's close has been
-    handled: the box's close event, which moves the focus to the field, is
-    its own task, so the focus settles a moment after the key (on a busy
-    machine, many moments). With `expected`, waits for that element; the
-    limit is a hang's, not a speed."""
-    driver.set_script_timeout(90)
+    handled. The box's close event, which moves the focus to the field, is
+    its own task, which may come a while after the box has closed (long on a
+    loaded machine): this waits until the focus is on `expected`, or the
+    hang limit has nearly passed, and then names the focused element."""
     return driver.execute_async_script("""
         const done = arguments[arguments.length - 1];
-        const expected = arguments[0];
+        const [expected, limit] = arguments;
         const box = document.getElementById('ErrorBox');
         const started = performance.now();
         const wait = () => {
             const id = document.activeElement.id;
-            const settled = expected !== null ? id === expected
-                : id !== 'ErrorBoxOK' && id !== 'PageSheet' && id !== 'BitBtn1';
-            if (!box.open && settled || performance.now() - started > 60000) {
+            if (!box.open && id === expected || performance.now() - started > limit) {
                 done(id);
             } else {
                 setTimeout(wait, 5);
             }
         };
-        wait();""", expected)
+        wait();""", expected, browser.HANG_LIMIT * 1000 - 5000)
 
 
 def keys(*sequence):
@@ -142,7 +139,7 @@ def download(click):
     for old in driver.downloads.iterdir():
         old.unlink()
     click()
-    deadline = time.time() + 30
+    deadline = time.time() + browser.HANG_LIMIT
     seen, steady = None, 0
     while time.time() < deadline:
         files = list(driver.downloads.iterdir())
@@ -481,7 +478,7 @@ class BasisChoice(PageTest):
                 self.assertTrue(error_box_open())
                 self.assertEqual(element("ErrorBoxMessage").text, message)
                 keys(Keys.ENTER)
-                self.assertEqual(focused_after_the_box(), field)
+                self.assertEqual(focused_after_the_box(field), field)
                 # The field's whole text is selected, as after any input error.
                 text = {"Inner": inner, "Flow": flow, "Edit": velocity}[field[:-1]]
                 self.assertEqual(driver.execute_script(
@@ -561,7 +558,7 @@ class InputErrorBox(PageTest):
                     {"ok": lambda: element("ErrorBoxOK").click(), "enter": lambda: keys(Keys.ENTER),
                      "escape": lambda: keys(Keys.ESCAPE)}[close]()
                     self.assertFalse(error_box_open())
-                    self.assertEqual(focused_after_the_box(), field)
+                    self.assertEqual(focused_after_the_box(field), field)
                     # The focus came from the button: the whole text is selected.
                     self.assertEqual(driver.execute_script(
                         "const e = document.activeElement; return [e.selectionStart, e.selectionEnd]"),
@@ -602,7 +599,7 @@ class InputErrorBox(PageTest):
                 self.check_box(SIZE_MESSAGE)
                 keys(Keys.ENTER)
                 self.assertFalse(error_box_open())
-                self.assertEqual(focused_after_the_box(), size_list)
+                self.assertEqual(focused_after_the_box(size_list), size_list)
 
 
 class LongText(PageTest):
@@ -1019,7 +1016,7 @@ class PageSheet(PageTest):
                 if box:
                     self.assertEqual(element("ErrorBoxMessage").text, box)
                     keys(Keys.ENTER)
-                    self.assertEqual(focused_after_the_box(), field)
+                    self.assertEqual(focused_after_the_box(field), field)
                 self.assertEqual(element("PageSheetMessage").text, message)
                 self.assertTrue(no_download_within(1.0))
                 # Put right, the same button gives the sheet.
