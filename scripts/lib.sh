@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers shared by the scripts, sourced once they are in the project's root:
 #   source scripts/lib.sh
 # Each prints its own failure and ends the script with status 1.
@@ -49,8 +50,8 @@ run_lintian() (
   trap 'rm -rf "$lint"' EXIT
   chmod 755 "$lint"
   cp "$@" "$lint/"
-  cd "$lint"
-  local lintian=(lintian --fail-on error,warning --display-level '>=warning' --show-overrides)
+  cd "$lint" || exit 1
+  local lintian=(lintian --fail-on "error,warning" --display-level '>=warning' --show-overrides)
   if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
     lintian=(runuser -u nobody -- env HOME="$lint" "${lintian[@]}")
   fi

@@ -26,17 +26,20 @@ done
 /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
   cannot_run "Python's at-spi2 bindings (gir1.2-atspi-2.0, python3-gi) are not installed"
 
+# shellcheck source=xsession.sh
 source "$here/xsession.sh"
 scratch=$(mktemp -d)
 trap 'xsession_stop; rm -rf "$scratch"' EXIT
 unset DISPLAY QT_QPA_PLATFORM
 xsession_start || cannot_run "the X session (Xvfb with openbox) could not be started here"
 # The site link must not start a browser: a stand-in xdg-open notes the address.
+# shellcheck disable=SC2016  # "$1" belongs to the stand-in, not to this script
 printf '#!/bin/sh\nprintf "%%s\\n" "$1" >"%s/opened.tmp" && mv "%s/opened.tmp" "%s/opened"\n' \
   "$scratch" "$scratch" "$scratch" >"$scratch/xdg-open"
 chmod +x "$scratch/xdg-open"
 mkdir -m 700 "$scratch/runtime"
 
+# shellcheck disable=SC2016  # the session's script expands its own variables
 PATH="$scratch:$PATH" XDG_RUNTIME_DIR="$scratch/runtime" SCRATCH="$scratch" PROGRAM="$program" \
   LAUNCHER="$launcher" HERE="$here" dbus-run-session -- bash -c '
   "$LAUNCHER" --launch-immediately >"$SCRATCH/launcher.log" 2>&1 &

@@ -18,6 +18,7 @@ for tool in Xvfb xdotool xclip xdpyinfo xprop; do
   fi
 done
 
+# shellcheck source=xsession.sh
 source "$here/xsession.sh"
 app_pid=""
 finish() {
@@ -63,11 +64,18 @@ declare -A place=(
   [memo]="300 190" [field]="313 59" [source]="500 59" [label]="150 300" [exit]="586 332"
 )
 at() {  # at PLACE: the screen coordinates of a place
-  local xy=(${place[$1]})
-  echo "$((origin_x + xy[0])) $((origin_y + xy[1]))"
+  local x y
+  read -r x y <<<"${place[$1]}"
+  echo "$((origin_x + x)) $((origin_y + y))"
+}
+move_to() {  # move_to PLACE [XDOTOOL ARGUMENTS...]: the pointer there, then the rest
+  local x y
+  read -r x y <<<"$(at "$1")"
+  shift
+  xdotool mousemove "$x" "$y" "$@"
 }
 click() {  # click PLACE [BUTTON]
-  xdotool mousemove $(at "$1") click "${2:-1}"
+  move_to "$1" click "${2:-1}"
   sleep 0.2
 }
 failures=()
@@ -101,9 +109,9 @@ for control in Memo1:0:memo Memo2:1:memo Edit2:0:field Edit1:1:field; do
         ;;
       drag)
         # Selects a word of the page's velocity field and drags it here.
-        xdotool mousemove $(at source) click --repeat 2 --delay 80 1
+        move_to source click --repeat 2 --delay 80 1
         sleep 0.2
-        xdotool mousemove $(at source) mousedown 1
+        move_to source mousedown 1
         read -r sx sy <<<"$(at source)"
         read -r tx ty <<<"$(at "$spot")"
         for step in 1 2 3 4 5 6 7 8; do

@@ -80,7 +80,7 @@ fail() {
 
 # Weston puts XWayland's socket where every X server puts it.
 if [ ! -d /tmp/.X11-unix ]; then
-  mkdir -p -m 1777 /tmp/.X11-unix 2>/dev/null || unavailable "/tmp/.X11-unix cannot be made"
+  { mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix; } 2>/dev/null || unavailable "/tmp/.X11-unix cannot be made"
 fi
 
 # The runtime directory is private to this run, so the socket name is free.

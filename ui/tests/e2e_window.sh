@@ -16,6 +16,7 @@ for tool in Xvfb openbox xdotool xclip xdpyinfo xprop; do
   fi
 done
 
+# shellcheck source=xsession.sh
 source "$here/xsession.sh"
 app_pid=""
 finish() {
@@ -149,7 +150,7 @@ xprop -id "$window" WM_CLASS | grep -q "\"$title\"\$" || fail "WM_CLASS is not (
 printf 'abc' | timeout "$hang_limit" xclip -selection clipboard
 key Tab Tab Tab shift+Insert Return
 box=$(wait_for_window 'Error') || fail "the input-error box did not appear"
-eval "$(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*\)x\([0-9]*\) pixels.*/screen_w=\1 screen_h=\2/p')"
+read -r screen_w screen_h <<<"$(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*\)x\([0-9]*\) pixels.*/\1 \2/p')"
 # The client area's place on the screen (xwininfo's absolute corner; xdotool
 # adds the frame to it once more) and size, and the frame around it, as they
 # stand once the window manager has framed and placed the box: looked at

@@ -24,6 +24,7 @@ for tool in Xvfb openbox xclip xdpyinfo xprop xdotool; do
 done
 /usr/bin/python3 -c 'import Xlib' 2>/dev/null || cannot_run "python3-xlib is not installed"
 
+# shellcheck source=xsession.sh
 source "$here/xsession.sh"
 trap xsession_stop EXIT
 unset DISPLAY QT_QPA_PLATFORM

@@ -23,6 +23,7 @@ for tool in Xvfb openbox xdpyinfo xprop; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed; this run needs Xvfb, openbox and x11-utils"
 done
 
+# shellcheck source=xsession.sh
 source "$here/xsession.sh"
 trap xsession_stop EXIT
 unset DISPLAY

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # SPDX-License-Identifier: MIT
 # Sourced by the scripts that need a real X server: starts Xvfb with the
 # openbox window manager on a free display and stops both on exit.

@@ -10,6 +10,7 @@ root=$(cd "$here/../.." && pwd)
 build=${1:?usage: screenshot.sh BUILD_DIR}
 program="$build/ui/orifice"
 
+# shellcheck source=../tests/xsession.sh
 source "$root/ui/tests/xsession.sh"
 trap xsession_stop EXIT
 unset DISPLAY
