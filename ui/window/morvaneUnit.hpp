@@ -46,33 +46,34 @@ class Tmorvane : public QWidget {
   QWidget* clientArea() const { return clientArea_; }
   QScrollArea* scroller() const { return scroller_; }
 
-  // The controls, in the order of the window's layout.
-  orifice::ui::PanelStatusBar* StatusBar1;
-  QPushButton* BitBtn1;
-  QPushButton* BitBtn2;
-  QTabWidget* MyPage;
-  QWidget* TabSheet1;
-  QLabel* Label1;
-  QLabel* Label3;
-  QLabel* Label4;
-  QLabel* Label5;
-  orifice::ui::NumberField* Edit2;
-  orifice::ui::NumberField* Edit3;
-  QGroupBox* GroupBox1;
-  orifice::ui::PlainTextMemo* Memo1;
-  QWidget* TabSheet2;
-  QGroupBox* GroupBox2;
-  orifice::ui::PlainTextMemo* Memo2;
-  QComboBox* ComboBox1;
-  QLabel* Label2;
-  QComboBox* ComboBox2;
-  QLabel* Label6;
-  QLabel* Label7;
-  orifice::ui::NumberField* Edit1;
-  QLabel* Label8;
-  QLabel* Label9;
-  orifice::ui::NumberField* Edit4;
-  QLabel* Label11;
+  // The controls, in the order of the window's layout. Their names are the
+  // form's own and stay; what each holds is beside it.
+  orifice::ui::PanelStatusBar* StatusBar1;  // the site link and the slogan
+  QPushButton* BitBtn1;                     // 计算: Calculate on the page showing
+  QPushButton* BitBtn2;                     // 退出: closes the window
+  QTabWidget* MyPage;                       // the two pages
+  QWidget* TabSheet1;                       // the first page: the bore from a head
+  QLabel* Label1;                           // 管径： (ComboBox1's label)
+  QLabel* Label3;                           // 要减的水压： (Edit2's label)
+  QLabel* Label4;                           // (米), Edit2's unit
+  QLabel* Label5;                           // 流速： (Edit3's label)
+  orifice::ui::NumberField* Edit2;          // the head to remove, m
+  orifice::ui::NumberField* Edit3;          // the velocity, m/s, on the bore page
+  QGroupBox* GroupBox1;                     // 输出结果 of the bore page
+  orifice::ui::PlainTextMemo* Memo1;        // the bore page's report
+  QWidget* TabSheet2;                       // the second page: the loss from a bore
+  QGroupBox* GroupBox2;                     // 输出结果 of the loss page
+  orifice::ui::PlainTextMemo* Memo2;        // the loss page's report
+  QComboBox* ComboBox1;                     // the nominal size on the bore page
+  QLabel* Label2;                           // (米/秒), Edit3's unit
+  QComboBox* ComboBox2;                     // the nominal size on the loss page
+  QLabel* Label6;                           // 管径： (ComboBox2's label)
+  QLabel* Label7;                           // 调压孔板的孔径： (Edit1's label)
+  orifice::ui::NumberField* Edit1;          // the plate's bore, mm
+  QLabel* Label8;                           // (毫米), Edit1's unit
+  QLabel* Label9;                           // 流速： (Edit4's label)
+  orifice::ui::NumberField* Edit4;          // the velocity, m/s, on the loss page
+  QLabel* Label11;                          // (米/秒), Edit4's unit
 
   // The controls that take the focus, in the window's complete tab order;
   // Tab walks it forward and Shift+Tab backward, skipping the hidden page.
