@@ -9,16 +9,21 @@
 #      "orifice" as its app id, and never appears on the X display.
 #   3. No X display: natively on Wayland as in 2.
 #   4. DISPLAY names an X display that does not answer: as in 2.
+#   5. As 3, with the close request sent while Qt takes the compositor's
+#      answer to a frame (the preloaded SLOW_FRAME_LIBRARY holds it there):
+#      Qt 6.4 destroys that answer's callback on its own thread, and a window
+#      hidden meanwhile used to abort the program.
 # Each run ends by SIGTERM, which the program takes as a close request: it
 # must end with status 0. (Weston's headless back end has no input devices
 # and Debian's weston has no test plugin, so nothing outside the compositor
 # can press a Wayland window's close box.)
-# Usage: e2e_wayland.sh PATH_TO_ORIFICE QT_PLATFORM_PLUGIN_DIR
+# Usage: e2e_wayland.sh PATH_TO_ORIFICE QT_PLATFORM_PLUGIN_DIR SLOW_FRAME_LIBRARY
 # Exits 77 (skipped) where weston, XWayland or Qt's Wayland plugin is
 # missing, except under CI=true, where that is a failure.
 set -uo pipefail
-program=${1:?usage: e2e_wayland.sh PATH_TO_ORIFICE QT_PLATFORM_PLUGIN_DIR}
-plugins=${2:?usage: e2e_wayland.sh PATH_TO_ORIFICE QT_PLATFORM_PLUGIN_DIR}
+program=${1:?usage: e2e_wayland.sh PATH_TO_ORIFICE QT_PLATFORM_PLUGIN_DIR SLOW_FRAME_LIBRARY}
+plugins=${2:?usage: e2e_wayland.sh PATH_TO_ORIFICE QT_PLATFORM_PLUGIN_DIR SLOW_FRAME_LIBRARY}
+slow_frame=${3:?usage: e2e_wayland.sh PATH_TO_ORIFICE QT_PLATFORM_PLUGIN_DIR SLOW_FRAME_LIBRARY}
 title='减压孔板的计算'
 
 unavailable() {
@@ -181,7 +186,7 @@ native_run() {
   started=$SECONDS
   while within "$hang_limit"; do
     kill -0 "$app_pid" 2>/dev/null || fail "$what: the program ended at start"
-    app_id=$(grep -o 'xdg_toplevel@[0-9]*\.set_app_id(.*)' "$log" | head -n 1)
+    app_id=$(grep -so 'xdg_toplevel@[0-9]*\.set_app_id(.*)' "$log" | head -n 1)
     case "$app_id" in
       "" | *'("orifice")') ;;
       *) fail "$what: the window's app id is not \"orifice\": $app_id" ;;
@@ -218,4 +223,22 @@ for n in $(seq 200 260); do
 done
 [ -n "$silent" ] || fail "no unused X display number between 200 and 260"
 native_run "run 4" DISPLAY="$silent"
+
+# 5. The close request while a frame's answer is being taken. The library
+#    marks the moment by creating the file; the window's first frame brings
+#    it. (It is preloaded ahead of the sanitizers' run time, which is
+#    allowed here.)
+mark="$scratch/frame-answer"
+env -u DISPLAY WAYLAND_DISPLAY="$socket" LC_ALL=C.UTF-8 LD_PRELOAD="$slow_frame" SLOW_FRAME_MARK="$mark" \
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+  "$program" >"$scratch/run5.log" 2>&1 &
+app_pid=$!
+started=$SECONDS
+while within "$hang_limit" && [ ! -e "$mark" ]; do
+  kill -0 "$app_pid" 2>/dev/null || fail "run 5: the program ended at start"
+  sleep 0.01
+done
+[ -e "$mark" ] || fail "run 5: no frame's answer was taken within $hang_limit s"
+echo "run 5: Qt is taking the answer to a frame"
+close_by_sigterm "run 5"
 echo "PASS"

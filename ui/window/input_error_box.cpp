@@ -11,6 +11,8 @@
 #include <QWindow>
 #include <cstdlib>
 
+#include "ui/platform/frame_settle.hpp"
+
 namespace orifice::ui {
 
 InputErrorBox::InputErrorBox(const QString& message, QWidget* parent)
@@ -89,6 +91,15 @@ void InputErrorBox::centreOnScreen() {
   } else {
     windowHandle()->setPosition(clientCorner);
   }
+}
+
+void InputErrorBox::done(int result) {
+  // On Wayland the box goes only once no frame of it is in flight; the
+  // button pressed repaints it just before.
+  if (!ReadyToHide(this, [this, result] { done(result); })) {
+    return;
+  }
+  QMessageBox::done(result);
 }
 
 void InputErrorBox::keyPressEvent(QKeyEvent* event) {

@@ -24,6 +24,10 @@ class InputErrorBox : public QMessageBox {
   // Shows the box modally and returns when it has been closed.
   static void Show(const QString& message, QWidget* parent);
 
+  // Closes the box with `result`; on Wayland once no frame of it is in
+  // flight (see ui/platform/frame_settle.hpp).
+  void done(int result) override;
+
  protected:
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

@@ -27,6 +27,7 @@
 #include "ui/editors/number_field.hpp"
 #include "ui/editors/plain_text_memo.hpp"
 #include "ui/platform/fault_report.hpp"
+#include "ui/platform/frame_settle.hpp"
 #include "ui/site_settings.hpp"
 #include "ui/window/input_error_box.hpp"
 #include "ui/window/status_bar.hpp"
@@ -671,7 +672,13 @@ void Tmorvane::StatusBar1Click(QObject*) {
 }
 
 void Tmorvane::closeEvent(QCloseEvent* event) {
-  // Nothing can veto the closing and nothing is saved.
+  // Nothing can veto the closing and nothing is saved. On Wayland the
+  // window is hidden only once no frame of it is in flight; the close then
+  // comes again.
+  if (!orifice::ui::ReadyToHide(this, [this] { close(); })) {
+    event->ignore();
+    return;
+  }
   event->accept();
   emit closed();
 }
