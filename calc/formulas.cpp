@@ -229,4 +229,32 @@ FormulaResult<Restrictor> RestrictorForHead(double innerDiameter, double velocit
   return s.Finish(Restrictor{diameter, dg, vgStored, local, friction, length});
 }
 
+FormulaResult<double> FrictionMPaPerMetre(double flowLitresPerSecond, double innerDiameter,
+                                          double c) noexcept {
+  Steps s;
+  const Extended di = s.Div(innerDiameter, 1000);
+  const Extended q = Pow(flowLitresPerSecond, kOnePointEightFiveTwo);
+  const Extended cPower = Pow(c, kOnePointEightFiveTwo);
+  const Extended dPower = Pow(di, kFourPointEightSeven);
+  const double i = s.Store(s.Div(s.Mul(kHazenWilliamsFactor, q), s.Mul(cPower, dPower)));
+  return s.Finish(i);
+}
+
+FormulaResult<OutletPressure> OutletPressureMPa(double supplyMPa, double supplyElevation, double elevation,
+                                                double frictionPerMetre, double localShare) noexcept {
+  Steps s;
+  const double rise = s.Store(s.Sub(elevation, supplyElevation));
+  const double friction = s.Store(s.Mul(frictionPerMetre, rise < 0 ? -rise : rise));
+  const double local = s.Store(s.Mul(friction, localShare));
+  const Extended height = s.Div(rise, 100);
+  const double pressure = s.Store(s.Sub(s.Sub(s.Sub(supplyMPa, height), friction), local));
+  return s.Finish(OutletPressure{rise, friction, local, pressure});
+}
+
+FormulaResult<double> HeadToRemoveMetres(double pressureMPa, double targetMPa) noexcept {
+  Steps s;
+  const double head = s.Store(s.Mul(s.Sub(pressureMPa, targetMPa), 100));
+  return s.Finish(head);
+}
+
 }  // namespace orifice

@@ -147,4 +147,37 @@ struct Restrictor {
 // restrictor only in a pipe of 20 mm or more.
 FormulaResult<Restrictor> RestrictorForHead(double innerDiameter, double velocity, double headKPa) noexcept;
 
+// The friction of a fire main along its length: GB 50974-2014 clause
+// 10.1.2, item 3 (Hazen-Williams), whose formula the public copies print as
+// an image; rebuilt from its symbols and units (i MPa/m, q L/s, di m, C the
+// Hazen-Williams coefficient of table 10.1.2):
+//   i = 2.9e-7 q^1.852 / (C^1.852 di^4.87)
+// The constant is the SI form's 10.67 (m, m^3/s) in these units: 10.67 x
+// 0.001^1.852 x 0.00980665 MPa/m = 2.95e-7, which the code rounds to 2.9e-7.
+// Each power is Pow's, di = inner / 1000; i stored. Faults: q, C or di not
+// above 0 (invalid: a power of a number not above 0), i beyond the double
+// range (overflow).
+FormulaResult<double> FrictionMPaPerMetre(double flowLitresPerSecond, double innerDiameter,
+                                          double c) noexcept;
+
+// The dynamic pressure at an outlet of a vertical riser, from a supply of
+// known dynamic pressure P0 (MPa) at the elevation z0 (m), for the outlet at
+// z (m), the riser's friction i (MPa/m) at its design flow along the length
+// |z - z0|, and the local losses as a share of that friction (GB 50974-2014
+// clause 10.1.6). A metre of height is 0.01 MPa, as the codes' formulas
+// take it.
+struct OutletPressure {
+  double rise;      // z - z0, m, stored
+  double friction;  // i |z - z0|, MPa, stored
+  double local;     // friction x share, MPa, stored
+  double pressure;  // P0 - rise / 100 - friction - local, MPa, stored
+};
+// Faults: overflow only, for inputs far beyond any building.
+FormulaResult<OutletPressure> OutletPressureMPa(double supplyMPa, double supplyElevation, double elevation,
+                                                double frictionPerMetre, double localShare) noexcept;
+
+// The head (metres of water) that brings a pressure P (MPa) down to the
+// target: (P - target) x 100, stored. Faults: overflow.
+FormulaResult<double> HeadToRemoveMetres(double pressureMPa, double targetMPa) noexcept;
+
 }  // namespace orifice

@@ -170,6 +170,92 @@ CommandLine FileCommand(Action action, const std::vector<std::string_view>& args
   return command;
 }
 
+// "riser" and the arguments after it: the riser's data, the sheet's options,
+// --fire-codes, --encoding, --basis gb50974, --json, --bom, "--", one FILE.
+CommandLine RiserCommand(const std::vector<std::string_view>& args, std::size_t from, CommandLine command) {
+  command.action = Action::Riser;
+  bool haveFile = false, optionsEnded = false, headGiven = false;
+  CommandLine::RiserArgs& r = command.riser;
+  for (std::size_t i = from; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    std::string problem;
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (!optionsEnded && IsOption(arg)) {
+      if (IsHelp(arg)) return Help(Topic::Riser);
+      if (arg == "--fire-codes") {
+        command.fireCodes = true;
+        continue;
+      }
+      if (arg == "--sheet") {
+        command.sheet = true;
+        continue;
+      }
+      if (arg == "--json") {
+        command.json = true;
+        continue;
+      }
+      if (arg == "--bom") {
+        command.bom = true;
+        continue;
+      }
+      if (ReadEncoding(args, i, command, problem) || ReadBasis(args, i, command, problem)) {
+        if (!problem.empty()) return Usage(problem);
+        continue;
+      }
+      bool known = false;
+      for (auto [option, field] :
+           {std::pair{"--supply", &r.supply}, std::pair{"--at", &r.at},
+            std::pair{"--riser-inner", &r.riserInner}, std::pair{"--riser-flow", &r.riserFlow},
+            std::pair{"--c", &r.c}, std::pair{"--local", &r.local}, std::pair{"--ceiling", &r.ceiling},
+            std::pair{"--target", &r.target}, std::pair{"--minimum", &r.minimum},
+            std::pair{"--project", &command.project}, std::pair{"--designer", &command.designer},
+            std::pair{"--checker", &command.checker}}) {
+        if (const auto value = OptionValue(args, i, option, problem)) {
+          *field = *value;
+          known = true;
+          headGiven = headGiven || field == &command.project || field == &command.designer ||
+                      field == &command.checker;
+          break;
+        }
+        if (!problem.empty()) return Usage(problem);
+      }
+      if (!known) {
+        if (const auto value = OptionValue(args, i, "--date", problem)) {
+          command.date = std::string(*value);
+          known = headGiven = true;
+        }
+        if (!problem.empty()) return Usage(problem);
+      }
+      if (known) continue;
+      return Usage("riser has no option " + std::string(arg));
+    }
+    if (haveFile) return Usage("riser takes at most one FILE");
+    command.file = arg;
+    haveFile = true;
+  }
+  if (command.basis != Basis::Gb50974) {
+    return Usage(
+        "riser sizes its plates on the fire codes' basis: give --basis gb50974 (the file's inner "
+        "diameters and flows are what that basis reads)");
+  }
+  if (command.sheet && command.json) return Usage("riser --sheet writes a document: --json does not apply");
+  if (command.sheet && command.bom) return Usage("riser --sheet writes a document: --bom does not apply");
+  if (headGiven && !command.sheet)
+    return Usage("--project, --designer, --checker and --date belong to --sheet");
+  for (auto [option, text] :
+       {std::pair{"--supply", &r.supply}, std::pair{"--at", &r.at}, std::pair{"--riser-inner", &r.riserInner},
+        std::pair{"--riser-flow", &r.riserFlow}, std::pair{"--c", &r.c}, std::pair{"--local", &r.local}}) {
+    if (text->empty()) {
+      return Usage(std::string("riser needs ") + option +
+                   " (the riser's data: --supply --at --riser-inner --riser-flow --c --local)");
+    }
+  }
+  return command;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
@@ -209,6 +295,12 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
       if (options.encoding != formats::InputEncoding::Auto)
         return Usage("--encoding applies to batch and sheet only");
       return Page(arg == "bore", args, i + 1, options);
+    } else if (arg == "riser") {
+      if (options.inner || options.flow) {
+        return Usage(
+            "a riser file gives the branches' inner diameters and flows as its columns inner and flow");
+      }
+      return RiserCommand(args, i + 1, options);
     } else if (arg == "batch" || arg == "sheet") {
       if (options.inner || options.flow) {
         return Usage("a file gives --inner and --flow as its columns inner and flow");
@@ -217,10 +309,10 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& args) {
     } else if (IsOption(arg) || arg == "--") {
       return Usage("unknown option " + std::string(arg));
     } else {
-      return Usage("unknown command " + std::string(arg) + " (bore, loss, batch or sheet)");
+      return Usage("unknown command " + std::string(arg) + " (bore, loss, batch, sheet or riser)");
     }
   }
-  return Usage("a command is required (bore, loss, batch or sheet)");
+  return Usage("a command is required (bore, loss, batch, sheet or riser)");
 }
 
 namespace {
@@ -237,6 +329,8 @@ constexpr std::string_view kProgramHelp =
     "               batch [FILE]\n"
     "  orifice-calc sheet [--fire-codes] [--encoding NAME] [--basis NAME] [--project TEXT]\n"
     "                     [--designer TEXT] [--checker TEXT] [--date TEXT] [FILE]\n"
+    "  orifice-calc [--json] [--bom] riser --basis gb50974 --supply MPA --at M\n"
+    "               --riser-inner MM --riser-flow L/S --c C --local K [--sheet] [FILE]\n"
     "  orifice-calc --help | --version\n"
     "\n"
     "Commands:\n"
@@ -245,6 +339,8 @@ constexpr std::string_view kProgramHelp =
     "  batch   many rows from CSV (columns page,size,first,velocity among any\n"
     "          others); FILE or - for stdin\n"
     "  sheet   the calculation sheet (计算书) of such a file, as an HTML document\n"
+    "  riser   each outlet's pressure on a riser and the plate that removes its\n"
+    "          excess, from a file of outlets ('orifice-calc riser --help')\n"
     "\n"
     "Options (before the command):\n"
     "  --json            one JSON object per result on standard output\n"
@@ -327,6 +423,30 @@ constexpr std::string_view kSheetHelp =
     "write, it exits 128+N and says how many rows the sheet holds and, when it\n"
     "could not go out whole, how many of its bytes did.\n";
 
+constexpr std::string_view kRiserHelp =
+    "Usage: orifice-calc [--json] [--bom] riser --basis gb50974 --supply MPA --at M\n"
+    "                    --riser-inner MM --riser-flow L/S --c C --local K [--ceiling MPA]\n"
+    "                    [--target MPA] [--minimum MPA] [--fire-codes] [--encoding NAME]\n"
+    "                    [--sheet [--project TEXT] [--designer TEXT] [--checker TEXT]\n"
+    "                    [--date TEXT]] [--] [FILE]\n"
+    "Each outlet's dynamic pressure on a riser, from the supply's dynamic pressure\n"
+    "--supply (MPa, at the design flow) at the elevation --at (m): less 0.01 MPa for\n"
+    "each metre climbed, the friction of the riser's design flow --riser-flow (L/s)\n"
+    "in its inner diameter --riser-inner (mm) by Hazen-Williams with the coefficient\n"
+    "--c (GB 50974-2014 10.1.2), and the local losses as the share --local of it\n"
+    "(10.1.6: 0.1 to 0.2 for hydrants). Where it passes --ceiling (0.50 MPa unless\n"
+    "given), the head to bring it to --target (the ceiling unless given) and the\n"
+    "plate on the codes' basis, with --fire-codes the check of 10.3.1 and the way\n"
+    "out; an outlet under --minimum (0.35 MPa unless given) is reported so.\n"
+    "FILE (or standard input) is CSV with the columns elevation (m), size (the\n"
+    "branch's nominal size), inner (its inner diameter, mm) and flow (L/s through\n"
+    "the outlet), in any order among the engineer's own (a 楼层 or floor column\n"
+    "heads the sheet's table); rows in any order, listed from the top down. Writes\n"
+    "CSV (the file's columns, then rise_m, friction_mpa, local_mpa, pressure_mpa,\n"
+    "need, head_m, device, bore_mm ...), --json one object per outlet, or --sheet\n"
+    "the calculation sheet. A wrong field of the riser or of an outlet is refused\n"
+    "with its name and line, and nothing is written (exit status 2).\n";
+
 }  // namespace
 
 std::string_view HelpText(Topic topic) noexcept {
@@ -341,6 +461,8 @@ std::string_view HelpText(Topic topic) noexcept {
       return kBatchHelp;
     case Topic::Sheet:
       return kSheetHelp;
+    case Topic::Riser:
+      return kRiserHelp;
   }
   return "";
 }

@@ -9,7 +9,12 @@
 //   orifice-calc [--json] [--fire-codes] [--bom] [--encoding NAME] batch [--] [FILE]
 //   orifice-calc [--fire-codes] [--encoding NAME] sheet [--fire-codes] [--encoding NAME]
 //                [--project TEXT] [--designer TEXT] [--checker TEXT] [--date TEXT] [--] [FILE]
-//   orifice-calc --help | -h | --version     (and "batch --help", "sheet --help")
+//   orifice-calc [--json] [--fire-codes] [--bom] [--encoding NAME] riser [--fire-codes]
+//                [--encoding NAME] [--basis gb50974] RISER [--sheet [--project TEXT]
+//                [--designer TEXT] [--checker TEXT] [--date TEXT]] [--] [FILE]
+//     RISER: --supply MPA --at M --riser-inner MM --riser-flow L/S --c C --local K
+//     [--ceiling MPA] [--target MPA] [--minimum MPA]
+//   orifice-calc --help | -h | --version     (and "batch --help", "sheet --help", "riser --help")
 // Options come before the command, but for the sheet's, which follow it.
 // After bore or loss every argument is a text, taken literally ("-5", "-h",
 // "--" too), except one leading "--", which is dropped; "-h" or "--help" as
@@ -28,8 +33,8 @@
 namespace orifice::cli {
 
 struct CommandLine {
-  enum class Action { Usage, Help, Version, Bore, Loss, Batch, Sheet };
-  enum class Topic { Program, Bore, Loss, Batch, Sheet };
+  enum class Action { Usage, Help, Version, Bore, Loss, Batch, Sheet, Riser };
+  enum class Topic { Program, Bore, Loss, Batch, Sheet, Riser };
 
   Action action = Action::Usage;
   bool json = false;
@@ -43,6 +48,12 @@ struct CommandLine {
   // Sheet: the head block's texts, and its date (today's when not given).
   std::string project, designer, checker;
   std::optional<std::string> date;
+  // Riser: the riser's data as typed (empty when not given), and whether the
+  // sheet is asked for instead of CSV or JSON.
+  struct RiserArgs {
+    std::string supply, at, riserInner, riserFlow, c, local, ceiling, target, minimum;
+  } riser;
+  bool sheet = false;
   Topic helpFor = Topic::Program;  // Help
   std::string problem;             // Usage: what is wrong, for a message
 };

@@ -29,6 +29,7 @@
 #include "formats/calc_sheet.hpp"
 #include "formats/csv.hpp"
 #include "formats/outcome_output.hpp"
+#include "formats/riser.hpp"
 
 #ifndef ORIFICE_VERSION
 #error "ORIFICE_VERSION must be defined by the build"
@@ -180,6 +181,30 @@ int RunFileCommand(const CommandLine& command) {
   return status;
 }
 
+// The riser's walk over FILE, or standard input for none or "-".
+int RunRiserCommand(const CommandLine& command) {
+  CatchStopSignals();
+  const CommandLine::RiserArgs& r = command.riser;
+  RiserOptions options;
+  options.riser =
+      RiserTexts{r.supply, r.at, r.riserInner, r.riserFlow, r.c, r.local, r.ceiling, r.target, r.minimum};
+  options.json = command.json;
+  options.sheet = command.sheet;
+  options.fireCodes = command.fireCodes;
+  options.bom = command.bom;
+  options.encoding = command.encoding;
+  options.separator = DecimalSeparator();
+  options.head = SheetHead{command.project, command.designer, command.checker,
+                           command.date ? *command.date : TodaysDate(), command.fireCodes};
+  const bool fromStdin = command.file.empty() || command.file == "-";
+  std::FILE* in = fromStdin ? stdin : std::fopen(command.file.c_str(), "rb");
+  if (in == nullptr) return UsageError("cannot open " + command.file + ": " + std::strerror(errno));
+  const std::string_view name = fromStdin ? std::string_view("<stdin>") : std::string_view(command.file);
+  const int status = RunRiser(in, name, stdout, stderr, options);
+  if (!fromStdin) std::fclose(in);
+  return status;
+}
+
 int Main(int argc, char** argv) {
   const CommandLine command = ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
   switch (command.action) {
@@ -196,6 +221,8 @@ int Main(int argc, char** argv) {
     case CommandLine::Action::Batch:
     case CommandLine::Action::Sheet:
       return RunFileCommand(command);
+    case CommandLine::Action::Riser:
+      return RunRiserCommand(command);
   }
   return kExitUsage;
 }

@@ -681,4 +681,12 @@ bool BatchStopRequested() noexcept {
   return stopSignal.load() != 0;
 }
 
+int BatchStopSignal() noexcept {
+  return stopSignal.load();
+}
+
+void ClearBatchStop() noexcept {
+  stopSignal.store(0);
+}
+
 }  // namespace orifice::formats

@@ -179,4 +179,11 @@ void RequestBatchStop(int signalNumber) noexcept;
 // signal handler: one lock-free atomic load.
 bool BatchStopRequested() noexcept;
 
+// The signal of the stop asked for, 0 when none was. Safe in a signal
+// handler.
+int BatchStopSignal() noexcept;
+
+// Forgets a stop asked for, as RunBatch does when it returns.
+void ClearBatchStop() noexcept;
+
 }  // namespace orifice::formats

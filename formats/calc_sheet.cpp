@@ -139,7 +139,9 @@ void AppendHeadValue(std::string& out, std::string_view text) {
 // The verdict of the fire-code check in a few words: the figures each broken
 // limit's sentence states before its "：", or that none is broken. The last
 // sentence is always the reminder.
-void AppendVerdict(std::string& out, const std::vector<std::string>& sentences) {
+}  // namespace
+
+void AppendFireCodeVerdict(std::string& out, const std::vector<std::string>& sentences) {
   if (sentences.empty()) {
     out += "—";
     return;
@@ -156,6 +158,42 @@ void AppendVerdict(std::string& out, const std::vector<std::string>& sentences) 
   }
   out += "</span>";
 }
+
+void AppendSheetOpening(std::string& out, std::string_view heading, const SheetHead& head) {
+  out += kDocumentStart;
+  AppendHtmlLine(out, "<title>", heading, "");
+  if (!head.project.empty()) AppendHtmlLine(out, " — ", head.project, "");
+  out += "</title>\r\n";
+  out += kStyle;
+  AppendHtmlLine(out, "<header>\r\n<h1>", heading,
+                 "</h1>\r\n<table class=\"head\">\r\n<tr><th>工程名称</th><td colspan=\"3\">");
+  AppendHeadValue(out, head.project);
+  out += "</td></tr>\r\n<tr><th>设计</th><td>";
+  AppendHeadValue(out, head.designer);
+  out += "</td><th>校对</th><td>";
+  AppendHeadValue(out, head.checker);
+  out += "</td></tr>\r\n<tr><th>日期</th><td>";
+  AppendHeadValue(out, head.date);
+  out += "</td><th>计算程序</th><td>减压孔板的计算 orifice-calc " ORIFICE_VERSION
+         "</td></tr>\r\n"
+         "</table>\r\n</header>\r\n";
+}
+
+std::string_view SheetText(SheetPart part) noexcept {
+  switch (part) {
+    case SheetPart::Precision:
+      return kPrecision;
+    case SheetPart::CodeMethod:
+      return kCodeMethod;
+    case SheetPart::WayOutMethod:
+      return kWayOutMethod;
+    case SheetPart::FireCodesMethod:
+      return kFireCodesMethod;
+  }
+  return {};
+}
+
+namespace {
 
 // Collects the rows and writes the document when the input has ended.
 class SheetWriter final : public BatchSink {
@@ -187,12 +225,7 @@ class SheetWriter final : public BatchSink {
   bool StreamsRows() const override { return false; }
 
   void End(std::string& out, std::string_view problem) override {
-    out += kDocumentStart;
-    out += "<title>减压孔板计算书";
-    if (!head_.project.empty()) AppendHtmlLine(out, " — ", head_.project, "");
-    out += "</title>\r\n";
-    out += kStyle;
-    AppendHeadBlock(out);
+    AppendSheetOpening(out, "减压孔板计算书", head_);
     if (manualRows_ || !codeRows_) out += kMethod;
     if (codeRows_) {
       if (!manualRows_) out += "<section>\r\n<h2>一、计算方法</h2>\r\n";
@@ -239,22 +272,6 @@ class SheetWriter final : public BatchSink {
   }
 
  private:
-  void AppendHeadBlock(std::string& out) const {
-    out +=
-        "<header>\r\n<h1>减压孔板计算书</h1>\r\n<table class=\"head\">\r\n<tr><th>工程名称</th><td "
-        "colspan=\"3\">";
-    AppendHeadValue(out, head_.project);
-    out += "</td></tr>\r\n<tr><th>设计</th><td>";
-    AppendHeadValue(out, head_.designer);
-    out += "</td><th>校对</th><td>";
-    AppendHeadValue(out, head_.checker);
-    out += "</td></tr>\r\n<tr><th>日期</th><td>";
-    AppendHeadValue(out, head_.date);
-    out += "</td><th>计算程序</th><td>减压孔板的计算 orifice-calc " ORIFICE_VERSION
-           "</td></tr>\r\n"
-           "</table>\r\n</header>\r\n";
-  }
-
   // The summary's result cell's content: the figure, the error or no result.
   void AppendResult(const BatchRow& row) {
     const CalcResults& found = *row.found;
@@ -320,7 +337,7 @@ class SheetWriter final : public BatchSink {
     summary_ += "</td>";
     if (row.fireCodes != nullptr) {
       summary_ += "<td>";
-      AppendVerdict(summary_, *row.fireCodes);
+      AppendFireCodeVerdict(summary_, *row.fireCodes);
       if (row.wayOut != nullptr && row.wayOut->device == Device::Restrictor) {
         ++deviceRows_;
         AppendHtmlLine(summary_, "<br>改设节流管：<span class=\"figure\">d = ", row.wayOut->diameterMm,

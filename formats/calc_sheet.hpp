@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calc/calculate.hpp"
 #include "formats/batch.hpp"
@@ -58,6 +59,15 @@ std::string SingleSheet(CalcPage page, const PageTexts& texts, const SheetHead& 
 
 // The same on the fire codes' basis (calc/code_basis.hpp).
 std::string SingleCodeSheet(CalcPage page, const CodePageTexts& texts, const SheetHead& head, char separator);
+
+// The pieces that the riser's sheet (riser.hpp) shares with this one: the
+// document's opening up to its head block, under the heading given; the
+// method's paragraphs; the fire-code verdict in a few words ("符合", or
+// "不符合：" and the broken limits' figures; "—" without sentences).
+void AppendSheetOpening(std::string& out, std::string_view heading, const SheetHead& head);
+enum class SheetPart { Precision, CodeMethod, WayOutMethod, FireCodesMethod };
+std::string_view SheetText(SheetPart part) noexcept;
+void AppendFireCodeVerdict(std::string& out, const std::vector<std::string>& sentences);
 
 // Today's date in the local time zone, as "2026-12-16".
 std::string TodaysDate();

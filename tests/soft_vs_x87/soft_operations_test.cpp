@@ -513,7 +513,14 @@ TEST(SoftVersusX87, HardCasesOfSquareRootAndDouble) {
 
 TEST(SoftVersusX87, ConstantsAreTheX87Literals) {
   volatile long double nine = 9.8L, oneOneSevenFive = 1.175L, oneOne = 1.1L, nineteen = 19.6L,
-                       oneSevenFive = 1.75L, pi = 3.14159265358979323846264338327950288L, oneThree = 1.3L;
+                       oneSevenFive = 1.75L, pi = 3.14159265358979323846264338327950288L, oneThree = 1.3L,
+                       hazenQ = 1.852L, hazenD = 4.87L, hazenFactor = 2.9e-7L;
+  EXPECT_EQ(Hex(kOnePointEightFiveTwoBits), Hex(X87Bits(hazenQ)));
+  EXPECT_EQ(Hex(kFourPointEightSevenBits), Hex(X87Bits(hazenD)));
+  EXPECT_EQ(Hex(kHazenWilliamsFactorBits), Hex(X87Bits(hazenFactor)));
+  EXPECT_EQ(Hex(BitsOf(kOnePointEightFiveTwo)), Hex(kOnePointEightFiveTwoBits));
+  EXPECT_EQ(Hex(BitsOf(kFourPointEightSeven)), Hex(kFourPointEightSevenBits));
+  EXPECT_EQ(Hex(BitsOf(kHazenWilliamsFactor)), Hex(kHazenWilliamsFactorBits));
   EXPECT_EQ(Hex(kNinePointEightBits), Hex(X87Bits(nine)));
   EXPECT_EQ(Hex(kOnePointOneSevenFiveBits), Hex(X87Bits(oneOneSevenFive)));
   EXPECT_EQ(Hex(kOnePointOneBits), Hex(X87Bits(oneOne)));
