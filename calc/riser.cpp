@@ -100,9 +100,15 @@ const char* RiserFieldLabel(RiserField field) noexcept {
 std::optional<RiserSettings> ReadRiserSettings(const RiserTexts& texts, char separator, RiserField& field,
                                                std::string& problem) {
   RiserSettings s;
-  s.ceilingText = texts.ceiling.empty() ? std::string(kDefaultCeiling) : std::string(texts.ceiling);
+  // The defaults are written with the separator the texts are read with.
+  const auto byDefault = [separator](std::string_view text) {
+    std::string written(text);
+    written[written.find('.')] = separator;
+    return written;
+  };
+  s.ceilingText = texts.ceiling.empty() ? byDefault(kDefaultCeiling) : std::string(texts.ceiling);
   s.targetText = texts.target.empty() ? s.ceilingText : std::string(texts.target);
-  s.minimumText = texts.minimum.empty() ? std::string(kDefaultMinimum) : std::string(texts.minimum);
+  s.minimumText = texts.minimum.empty() ? byDefault(kDefaultMinimum) : std::string(texts.minimum);
   struct Entry {
     RiserField field;
     std::string_view text;

@@ -65,6 +65,12 @@ TEST(RiserSettings, DefaultsAndTheFrictionTheyGive) {
   EXPECT_EQ(s->minimumText, "0.35");
   EXPECT_EQ(s->targetMPa, 0.5);
   EXPECT_NEAR(s->frictionPerMetre / 0.000162373355785676, 1.0, 1e-13);
+  // With a decimal comma the defaults are written with it.
+  const std::optional<RiserSettings> comma =
+      ReadRiserSettings({"0,90", "-5", "106", "10", "120", "0,2", "", "", ""}, ',', field, problem);
+  ASSERT_TRUE(comma) << problem;
+  EXPECT_EQ(comma->ceilingText, "0,50");
+  EXPECT_EQ(comma->minimumMPa, 0.35);
 }
 
 TEST(RiserSettings, EachWrongFieldIsNamed) {

@@ -269,7 +269,7 @@ const SingleCase kSingleCases[] = {
      {"size", "DN65"},
      2,
      "",
-     "orifice-calc: unknown command size (bore, loss, batch or sheet)\n*"},
+     "orifice-calc: unknown command size (bore, loss, batch, sheet or riser)\n*"},
     {"unknown option",
      {"--frobnicate", "bore", "DN65", "20", "1"},
      2,
@@ -446,6 +446,49 @@ const SingleCase kSingleCases[] = {
      ""},
     {"--fire-codes after bore is a text", {"bore", "--fire-codes", "20", "1.0"}, 1, "", kSizeMessage + "\n"},
     {"--fire-codes after batch", {"batch", "--fire-codes"}, 2, "", "*"},
+    // The riser's command line.
+    {"riser help", {"riser", "--help"}, 0, "Usage: orifice-calc [--json] [--bom] riser*", ""},
+    {"riser on the manual basis",
+     {"riser", "--supply", "0.9", "--at", "0", "--riser-inner", "106", "--riser-flow", "10", "--c", "120",
+      "--local", "0.2"},
+     2,
+     "",
+     "orifice-calc: riser sizes its plates on the fire codes' basis: give --basis gb50974*"},
+    {"riser without its supply",
+     {"riser", "--basis", "gb50974", "--at", "0", "--riser-inner", "106", "--riser-flow", "10", "--c", "120",
+      "--local", "0.2"},
+     2,
+     "",
+     "orifice-calc: riser needs --supply (the riser's data*"},
+    {"riser sheet without JSON",
+     {"riser", "--basis", "gb50974", "--sheet", "--json", "--supply", "0.9", "--at", "0", "--riser-inner",
+      "106", "--riser-flow", "10", "--c", "120", "--local", "0.2"},
+     2,
+     "",
+     "orifice-calc: riser --sheet writes a document: --json does not apply\n*"},
+    {"riser head block without the sheet",
+     {"riser", "--basis", "gb50974", "--project", "P", "--supply", "0.9", "--at", "0", "--riser-inner", "106",
+      "--riser-flow", "10", "--c", "120", "--local", "0.2"},
+     2,
+     "",
+     "orifice-calc: --project, --designer, --checker and --date belong to --sheet\n*"},
+    {"riser option without a value", {"riser", "--supply"}, 2, "", "orifice-calc: --supply needs a value\n*"},
+    {"riser unknown option",
+     {"riser", "--length", "3"},
+     2,
+     "",
+     "orifice-calc: riser has no option --length\n*"},
+    {"riser takes one file",
+     {"riser", "a.csv", "b.csv"},
+     2,
+     "",
+     "orifice-calc: riser takes at most one FILE\n*"},
+    {"riser's wrong datum named",
+     {"riser", "--basis", "gb50974", "--supply", "9O", "--at", "0", "--riser-inner", "106", "--riser-flow",
+      "10", "--c", "120", "--local", "0.2"},
+     2,
+     "",
+     "orifice-calc: --supply (供水点动压) is not a number: \"9O\"\n"},
 };
 
 // "*" at the end of an expected text stands for any text (none included);
@@ -1798,6 +1841,63 @@ TEST(OrificeCalcSheet, GrowsWithItsRows) {
   EXPECT_NE(full.out.find("<h3>第" + std::to_string(line - 2) + "项"), std::string::npos);
   EXPECT_EQ(full.out.find("<h3>第" + std::to_string(line - 1) + "项"), std::string::npos);
   EXPECT_EQ(full.out.substr(full.out.size() - 9), "</html>\r\n");
+}
+
+// The riser of outlets every 3 m from 0 to 45 m, DN65 branches of inner
+// diameter 68 mm at 5 L/s, fed with 0.90 MPa at -5 m.
+std::string RiserFile(bool comma) {
+  std::string text = "楼层,elevation,size,inner,flow\n";
+  for (int z = 0; z <= 45; z += 3) {
+    text +=
+        std::to_string(z / 3 + 1) + "F," + std::to_string(z) + ",DN65,68," + (comma ? "\"5,0\"" : "5") + "\n";
+  }
+  return text;
+}
+
+TEST(OrificeCalcRiser, TheRiserFromTheTopDownInEachForm) {
+  const std::vector<std::string> riser{
+      "riser", "--supply", "0.90", "--at",    "-5",  "--riser-inner", "106",     "--riser-flow",
+      "10",    "--c",      "120",  "--local", "0.2", "--basis",       "gb50974", "--fire-codes"};
+  const RunResult csv = RunCalc(riser, RiserFile(false));
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.err, "");
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = csv.out.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    lines.push_back(csv.out.substr(at, end - at));
+  }
+  ASSERT_EQ(lines.size(), 17U);
+  EXPECT_EQ(lines[1].rfind("16F,45,DN65,68,5,50.00,0.008,0.002,0.390,none,", 0), 0U) << lines[1];
+  EXPECT_EQ(lines[16].rfind("1F,0,DN65,68,5,5.00,0.001,0.000,0.849,reduce,34.90,plate,20.41,19.41,1.38,", 0),
+            0U)
+      << lines[16];
+
+  // The same riser in a German locale: its decimal comma in and out.
+  std::vector<std::string> comma = riser;
+  comma[2] = "0,90";
+  comma[12] = "0,2";
+  const RunResult de = RunCalc(comma, RiserFile(true), "de_DE.UTF-8");
+  ASSERT_EQ(de.status, 0) << de.err;
+  EXPECT_NE(
+      de.out.find("\r\n1F,0,DN65,68,\"5,0\",\"5,00\",\"0,001\",\"0,000\",\"0,849\",reduce,\"34,90\",plate,"
+                  "\"20,41\""),
+      std::string::npos)
+      << de.out;
+
+  std::vector<std::string> json = riser;
+  json.emplace_back("--json");
+  const RunResult j = RunCalc(json, RiserFile(false));
+  ASSERT_EQ(j.status, 0) << j.err;
+  EXPECT_EQ(std::count(j.out.begin(), j.out.end(), '\n'), 16);
+  EXPECT_EQ(j.out.rfind("{\"row\":16,\"line\":17,\"columns\":{\"楼层\":\"16F\",", 0), 0U)
+      << j.out.substr(0, 80);
+
+  std::vector<std::string> sheet = riser;
+  for (const char* word : {"--sheet", "--project", "某住宅楼", "--date", "2027-01-05"})
+    sheet.emplace_back(word);
+  const RunResult doc = RunCalc(sheet, RiserFile(false));
+  ASSERT_EQ(doc.status, 0) << doc.err;
+  EXPECT_NE(doc.out.find("<title>立管减压计算书 — 某住宅楼</title>"), std::string::npos);
+  EXPECT_EQ(doc.out.substr(doc.out.size() - 9), "</html>\r\n");
 }
 
 }  // namespace
