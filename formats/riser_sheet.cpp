@@ -121,11 +121,13 @@ void AppendDevice(std::string& out, const RiserOutlet& o) {
 }
 
 void AppendSummary(std::string& out, const RiserRun& run, const RiserOptions& options) {
-  out += "<section>\r\n<h2>三、各栓口计算汇总</h2>\r\n<table class=\"summary\">\r\n<thead><tr><th>序号</th>";
-  if (run.columns.floor) out += "<th>楼层</th>";
-  out +=
-      "<th>标高<br>(米)</th><th>栓口动压<br>(MPa)</th><th>是否超限</th><th>需消除水头<br>(米)</th>"
-      "<th>孔板孔径或节流管</th>";
+  // The short headings keep their words whole; the device and the check
+  // take the width that is left.
+  out += "<section>\r\n<h2>三、各栓口计算汇总</h2>\r\n<table class=\"summary\">\r\n<thead><tr>"
+         "<th class=\"figure\">序号</th>";
+  if (run.columns.floor) out += "<th class=\"figure\">楼层</th>";
+  out += "<th class=\"figure\">标高<br>(米)</th><th class=\"figure\">栓口动压<br>(MPa)</th>"
+         "<th class=\"figure\">是否超限</th><th class=\"figure\">需消除水头<br>(米)</th><th>孔板孔径或节流管</th>";
   if (options.fireCodes) out += "<th>校核</th>";
   out += "</tr></thead>\r\n<tbody>\r\n";
   std::size_t k = 0;

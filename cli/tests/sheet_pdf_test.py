@@ -37,13 +37,13 @@ def run(command, **kwargs):
     return subprocess.run(command, check=False, capture_output=True, **kwargs)
 
 
-def printed_text(calc, folder, name, csv_text, *options):
+def printed_text(calc, folder, name, csv_text, *options, command=("sheet",)):
     """The sheet of `csv_text` as pdftotext reads its PDF, with no white space."""
     source = folder / f"{name}.csv"
     source.write_text(csv_text, encoding="utf-8")
-    sheet = run([calc, "sheet", *options, str(source)], env={"LC_ALL": "C.UTF-8"})
+    sheet = run([calc, *command, *options, str(source)], env={"LC_ALL": "C.UTF-8"})
     if sheet.returncode != 0:
-        sys.exit(f"FAIL {name}: orifice-calc sheet exited {sheet.returncode}: {sheet.stderr.decode()}")
+        sys.exit(f"FAIL {name}: orifice-calc {command[0]} exited {sheet.returncode}: {sheet.stderr.decode()}")
     html = folder / f"{name}.html"
     html.write_bytes(sheet.stdout)
     pdf = folder / f"{name}.pdf"
@@ -54,6 +54,32 @@ def printed_text(calc, folder, name, csv_text, *options):
     text = run(["pdftotext", "-enc", "UTF-8", str(pdf), "-"]).stdout.decode("utf-8")
     pages = run(["pdfinfo", str(pdf)]).stdout.decode()
     return re.sub(r"\s+", "", text), int(re.search(r"Pages:\s+(\d+)", pages).group(1))
+
+
+RISER = ["riser", "--basis", "gb50974", "--supply", "0.90", "--at", "-5", "--riser-inner", "106",
+         "--riser-flow", "10", "--c", "120", "--local", "0.2", "--fire-codes"]
+
+
+def riser_sheet(calc, folder):
+    """The riser's sheet: every floor's pressure, head and device on paper."""
+    lines = io.StringIO()
+    writer = csv.writer(lines, lineterminator="\r\n")
+    writer.writerow(["编号", "楼层", "elevation", "size", "inner", "flow"])
+    writer.writerow(["XHL-1", "B1", "-6", "DN65", "68", "5"])
+    for floor, z in enumerate(range(0, 46, 3), start=1):
+        writer.writerow(["XHL-1", f"{floor}F", str(z), "DN65", "68", "5"])
+    walk = run([calc, *RISER, "-"], input=lines.getvalue().encode(), env={"LC_ALL": "C.UTF-8"})
+    records = list(csv.DictReader(io.StringIO(walk.stdout.decode())))
+    text, pages = printed_text(calc, folder, "riser", lines.getvalue(), "--sheet", "--project", "某住宅楼消火栓系统",
+                               "--date", "2027-01-05", command=RISER)
+    wanted = ["立管减压计算书", "某住宅楼消火栓系统", "2027-01-05", "第1页，共", "海澄-威廉", "第10.1.2条"]
+    for record in records:
+        wanted += [record["楼层"], record["pressure_mpa"]]
+        wanted += [record[k] for k in ("head_m", "bore_mm", "restrictor_length_m") if record[k]]
+    print(f"riser: {len(records)} outlets, {pages} pages, {len(wanted)} texts looked for")
+    if len(records) != 17:
+        return [f"the riser's CSV has {len(records)} outlets, not 17: {walk.stderr.decode()}"]
+    return [f"the printed riser sheet lacks {needle!r}" for needle in wanted if needle not in text]
 
 
 def main():
@@ -91,6 +117,7 @@ def main():
         shown = text.count(hostile.replace(" ", ""))
         if shown < 3:  # the project, the summary's cell, the row's heading
             failures.append(f"the hostile texts show {shown} times as typed, not 3")
+        failures += riser_sheet(calc, folder)
     for failure in failures:
         print("FAIL", failure)
     print("sheet_pdf_test:", "failed" if failures else "passed")
