@@ -170,72 +170,36 @@ CommandLine FileCommand(Action action, const std::vector<std::string_view>& args
   return command;
 }
 
-// "riser" and the arguments after it: the riser's data, the sheet's options,
-// --fire-codes, --encoding, --basis gb50974, --json, --bom, "--", one FILE.
-CommandLine RiserCommand(const std::vector<std::string_view>& args, std::size_t from, CommandLine command) {
-  command.action = Action::Riser;
-  bool haveFile = false, optionsEnded = false, headGiven = false;
+// A riser option with a value at args[i] ("--supply 0.9", the sheet's head
+// block's): true when it was one, with `problem` set when its value is
+// missing; `headGiven` is set for the head block's.
+bool ReadRiserValue(const std::vector<std::string_view>& args, std::size_t& i, CommandLine& command,
+                    bool& headGiven, std::string& problem) {
   CommandLine::RiserArgs& r = command.riser;
-  for (std::size_t i = from; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    std::string problem;
-    if (!optionsEnded && arg == "--") {
-      optionsEnded = true;
-      continue;
+  for (auto [option, field] :
+       {std::pair{"--supply", &r.supply}, std::pair{"--at", &r.at}, std::pair{"--riser-inner", &r.riserInner},
+        std::pair{"--riser-flow", &r.riserFlow}, std::pair{"--c", &r.c}, std::pair{"--local", &r.local},
+        std::pair{"--ceiling", &r.ceiling}, std::pair{"--target", &r.target},
+        std::pair{"--minimum", &r.minimum}, std::pair{"--project", &command.project},
+        std::pair{"--designer", &command.designer}, std::pair{"--checker", &command.checker}}) {
+    if (const auto value = OptionValue(args, i, option, problem)) {
+      *field = *value;
+      headGiven =
+          headGiven || field == &command.project || field == &command.designer || field == &command.checker;
+      return true;
     }
-    if (!optionsEnded && IsOption(arg)) {
-      if (IsHelp(arg)) return Help(Topic::Riser);
-      if (arg == "--fire-codes") {
-        command.fireCodes = true;
-        continue;
-      }
-      if (arg == "--sheet") {
-        command.sheet = true;
-        continue;
-      }
-      if (arg == "--json") {
-        command.json = true;
-        continue;
-      }
-      if (arg == "--bom") {
-        command.bom = true;
-        continue;
-      }
-      if (ReadEncoding(args, i, command, problem) || ReadBasis(args, i, command, problem)) {
-        if (!problem.empty()) return Usage(problem);
-        continue;
-      }
-      bool known = false;
-      for (auto [option, field] :
-           {std::pair{"--supply", &r.supply}, std::pair{"--at", &r.at},
-            std::pair{"--riser-inner", &r.riserInner}, std::pair{"--riser-flow", &r.riserFlow},
-            std::pair{"--c", &r.c}, std::pair{"--local", &r.local}, std::pair{"--ceiling", &r.ceiling},
-            std::pair{"--target", &r.target}, std::pair{"--minimum", &r.minimum},
-            std::pair{"--project", &command.project}, std::pair{"--designer", &command.designer},
-            std::pair{"--checker", &command.checker}}) {
-        if (const auto value = OptionValue(args, i, option, problem)) {
-          *field = *value;
-          known = true;
-          headGiven = headGiven || field == &command.project || field == &command.designer ||
-                      field == &command.checker;
-          break;
-        }
-        if (!problem.empty()) return Usage(problem);
-      }
-      if (!known) {
-        if (const auto value = OptionValue(args, i, "--date", problem)) {
-          command.date = std::string(*value);
-          known = headGiven = true;
-        }
-        if (!problem.empty()) return Usage(problem);
-      }
-      if (known) continue;
-      return Usage("riser has no option " + std::string(arg));
-    }
-    if (haveFile) return Usage("riser takes at most one FILE");
-    command.file = arg;
-    haveFile = true;
+    if (!problem.empty()) return true;
   }
+  if (const auto value = OptionValue(args, i, "--date", problem)) {
+    command.date = std::string(*value);
+    headGiven = true;
+    return true;
+  }
+  return !problem.empty();
+}
+
+// What a riser's command line must hold once it is read.
+CommandLine CheckedRiser(CommandLine command, bool headGiven) {
   if (command.basis != Basis::Gb50974) {
     return Usage(
         "riser sizes its plates on the fire codes' basis: give --basis gb50974 (the file's inner "
@@ -245,6 +209,7 @@ CommandLine RiserCommand(const std::vector<std::string_view>& args, std::size_t 
   if (command.sheet && command.bom) return Usage("riser --sheet writes a document: --bom does not apply");
   if (headGiven && !command.sheet)
     return Usage("--project, --designer, --checker and --date belong to --sheet");
+  const CommandLine::RiserArgs& r = command.riser;
   for (auto [option, text] :
        {std::pair{"--supply", &r.supply}, std::pair{"--at", &r.at}, std::pair{"--riser-inner", &r.riserInner},
         std::pair{"--riser-flow", &r.riserFlow}, std::pair{"--c", &r.c}, std::pair{"--local", &r.local}}) {
@@ -254,6 +219,43 @@ CommandLine RiserCommand(const std::vector<std::string_view>& args, std::size_t 
     }
   }
   return command;
+}
+
+// "riser" and the arguments after it: the riser's data, the sheet's options,
+// --fire-codes, --encoding, --basis gb50974, --json, --bom, "--", one FILE.
+CommandLine RiserCommand(const std::vector<std::string_view>& args, std::size_t from, CommandLine command) {
+  command.action = Action::Riser;
+  bool haveFile = false, optionsEnded = false, headGiven = false;
+  for (std::size_t i = from; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    std::string problem;
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (!optionsEnded && IsOption(arg)) {
+      if (IsHelp(arg)) return Help(Topic::Riser);
+      bool* const flag = arg == "--fire-codes" ? &command.fireCodes
+                         : arg == "--sheet"    ? &command.sheet
+                         : arg == "--json"     ? &command.json
+                         : arg == "--bom"      ? &command.bom
+                                               : nullptr;
+      if (flag != nullptr) {
+        *flag = true;
+        continue;
+      }
+      if (ReadEncoding(args, i, command, problem) || ReadBasis(args, i, command, problem) ||
+          ReadRiserValue(args, i, command, headGiven, problem)) {
+        if (!problem.empty()) return Usage(problem);
+        continue;
+      }
+      return Usage("riser has no option " + std::string(arg));
+    }
+    if (haveFile) return Usage("riser takes at most one FILE");
+    command.file = arg;
+    haveFile = true;
+  }
+  return CheckedRiser(std::move(command), headGiven);
 }
 
 }  // namespace

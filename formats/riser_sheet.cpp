@@ -123,11 +123,14 @@ void AppendDevice(std::string& out, const RiserOutlet& o) {
 void AppendSummary(std::string& out, const RiserRun& run, const RiserOptions& options) {
   // The short headings keep their words whole; the device and the check
   // take the width that is left.
-  out += "<section>\r\n<h2>三、各栓口计算汇总</h2>\r\n<table class=\"summary\">\r\n<thead><tr>"
-         "<th class=\"figure\">序号</th>";
+  out +=
+      "<section>\r\n<h2>三、各栓口计算汇总</h2>\r\n<table class=\"summary\">\r\n<thead><tr>"
+      "<th class=\"figure\">序号</th>";
   if (run.columns.floor) out += "<th class=\"figure\">楼层</th>";
-  out += "<th class=\"figure\">标高<br>(米)</th><th class=\"figure\">栓口动压<br>(MPa)</th>"
-         "<th class=\"figure\">是否超限</th><th class=\"figure\">需消除水头<br>(米)</th><th>孔板孔径或节流管</th>";
+  out +=
+      "<th class=\"figure\">标高<br>(米)</th><th class=\"figure\">栓口动压<br>(MPa)</th>"
+      "<th class=\"figure\">是否超限</th><th "
+      "class=\"figure\">需消除水头<br>(米)</th><th>孔板孔径或节流管</th>";
   if (options.fireCodes) out += "<th>校核</th>";
   out += "</tr></thead>\r\n<tbody>\r\n";
   std::size_t k = 0;
@@ -199,27 +202,61 @@ void AppendWalk(std::string& out, const RiserRun& run, const RiserOutlet& o, con
   (void)run;
 }
 
+// An outlet's heading: its place in the list, its line and its own columns.
+void AppendOutletHeading(std::string& out, const RiserRun& run, const RiserRow& row, std::size_t k) {
+  out += "<article>\r\n<h3>第";
+  out += std::to_string(k);
+  out += "个栓口（输入文件第";
+  out += std::to_string(row.line);
+  out += "行）";
+  bool first = true;
+  for (std::size_t i = 0; i < run.header.size(); ++i) {
+    if (!run.columns.IsOwn(i)) continue;
+    out += first ? "　" : "；";
+    first = false;
+    Typed(out, run.header[i]);
+    out += "：";
+    Typed(out, row.fields[i]);
+  }
+  out += "</h3>\r\n";
+}
+
+void AppendList(std::string& out, const std::vector<std::string>& first,
+                const std::vector<std::string>& then) {
+  out += "<ul>\r\n";
+  for (const std::vector<std::string>* list : {&first, &then}) {
+    for (const std::string& sentence : *list) {
+      out += "<li>";
+      Html(out, sentence);
+      out += "</li>\r\n";
+    }
+  }
+  out += "</ul>\r\n";
+}
+
+// The plate's report and its check, for an outlet that needs reducing.
+void AppendPlate(std::string& out, const RiserOutlet& o) {
+  if (o.plate.kind == CalcOutcome::Report) {
+    out += "<pre>";
+    Html(out, CodeOutcomeOf(CalcPage::Bore, o.PlateTexts(), o.plate).reportText);
+    out += "</pre>\r\n";
+  } else {
+    out += "<p class=\"fault\">";
+    Html(out,
+         o.plate.kind == CalcOutcome::InputError ? o.plate.message : "这组数据无计算结果（运算无法进行）。");
+    out += "</p>\r\n";
+  }
+  if (!o.fireCodes.empty()) AppendList(out, o.fireCodes, o.wayOut.sentences);
+}
+
 void AppendDetails(std::string& out, const RiserRun& run, const RiserOptions& options) {
   if (run.rows.empty()) return;
   out += "<section>\r\n<h2>四、逐个栓口计算</h2>\r\n";
   std::size_t k = 0;
   for (const RiserRow& row : run.rows) {
     const RiserOutlet& o = row.outlet;
-    out += "<article>\r\n<h3>第";
-    out += std::to_string(++k);
-    out += "个栓口（输入文件第";
-    out += std::to_string(row.line);
-    out += "行）";
-    bool first = true;
-    for (std::size_t i = 0; i < run.header.size(); ++i) {
-      if (!run.columns.IsOwn(i)) continue;
-      out += first ? "　" : "；";
-      first = false;
-      Typed(out, run.header[i]);
-      out += "：";
-      Typed(out, row.fields[i]);
-    }
-    out += "</h3>\r\n<p>标高 z = ";
+    AppendOutletHeading(out, run, row, ++k);
+    out += "<p>标高 z = ";
     Typed(out, row.fields[run.columns.elevation]);
     out += " 米，支管 ";
     Typed(out, o.size);
@@ -229,39 +266,8 @@ void AppendDetails(std::string& out, const RiserRun& run, const RiserOptions& op
     Typed(out, o.flow);
     out += " 升/秒。</p>\r\n";
     AppendWalk(out, run, o, options);
-    out += "<ul>\r\n";
-    for (const std::string& note : o.notes) {
-      out += "<li>";
-      Html(out, note);
-      out += "</li>\r\n";
-    }
-    out += "</ul>\r\n";
-    if (o.need == OutletNeed::Reduce) {
-      if (o.plate.kind == CalcOutcome::Report) {
-        out += "<pre>";
-        Html(out, CodeOutcomeOf(CalcPage::Bore, o.PlateTexts(), o.plate).reportText);
-        out += "</pre>\r\n";
-      } else {
-        out += "<p class=\"fault\">";
-        Html(out, o.plate.kind == CalcOutcome::InputError ? o.plate.message
-                                                          : "这组数据无计算结果（运算无法进行）。");
-        out += "</p>\r\n";
-      }
-      if (!o.fireCodes.empty()) {
-        out += "<ul>\r\n";
-        for (const std::string& sentence : o.fireCodes) {
-          out += "<li>";
-          Html(out, sentence);
-          out += "</li>\r\n";
-        }
-        for (const std::string& sentence : o.wayOut.sentences) {
-          out += "<li>";
-          Html(out, sentence);
-          out += "</li>\r\n";
-        }
-        out += "</ul>\r\n";
-      }
-    }
+    AppendList(out, o.notes, {});
+    if (o.need == OutletNeed::Reduce) AppendPlate(out, o);
     out += "</article>\r\n";
   }
   out += "</section>\r\n";
