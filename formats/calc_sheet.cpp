@@ -44,6 +44,10 @@ constexpr std::string_view kStyle =
     "tr, article { break-inside: avoid; }\r\n"
     ".as-typed, pre { white-space: pre-wrap; overflow-wrap: break-word; }\r\n"
     ".summary { font-size: 9.5pt; }\r\n"
+    ".summary th { word-break: keep-all; }\r\n"
+    ".summary .own { width: 4em; overflow-wrap: anywhere; }\r\n"
+    ".summary .result { min-width: 8em; }\r\n"
+    ".summary .verdict { min-width: 12em; }\r\n"
     ".figure { white-space: nowrap; }\r\n"
     ".known { min-width: 5em; }\r\n"
     "pre { font-family: inherit; margin: 0 0 4pt; }\r\n"
@@ -113,9 +117,13 @@ constexpr std::string_view kFireCodesMethod =
     "且不应小于设置管段直径的30%；减压孔板应设在直径不小于50毫米的水平直管段上。"
     "孔径与管径按计算结果（或输入的孔径）的精确十进制数值比较；其余规定须另行确认。</p>\r\n";
 
+// The engineer's own columns that the summary shows (the first ones, such
+// as 编号, 楼层, 立管); every own column is in each row's heading.
+constexpr std::size_t kSummaryOwnColumns = 3;
+
 // The summary's columns after the engineer's own.
 constexpr std::string_view kSummaryColumns =
-    "<th>管径</th><th>已知</th><th>流速<br>(米/秒)</th><th>计算结果</th>";
+    "<th>管径</th><th>已知</th><th>流速<br>(米/秒)</th><th class=\"result\">计算结果</th>";
 
 constexpr std::string_view kFireCodesCitations =
     "<li>GB 50084-2017《自动喷水灭火系统设计规范》第9.3.1条</li>\r\n"
@@ -237,14 +245,25 @@ class SheetWriter final : public BatchSink {
     out += "</section>\r\n";
 
     out += "<section>\r\n<h2>二、计算汇总</h2>\r\n<table class=\"summary\">\r\n<thead><tr><th>序号</th>";
-    for (const auto& [column, name] : ownColumns_)
-      AppendHtmlLine(out, "<th class=\"as-typed\">", name, "</th>");
+    for (std::size_t k = 0; k < ownColumns_.size() && k < kSummaryOwnColumns; ++k) {
+      AppendHtmlLine(out, "<th class=\"as-typed own\"><bdi>", ownColumns_[k].second, "</bdi></th>");
+    }
     out += kSummaryColumns;
-    if (head_.fireCodes) out += "<th>消防规范校核</th>";
+    if (head_.fireCodes) out += "<th class=\"verdict\">消防规范校核</th>";
     out += "</tr></thead>\r\n<tbody>\r\n";
     out += summary_;
     out += "</tbody>\r\n</table>\r\n";
     if (summary_.empty()) out += "<p>文件中没有计算行。</p>\r\n";
+    if (ownColumns_.size() > kSummaryOwnColumns) {
+      // The table keeps to the page's width: the other own columns are in
+      // each row's heading below.
+      out += "<p>表中列出文件的前" + std::to_string(kSummaryOwnColumns) + "个自有列，其余（";
+      for (std::size_t k = kSummaryOwnColumns; k < ownColumns_.size(); ++k) {
+        if (k > kSummaryOwnColumns) out += "、";
+        AppendHtmlLine(out, "<bdi>", ownColumns_[k].second, "</bdi>");
+      }
+      out += "）见各项计算。</p>\r\n";
+    }
     out += "</section>\r\n";
 
     if (!details_.empty()) {
@@ -315,8 +334,9 @@ class SheetWriter final : public BatchSink {
     summary_ += "<tr><td>";
     summary_ += std::to_string(row.number);
     summary_ += "</td>";
-    for (const auto& [column, name] : ownColumns_) {
-      AppendHtmlLine(summary_, "<td class=\"as-typed\">", (*row.fields)[column], "</td>");
+    for (std::size_t k = 0; k < ownColumns_.size() && k < kSummaryOwnColumns; ++k) {
+      AppendHtmlLine(summary_, "<td class=\"as-typed own\"><bdi>", (*row.fields)[ownColumns_[k].first],
+                     "</bdi></td>");
     }
     const CodePageTexts* codeTexts = row.codeTexts;
     AppendHtmlLine(summary_, "<td class=\"as-typed\">", row.texts.size, "");
@@ -329,14 +349,14 @@ class SheetWriter final : public BatchSink {
     if (codeTexts != nullptr && codeTexts->flow) {
       AppendHtmlLine(summary_, "<td class=\"as-typed\">q = ", *codeTexts->flow, " 升/秒");
       if (!row.code->velocity.empty()) AppendHtmlLine(summary_, "<br>Vk = ", row.code->velocity, "");
-      summary_ += "</td><td>";
+      summary_ += "</td><td class=\"result\">";
     } else {
-      AppendHtmlLine(summary_, "<td class=\"as-typed\">", row.texts.velocity, "</td><td>");
+      AppendHtmlLine(summary_, "<td class=\"as-typed\">", row.texts.velocity, "</td><td class=\"result\">");
     }
     AppendResult(row);
     summary_ += "</td>";
     if (row.fireCodes != nullptr) {
-      summary_ += "<td>";
+      summary_ += "<td class=\"verdict\">";
       AppendFireCodeVerdict(summary_, *row.fireCodes);
       if (row.wayOut != nullptr && row.wayOut->device == Device::Restrictor) {
         ++deviceRows_;
@@ -364,9 +384,8 @@ class SheetWriter final : public BatchSink {
     }
     for (std::size_t i = 0; i < ownColumns_.size(); ++i) {
       details_ += i == 0 ? "　" : "；";
-      AppendHtmlText(details_, ownColumns_[i].second);
-      details_ += "：";
-      AppendHtmlText(details_, (*row.fields)[ownColumns_[i].first]);
+      AppendHtmlLine(details_, "<bdi>", ownColumns_[i].second, "</bdi>：");
+      AppendHtmlLine(details_, "<bdi>", (*row.fields)[ownColumns_[i].first], "</bdi>");
     }
     details_ += "</h3>\r\n";
     switch (found.kind) {

@@ -1803,7 +1803,8 @@ TEST(OrificeCalcSheet, GrowsWithItsRows) {
   const RunResult twoThousand = RunCalc({"sheet", "--date", "d"}, rows(2000));
   ASSERT_EQ(thousand.status, 0);
   ASSERT_EQ(twoThousand.status, 0);
-  EXPECT_NE(thousand.out.find("<tr><td>1000</td><td class=\"as-typed\">P999</td>"), std::string::npos);
+  EXPECT_NE(thousand.out.find("<tr><td>1000</td><td class=\"as-typed own\"><bdi>P999</bdi></td>"),
+            std::string::npos);
   const double perRow = static_cast<double>(twoThousand.out.size() - thousand.out.size()) / 1000.0;
   EXPECT_NEAR(static_cast<double>(thousand.out.size()), perRow * 1000.0, perRow * 1000.0 * 0.1);
 
@@ -1813,9 +1814,9 @@ TEST(OrificeCalcSheet, GrowsWithItsRows) {
                           ": a calculation sheet holds at most 10000 rows (split the file)\n");
 
   // Rows of the widest kind: 60 own columns of 4 KiB of quotes, each shown
-  // six times as long, in the summary and in the report's heading. Far fewer
-  // of them fill the sheet's bytes; the row that would pass them is refused,
-  // and the sheet before it ends whole.
+  // six times as long in the report's heading (the summary shows three of
+  // them). Far fewer of them fill the sheet's bytes; the row that would pass
+  // them is refused, and the sheet before it ends whole.
   std::string wide;
   for (int column = 0; column < 60; ++column) {
     wide += 'c';  // (GCC 12 warns wrongly of "c" + std::to_string(...))
@@ -1827,7 +1828,7 @@ TEST(OrificeCalcSheet, GrowsWithItsRows) {
   std::string wideRow;
   for (int column = 0; column < 60; ++column) wideRow += quotes + ",";
   wideRow += "bore,DN65,20,1.0\n";
-  for (int row = 0; row < 20; ++row) wide += wideRow;
+  for (int row = 0; row < 30; ++row) wide += wideRow;
   const RunResult full = RunCalc({"sheet", "--date", "d"}, wide);
   EXPECT_EQ(full.status, 2);
   std::size_t line = 0;
@@ -1836,7 +1837,7 @@ TEST(OrificeCalcSheet, GrowsWithItsRows) {
             1)
       << full.err;
   EXPECT_GT(line, 2u);
-  EXPECT_LT(line, 22u);
+  EXPECT_LT(line, 32u);
   EXPECT_LE(full.out.size(), kMaxSheetRowBytes + 64 * 1024);
   EXPECT_NE(full.out.find("<h3>第" + std::to_string(line - 2) + "项"), std::string::npos);
   EXPECT_EQ(full.out.find("<h3>第" + std::to_string(line - 1) + "项"), std::string::npos);
