@@ -41,7 +41,7 @@ constexpr std::string_view kStyle =
     "table { border-collapse: collapse; width: 100%; }\r\n"
     "th, td { border: 0.75pt solid #000; padding: 2pt 4pt; vertical-align: top; text-align: left; }\r\n"
     "thead { display: table-header-group; }\r\n"
-    "tr, article { break-inside: avoid; }\r\n"
+    "tr, h3, .keep { break-inside: avoid; }\r\n"
     ".as-typed, pre { white-space: pre-wrap; overflow-wrap: break-word; }\r\n"
     ".summary { font-size: 9.5pt; }\r\n"
     ".summary th { word-break: keep-all; }\r\n"
@@ -374,7 +374,9 @@ class SheetWriter final : public BatchSink {
 
   void AppendDetails(const BatchRow& row) {
     const CalcResults& found = *row.found;
-    details_ += "<article>\r\n<h3>第";
+    // The heading stays with the report; the sentences after it may go on
+    // to the next page.
+    details_ += "<article>\r\n<div class=\"keep\">\r\n<h3>第";
     details_ += std::to_string(row.number);
     details_ += "项";
     if (row.line != 0) {
@@ -403,6 +405,7 @@ class SheetWriter final : public BatchSink {
             "<p class=\"fault\">这组数据无计算结果（运算无法进行，如流速为0或管径无法识别）。</p>\r\n";
         break;
     }
+    details_ += "</div>\r\n";
     if (row.fireCodes != nullptr && !row.fireCodes->empty()) {
       details_ += "<ul>\r\n";
       for (const std::string& sentence : *row.fireCodes)

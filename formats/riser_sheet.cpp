@@ -204,7 +204,7 @@ void AppendWalk(std::string& out, const RiserRun& run, const RiserOutlet& o, con
 
 // An outlet's heading: its place in the list, its line and its own columns.
 void AppendOutletHeading(std::string& out, const RiserRun& run, const RiserRow& row, std::size_t k) {
-  out += "<article>\r\n<h3>第";
+  out += "<article class=\"keep\">\r\n<h3>第";
   out += std::to_string(k);
   out += "个栓口（输入文件第";
   out += std::to_string(row.line);
