@@ -19,7 +19,7 @@ HERE = pathlib.Path(__file__).resolve().parent / "page"
 
 
 PAGE_SCRIPTS = ["page_module.js", "page_tabs.js", "page_fields.js", "page_calculate.js", "page_sheets.js",
-                "page_batch.js", "page.js"]
+                "page_batch.js", "page_riser.js", "page.js"]
 
 
 def csp_hash(text):

@@ -17,11 +17,13 @@
 #include "calc/fire_codes.hpp"
 #include "calc/form_rules.hpp"
 #include "calc/number_text.hpp"
+#include "calc/riser.hpp"
 #include "formats/batch.hpp"
 #include "formats/calc_sheet.hpp"
 #include "formats/csv.hpp"
 #include "formats/json_text.hpp"
 #include "formats/outcome_output.hpp"
+#include "formats/riser.hpp"
 
 #define ORIFICE_EXPORT(name) __attribute__((export_name(name)))
 
@@ -198,7 +200,8 @@ int OrificeCalculateCode(int page, int separator, int fireCodes, int hasFlow, co
 
 // The rules of the page's controls with `separator`: the answer is
 // {"sizes":[...],"startSize":"DN65","startTexts":{"head":"20","bore":"10",
-// "velocity":"1.0"}}, the start texts written with the separator.
+// "velocity":"1.0"},"riserDefaults":{"ceiling":"0.50","minimum":"0.35"}},
+// the start texts and the riser's defaults written with the separator.
 ORIFICE_EXPORT("orifice_form_rules") void OrificeFormRules(int separator) {
   const char decimal = static_cast<char>(separator);
   std::string& out = Answer();
@@ -213,6 +216,10 @@ ORIFICE_EXPORT("orifice_form_rules") void OrificeFormRules(int separator) {
   orifice::formats::AppendJsonString(out, orifice::StartText(orifice::kStartBore, decimal));
   out += ",\"velocity\":";
   orifice::formats::AppendJsonString(out, orifice::StartText(orifice::kStartVelocity, decimal));
+  out += "},\"riserDefaults\":{\"ceiling\":";
+  orifice::formats::AppendJsonString(out, orifice::StartText(orifice::kDefaultCeiling, decimal));
+  out += ",\"minimum\":";
+  orifice::formats::AppendJsonString(out, orifice::StartText(orifice::kDefaultMinimum, decimal));
   out += "}}";
 }
 
@@ -223,13 +230,13 @@ ORIFICE_EXPORT("orifice_key_kept") int OrificeKeyKept(unsigned codePoint, int se
 }
 
 namespace {
-// The encoding the last batch or sheet read its file in.
+// The encoding the last batch, sheet or riser read its file in.
 orifice::formats::BatchOptions::EncodingRead lastEncodingRead;
 }  // namespace
 
-// The encoding the last batch or sheet read its file in: 0 while it held only
-// ASCII, 1 UTF-8, 2 GB18030, 3 UTF-16, plus 4 when that was a guess on too
-// little text.
+// The encoding the last batch, sheet or riser read its file in: 0 while it
+// held only ASCII, 1 UTF-8, 2 GB18030, 3 UTF-16, plus 4 when that was a guess
+// on too little text.
 ORIFICE_EXPORT("orifice_last_encoding") int OrificeLastEncoding() {
   using orifice::formats::InputEncoding;
   int code = 0;
@@ -348,6 +355,68 @@ int OrificePageCodeSheet(int page, int separator, int fireCodes, int hasFlow, co
 ORIFICE_EXPORT("orifice_batch_template")
 int OrificeBatchTemplate() {
   Answer() = orifice::formats::kBatchTemplate;
+  return 0;
+}
+
+// `orifice-calc [--json] [--bom] riser --basis gb50974 --supply P0 --at Z0
+// --riser-inner DI --riser-flow Q --c C --local K --ceiling PMAX --target PT
+// --minimum PMIN [--fire-codes] --encoding E [--sheet --project P --designer D
+// --checker C --date T] NAME` with `separator`: the riser file comes from
+// standard input, the CSV, JSON lines or sheet (`sheet` not 0) go to standard
+// output and a message to standard error, byte for byte as the command writes
+// them. An empty ceiling, target or minimum takes the command's default, as
+// the option left out does. The head's texts are read only for the sheet.
+// Returns the command's exit status; 2, with the command line's message for
+// texts that are not UTF-8 and nothing written, when a text is not UTF-8.
+ORIFICE_EXPORT("orifice_riser")
+int OrificeRiser(int json, int sheet, int fireCodes, int bom, int encoding, int separator, const char* name,
+                 std::size_t nameBytes, const char* supply, std::size_t supplyBytes, const char* at,
+                 std::size_t atBytes, const char* riserInner, std::size_t riserInnerBytes,
+                 const char* riserFlow, std::size_t riserFlowBytes, const char* c, std::size_t cBytes,
+                 const char* local, std::size_t localBytes, const char* ceiling, std::size_t ceilingBytes,
+                 const char* target, std::size_t targetBytes, const char* minimum, std::size_t minimumBytes,
+                 const char* project, std::size_t projectBytes, const char* designer,
+                 std::size_t designerBytes, const char* checker, std::size_t checkerBytes, const char* date,
+                 std::size_t dateBytes) {
+  std::clearerr(stdin);
+  orifice::formats::RiserOptions options;
+  options.riser =
+      orifice::RiserTexts{{supply, supplyBytes},       {at, atBytes},         {riserInner, riserInnerBytes},
+                          {riserFlow, riserFlowBytes}, {c, cBytes},           {local, localBytes},
+                          {ceiling, ceilingBytes},     {target, targetBytes}, {minimum, minimumBytes}};
+  const orifice::RiserTexts& t = options.riser;
+  const auto head = ReadSheetHead(fireCodes, {project, projectBytes}, {designer, designerBytes},
+                                  {checker, checkerBytes}, {date, dateBytes});
+  bool utf8 = head.has_value() && orifice::formats::IsValidUtf8({name, nameBytes});
+  for (const std::string_view text :
+       {t.supply, t.at, t.riserInner, t.riserFlow, t.c, t.local, t.ceiling, t.target, t.minimum}) {
+    utf8 = utf8 && orifice::formats::IsValidUtf8(text);
+  }
+  if (!utf8) {
+    std::fputs("orifice-calc: the texts must be UTF-8\n", stderr);
+    std::fflush(stderr);
+    return 2;
+  }
+  options.json = json != 0;
+  options.sheet = sheet != 0;
+  options.fireCodes = fireCodes != 0;
+  options.bom = bom != 0;
+  options.encoding = EncodingOf(encoding);
+  options.separator = static_cast<char>(separator);
+  options.head = *head;
+  lastEncodingRead = {};
+  options.encodingRead = &lastEncodingRead;
+  const int status = orifice::formats::RunRiser(stdin, {name, nameBytes}, stdout, stderr, options);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  return status;
+}
+
+// The template of a riser file: the answer is its bytes (UTF-8 with a
+// byte-order mark, CR LF).
+ORIFICE_EXPORT("orifice_riser_template")
+int OrificeRiserTemplate() {
+  Answer() = orifice::formats::kRiserTemplate;
   return 0;
 }
 

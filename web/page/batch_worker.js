@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The batch worker: runs `orifice-calc batch` or `orifice-calc sheet` in the
-// page's compiled module over one file, off the page's thread; or one
+// The batch worker: runs `orifice-calc batch`, `orifice-calc sheet` or
+// `orifice-calc riser` in the page's compiled module over one file, off the
+// page's thread; or one
 // Calculate whose texts are too long to be read on the page's thread without
 // stalling it. It reads the file in slices as the module asks, posts the share read now and then, and at the end posts the
 // rows or the sheet (the module's standard output, as a Blob of exactly its
@@ -57,8 +58,9 @@
   }
 
   self.onmessage = async (event) => {
-    // task: 'batch' (with json, bom, encoding, basis) or 'sheet' (with
-    // fireCodes, encoding, basis, head).
+    // task: 'batch' (with json, bom, encoding, basis), 'sheet' (with
+    // fireCodes, encoding, basis, head) or 'riser' (with riser, the nine
+    // texts, json, sheet, fireCodes, bom, encoding, head).
     const {module, file, separator, name, task} = event.data;
     if (task === 'calculate') {
       self.postMessage(await Calculate(event.data));
@@ -101,9 +103,10 @@
         output: (bytes) => output.add(bytes),
         error: (bytes) => error.push(bytes),
       };
-      const {json, bom, fireCodes, encoding, basis, head} = event.data;
+      const {json, bom, fireCodes, encoding, basis, head, riser, sheet} = event.data;
       status = task === 'sheet' ? core.sheet({...streams, fireCodes, encoding, basis, head})
-        : core.batch({...streams, json, bom, encoding, basis});
+        : task === 'riser' ? core.riser({...streams, riser, json, sheet, fireCodes, bom, encoding, head})
+          : core.batch({...streams, json, bom, encoding, basis});
       read = core.lastEncoding();
     } catch (fault) {
       type = 'fault';
@@ -111,7 +114,8 @@
     const errorText = new TextDecoder('utf-8').decode(await new Blob(error).arrayBuffer());
     output.close();
     output.pending = null;
-    const blob = new Blob(output.blobs, task === 'sheet' ? {type: 'text/html;charset=utf-8'} : {});
+    const html = task === 'sheet' || (task === 'riser' && event.data.sheet);
+    const blob = new Blob(output.blobs, html ? {type: 'text/html;charset=utf-8'} : {});
     self.postMessage({type, status, output: blob, error: errorText, parts: output.sizes, read});
   };
 })();

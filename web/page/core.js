@@ -276,7 +276,8 @@
     }
 
     // The rules of the page's controls with `separator`: {sizes, startSize,
-    // startTexts: {head, bore, velocity}}, the start texts written with it.
+    // startTexts: {head, bore, velocity}, riserDefaults: {ceiling, minimum}},
+    // the start texts and the riser's defaults written with it.
     formRules(separator) {
       return this.Guarded((exports) => {
         exports.orifice_form_rules(separator.charCodeAt(0));
@@ -303,7 +304,7 @@
             BasisCode(basis))));
     }
 
-    // The encoding the last batch or sheet read its file in: 'auto' while
+    // The encoding the last batch, sheet or riser read its file in: 'auto' while
     // the file held only ASCII, 'utf-8', 'gb18030' or 'utf-16'; `guessed` when that was
     // decided on too little text to be sure.
     lastEncoding() {
@@ -346,10 +347,40 @@
       });
     }
 
+    // `orifice-calc [--json] [--bom] riser --basis gb50974 --supply ... --at ...
+    // --riser-inner ... --riser-flow ... --c ... --local ... [--ceiling ...]
+    // [--target ...] [--minimum ...] [--fire-codes] --encoding E [--sheet
+    // --project P --designer D --checker C --date T] NAME`, streamed as
+    // batch() is: `riser` holds the nine texts {supply, at, riserInner,
+    // riserFlow, c, local, ceiling, target, minimum} as typed (an empty
+    // ceiling, target or minimum is the option left out); `head` {project,
+    // designer, checker, date} is read for the sheet only. The CSV, the JSON
+    // lines or the sheet come out through `output` once the whole file is
+    // read; a refusal gives only its message, through `error`.
+    riser({separator, name, input, output, error, riser, json = false, sheet = false, fireCodes = false, bom = false,
+      encoding = 'auto', head = null}) {
+      const texts = RiserFieldNames.map((field) => riser[field] ?? '');
+      const {project = '', designer = '', checker = '', date = ''} = head ?? {};
+      return this.WithStreams({input, output, error}, (exports) =>
+        this.WithTexts(exports, [name, ...texts, project, designer, checker, date], (p) =>
+          exports.orifice_riser(json ? 1 : 0, sheet ? 1 : 0, fireCodes ? 1 : 0, bom ? 1 : 0, EncodingCode(encoding),
+            separator.charCodeAt(0), ...p)));
+    }
+
     // The batch file's template for a spreadsheet, as bytes.
     batchTemplate() {
+      return this.TemplateOf((exports) => exports.orifice_batch_template());
+    }
+
+    // The riser file's template, as bytes.
+    riserTemplate() {
+      return this.TemplateOf((exports) => exports.orifice_riser_template());
+    }
+
+    // The answer that `make` leaves, as bytes.
+    TemplateOf(make) {
       return this.Guarded((exports) => {
-        exports.orifice_batch_template();
+        make(exports);
         return new Uint8Array(exports.memory.buffer, exports.orifice_answer(), exports.orifice_answer_size()).slice();
       });
     }
@@ -368,6 +399,9 @@
       });
     }
   }
+
+  // The riser's texts in the order orifice_riser takes them.
+  const RiserFieldNames = ['supply', 'at', 'riserInner', 'riserFlow', 'c', 'local', 'ceiling', 'target', 'minimum'];
 
   function EncodingCode(encoding) {
     return {'auto': 0, 'utf-8': 1, 'gb18030': 2}[encoding] ?? 0;

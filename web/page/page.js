@@ -3,7 +3,7 @@
 // before this script in that order): the window's two pages as tabs,
 // Calculate with Enter, the number fields' key filter, the input-error box,
 // the fire codes' check and the choice of basis, the calculation sheets
-// (计算书) and the batch in a worker. Every figure, report, message, rule,
+// (计算书), the batch and the riser in a worker. Every figure, report, message, rule,
 // batch row and sheet comes from the module (core.js); the page reads texts
 // from the controls and shows or offers the answers.
 
@@ -56,12 +56,15 @@
     basis, message: $('PageSheetMessage'), downloads: new Downloads()});
   $('PageSheet').addEventListener('click', () => pageSheet.download());
   const batch = new BatchPanel({module, workerUrl, head, fireCodesCheck: $('FireCodesCheck'), basis});
+  const riser = new RiserPanel({module, workerUrl, head});
 
   module.ready.then(() => {
     for (const page of pages) page.showStart(module.rules);
     document.documentElement.dataset.ready = 'true';
     performance.mark('orifice-ready');  // for the benchmarks: ready to calculate
     batch.offerTemplate(module.core);
+    riser.showDefaults(module.rules);
+    riser.offerTemplate(module.core);
   }, () => {
     module.say(module.missing);
     document.documentElement.dataset.ready = 'no-module';

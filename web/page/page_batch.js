@@ -152,9 +152,15 @@ class BatchPanel {
   // was a guess on too little Chinese text (then the choice is the way to
   // change it). Nothing for a told encoding, or a file of ASCII only.
   showEncodingRead(read) {
-    const note = document.getElementById('BatchEncodingRead');
+    BatchPanel.ShowEncodingRead(document.getElementById('BatchEncodingRead'), read,
+      BatchPanel.Checked('BatchEncoding'));
+  }
+
+  // The same note in `note`, for the encoding `chosen` ('auto', 'utf-8' or
+  // 'gb18030') and what the module read the file as (`read`, or null).
+  static ShowEncodingRead(note, read, chosen) {
     const names = {'utf-8': 'UTF-8', 'gb18030': 'GB18030', 'utf-16': 'UTF-16'};
-    const decided = read && BatchPanel.Checked('BatchEncoding') === 'auto' && names[read.encoding];
+    const decided = read && chosen === 'auto' && names[read.encoding];
     note.textContent = !decided ? ''
       : read.guessed ? `本文件按 ${decided} 读入（中文字太少，系推测；若文字不对，请改选编码）`
       : `本文件按 ${decided} 读入`;
@@ -227,7 +233,32 @@ class BatchPanel {
       this.withdrawSheet('计算依据已改，请再按“生成计算书”。');
       this.startRows();
     });
-    const drop = $('BatchDrop');
+    BatchPanel.TakeDrops($('BatchDrop'), (file) => this.choose(file), () => this.startRows());
+  }
+
+  // The template of a batch file, from the module, once it is there.
+  offerTemplate(core) {
+    BatchPanel.OfferTemplate(() => core.batchTemplate(), 'BatchTemplate', 'BatchTemplateLine');
+  }
+
+  // The bytes that `make` gives as the link `linkId`'s download, and its
+  // line `lineId` shown; nothing when the module fails.
+  static OfferTemplate(make, linkId, lineId) {
+    let template;
+    try {
+      template = make();
+    } catch (fault) {
+      if (!(fault instanceof OrificeCore.ModuleFault)) throw fault;
+      return;  // no template offered
+    }
+    const link = document.getElementById(linkId);
+    link.href = URL.createObjectURL(new Blob([template], {type: 'text/csv'}));
+    document.getElementById(lineId).hidden = false;
+  }
+
+  // Makes `drop` take a file dropped on it: `choose(file)`, or `none()` when
+  // the drop held no file.
+  static TakeDrops(drop, choose, none) {
     drop.addEventListener('dragover', (event) => {
       event.preventDefault();
       drop.classList.add('dragging');
@@ -236,21 +267,7 @@ class BatchPanel {
     drop.addEventListener('drop', (event) => {
       event.preventDefault();
       drop.classList.remove('dragging');
-      if (event.dataTransfer.files[0]) this.choose(event.dataTransfer.files[0]); else this.startRows();
+      if (event.dataTransfer.files[0]) choose(event.dataTransfer.files[0]); else none();
     });
-  }
-
-  // The template of a batch file, from the module, once it is there.
-  offerTemplate(core) {
-    let template;
-    try {
-      template = core.batchTemplate();
-    } catch (fault) {
-      if (!(fault instanceof OrificeCore.ModuleFault)) throw fault;
-      return;  // no template offered
-    }
-    const link = document.getElementById('BatchTemplate');
-    link.href = URL.createObjectURL(new Blob([template], {type: 'text/csv'}));
-    document.getElementById('BatchTemplateLine').hidden = false;
   }
 }
