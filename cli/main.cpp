@@ -29,6 +29,7 @@
 #include "formats/calc_sheet.hpp"
 #include "formats/csv.hpp"
 #include "formats/outcome_output.hpp"
+#include "formats/messages.hpp"
 #include "formats/riser.hpp"
 
 #ifndef ORIFICE_VERSION
@@ -206,6 +207,8 @@ int RunRiserCommand(const CommandLine& command) {
 }
 
 int Main(int argc, char** argv) {
+  // The file commands' messages in the locale's language.
+  SetMessageStyle({LanguageOfEnvironment(), true});
   const CommandLine command = ParseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
   switch (command.action) {
     case CommandLine::Action::Usage:

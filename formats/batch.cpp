@@ -24,6 +24,7 @@
 #include "calc/fire_codes.hpp"
 #include "formats/csv.hpp"
 #include "formats/json_text.hpp"
+#include "formats/messages.hpp"
 #include "formats/outcome_output.hpp"
 
 namespace orifice::formats {
@@ -237,7 +238,7 @@ class Output {
 // Returns false when it failed.
 bool FlushReportingFailure(Output& output, std::FILE* err) {
   if (output.Flush()) return true;
-  std::fputs("orifice-calc: the results could not be written\n", err);
+  WriteMessage(err, {}, "the results could not be written");
   return false;
 }
 
@@ -261,8 +262,7 @@ int Malformed(Output& output, BatchSink& sink, std::FILE* err, std::string_view 
   sink.End(output.buffer(), what);
   output.EndRow();
   FlushReportingFailure(output, err);
-  std::fprintf(err, "orifice-calc: %.*s: %s\n", static_cast<int>(inputName.size()), inputName.data(),
-               what.c_str());
+  WriteMessage(err, inputName, what);
   return kExitUsage;
 }
 
@@ -313,14 +313,13 @@ int Stopped(Output& output, BatchSink& sink, std::FILE* err, std::string_view in
               std::to_string(output.bytesWritten() + output.bytesDropped()) + " bytes: it is not whole";
     }
   }
-  std::fprintf(err, "orifice-calc: %.*s: %s\n", static_cast<int>(inputName.size()), inputName.data(),
-               what.c_str());
+  WriteMessage(err, inputName, what);
   return 128 + signalNumber;
 }
 
 // The end of a run whose output failed: its own message, and no more reading.
 int WriteFailed(std::FILE* err) {
-  std::fputs("orifice-calc: the results could not be written\n", err);
+  WriteMessage(err, {}, "the results could not be written");
   return kExitUsage;
 }
 
@@ -620,11 +619,10 @@ namespace {
 // sure: said, with the way to name it.
 void WarnOfGuessedEncoding(std::FILE* err, std::string_view inputName, InputEncoding encoding) {
   const bool utf8 = encoding == InputEncoding::Utf8;
-  std::fprintf(err,
-               "orifice-calc: %.*s: warning: too little Chinese text to tell UTF-8 from GB18030 for certain; "
-               "read as %s: if the text looks wrong, give --encoding %s\n",
-               static_cast<int>(inputName.size()), inputName.data(), utf8 ? "UTF-8" : "GB18030",
-               utf8 ? "gb18030" : "utf-8");
+  WriteMessage(err, inputName,
+               std::string("warning: too little Chinese text to tell UTF-8 from GB18030 for certain; read as ") +
+                   (utf8 ? "UTF-8" : "GB18030") + ": if the text looks wrong, give --encoding " +
+                   (utf8 ? "gb18030" : "utf-8"));
 }
 
 }  // namespace
@@ -632,8 +630,14 @@ void WarnOfGuessedEncoding(std::FILE* err, std::string_view inputName, InputEnco
 int RunBatchRows(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err,
                  const BatchOptions& options, BatchSink& sink) noexcept {
   const auto outOfMemory = [&](std::size_t line) {  // formatted without allocating
-    std::fprintf(err, "orifice-calc: %.*s: line %zu: out of memory\n", static_cast<int>(inputName.size()),
-                 inputName.data(), line);
+    const MessageStyle style = CurrentMessageStyle();
+    if (style.language == Language::Chinese) {
+      std::fprintf(err, "%s%.*s：第%zu行：内存不足\n", style.programName ? "orifice-calc：" : "",
+                   static_cast<int>(inputName.size()), inputName.data(), line);
+    } else {
+      std::fprintf(err, "orifice-calc: %.*s: line %zu: out of memory\n", static_cast<int>(inputName.size()),
+                   inputName.data(), line);
+    }
     return kExitUsage;
   };
   int status = kExitUsage;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calc/fire_codes.hpp"
+#include "formats/messages.hpp"
 
 #ifndef ORIFICE_VERSION
 #error "ORIFICE_VERSION must be defined by the build"
@@ -273,7 +274,7 @@ class SheetWriter final : public BatchSink {
     }
     if (!problem.empty()) {
       out += "<section class=\"fault\">\r\n<h2>输入文件有误，计算到此为止</h2>\r\n";
-      AppendHtmlLine(out, "<p class=\"as-typed\">", problem, "</p>\r\n");
+      AppendHtmlLine(out, "<p class=\"as-typed\">", Localized(problem, Language::Chinese), "</p>\r\n");
       out += "</section>\r\n";
     }
     out += "<section>\r\n<h2>";

@@ -9,6 +9,7 @@
 
 #include "formats/csv.hpp"
 #include "formats/json_text.hpp"
+#include "formats/messages.hpp"
 #include "formats/outcome_output.hpp"
 
 namespace orifice::formats {
@@ -264,9 +265,9 @@ bool WriteAll(std::FILE* out, std::string_view text) {
 
 // A stop signal came: said, and its status.
 int Stopped(std::FILE* err, std::string_view inputName, std::size_t outlets, int signalNumber) {
-  std::fprintf(err,
-               "orifice-calc: %.*s: stopped by signal %d after reading %zu outlets; nothing was written\n",
-               static_cast<int>(inputName.size()), inputName.data(), signalNumber, outlets);
+  WriteMessage(err, inputName,
+               "stopped by signal " + std::to_string(signalNumber) + " after reading " + std::to_string(outlets) +
+                   " outlets; nothing was written");
   ClearBatchStop();
   return 128 + signalNumber;
 }
@@ -276,8 +277,7 @@ int Stopped(std::FILE* err, std::string_view inputName, std::size_t outlets, int
 int RunRiser(std::FILE* in, std::string_view inputName, std::FILE* out, std::FILE* err,
              const RiserOptions& options) noexcept {
   const auto refuse = [&](const std::string& what) {
-    std::fprintf(err, "orifice-calc: %.*s: %s\n", static_cast<int>(inputName.size()), inputName.data(),
-                 what.c_str());
+    WriteMessage(err, inputName, what);
     return kExitUsage;
   };
   try {
@@ -287,8 +287,8 @@ int RunRiser(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
     const std::optional<RiserSettings> settings =
         ReadRiserSettings(options.riser, options.separator, field, problem);
     if (!settings) {
-      std::fprintf(err, "orifice-calc: %s (%s) %s\n", RiserFieldOption(field), RiserFieldLabel(field),
-                   problem.c_str());
+      WriteMessage(err, {},
+                   std::string(RiserFieldOption(field)) + " (" + RiserFieldLabel(field) + ") " + problem);
       return kExitUsage;
     }
     run.settings = *settings;
@@ -302,12 +302,10 @@ int RunRiser(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
     if (!readProblem.empty()) return refuse(readProblem);
     if (reader.encodingGuessed()) {
       const bool utf8 = reader.encoding() == InputEncoding::Utf8;
-      std::fprintf(
-          err,
-          "orifice-calc: %.*s: warning: too little Chinese text to tell UTF-8 from GB18030 for certain; "
-          "read as %s: if the text looks wrong, give --encoding %s\n",
-          static_cast<int>(inputName.size()), inputName.data(), utf8 ? "UTF-8" : "GB18030",
-          utf8 ? "gb18030" : "utf-8");
+      WriteMessage(err, inputName,
+                   std::string("warning: too little Chinese text to tell UTF-8 from GB18030 for certain; read as ") +
+                       (utf8 ? "UTF-8" : "GB18030") + ": if the text looks wrong, give --encoding " +
+                       (utf8 ? "gb18030" : "utf-8"));
     }
     for (RiserRow& row : run.rows) {
       const OutletTexts texts{row.fields[run.columns.elevation], row.fields[run.columns.size],
@@ -324,13 +322,12 @@ int RunRiser(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
       return Stopped(err, inputName, run.rows.size(), signalNumber);
     }
     if (!WriteAll(out, text)) {
-      std::fputs("orifice-calc: the results could not be written\n", err);
+      WriteMessage(err, {}, "the results could not be written");
       return kExitUsage;
     }
     return 0;
   } catch (const std::bad_alloc&) {
-    std::fprintf(err, "orifice-calc: %.*s: out of memory\n", static_cast<int>(inputName.size()),
-                 inputName.data());
+    WriteMessage(err, inputName, "out of memory");
     return kExitUsage;
   }
 }

@@ -1776,15 +1776,32 @@ TEST(OrificeCalcSheet, MalformedFileEndsTheSheet) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "orifice-calc: <stdin>: line 3: a quoted field is never closed\n");
   EXPECT_NE(run.out.find("d = 18.20 毫米"), std::string::npos);
-  const std::size_t message =
-      run.out.find("<p class=\"as-typed\">line 3: a quoted field is never closed</p>");
+  // The sheet is Chinese to its last line.
+  const std::size_t message = run.out.find("<p class=\"as-typed\">第3行：引号中的字段没有结束引号</p>");
   EXPECT_NE(message, std::string::npos);
   EXPECT_GT(message, run.out.find("第1项"));
   EXPECT_EQ(run.out.substr(run.out.size() - 9), "</html>\r\n");
 
   const RunResult header = RunCalc({"sheet"}, "page,size,head,velocity\n");
   EXPECT_EQ(header.status, 2);
-  EXPECT_NE(header.out.find("line 1: the header has no column first"), std::string::npos);
+  EXPECT_NE(header.out.find("第1行：表头缺少列first（须有page、size、first、velocity四列，顺序不限）"),
+            std::string::npos);
+}
+
+// In a Chinese locale the file commands say what is wrong in Chinese; in
+// any other, in English.
+TEST(OrificeCalcBatch, MessagesInTheLocalesLanguage) {
+  const std::string input = "page,size,first,velocity\nbore,DN65,20,1.0\nloss,DN65,\"10,1.0\n";
+  const RunResult zh = RunCalc({"batch"}, input, "zh_CN.UTF-8");
+  EXPECT_EQ(zh.status, 2);
+  EXPECT_EQ(zh.err, "orifice-calc：<stdin>：第3行：引号中的字段没有结束引号\n");
+  const RunResult en = RunCalc({"batch"}, input, "en_US.UTF-8");
+  EXPECT_EQ(en.err, "orifice-calc: <stdin>: line 3: a quoted field is never closed\n");
+  const RunResult riser = RunCalc({"riser", "--basis", "gb50974", "--supply", "x", "--at", "0", "--riser-inner",
+                                   "106", "--riser-flow", "10", "--c", "120", "--local", "0.2"},
+                                  "", "zh_CN.UTF-8");
+  EXPECT_EQ(riser.status, 2);
+  EXPECT_EQ(riser.err, "orifice-calc：供水点动压（--supply）不是数：\"x\"\n");
 }
 
 // The sheet's size follows its rows (1,000 and 2,000 rows), and it holds at
