@@ -3,10 +3,11 @@
 // Firefox support, from file://: one browser for the file; the reports
 // against the native orifice-calc (on either basis), the decimal comma, the
 // error box and the focus after it, a batch in the worker, a text of
-// megabytes calculated in the worker, and no console error or request.
+// megabytes calculated in the worker, a riser's CSV, sheet and refusal in the
+// worker, and no console error or request.
 //   ORIFICE_PAGE=... ORIFICE_NATIVE_CALC=... node --test web/tests/firefox_test.mjs
 import assert from 'node:assert/strict';
-import {execFileSync} from 'node:child_process';
+import {execFileSync, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -157,5 +158,63 @@ test('a text of megabytes is read in a worker: the button is off meanwhile, the 
       document.getElementById('Memo1').value === (outcome.reportText + '\r\n').replace(/\r\n/g, '\n');
   }), true);
   assert.equal(await page.$eval('#CalculateProgress', (e) => e.textContent), '');
+  assert.deepEqual(seen, []);
+});
+
+test('a riser runs in the worker: its CSV and sheet are the native bytes, a refusal the command line message', async () => {
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'orifice-firefox-riser-'));
+  const rows = ['编号,楼层,elevation,size,inner,flow', 'XHL-1,B1,-6,DN65,68,5'];
+  for (let k = 0; k < 16; ++k) rows.push(`XHL-1,${k + 1}F,${3 * k},DN65,68,5`);
+  fs.writeFileSync(path.join(scratch, 'riser.csv'), rows.join('\n') + '\n');
+  fs.writeFileSync(path.join(scratch, 'bad.csv'), [...rows.slice(0, 4), 'XHL-1,3F,3F,DN65,68,5', ...rows.slice(4)].join('\n') + '\n');
+  const data = [['RiserSupply', '--supply', '0.90'], ['RiserAt', '--at', '-5'], ['RiserInner', '--riser-inner', '106'],
+    ['RiserFlow', '--riser-flow', '10'], ['RiserC', '--c', '120'], ['RiserLocal', '--local', '0.2']];
+  const options = data.flatMap(([, option, text]) => [option, text]);
+  const riser = (...args) => {
+    const run = spawnSync(native, ['riser', '--basis', 'gb50974', ...options, ...args],
+      {cwd: scratch, env: {LC_ALL: 'C.UTF-8'}});
+    return {status: run.status, out: run.stdout, err: run.stderr.toString('utf8')};
+  };
+  const page = await Open();
+  await page.evaluate((data) => {
+    for (const [id, , text] of data) document.getElementById(id).value = text;
+    // The Blob behind the download link, which the page's policy lets no fetch read.
+    const made = URL.createObjectURL;
+    URL.createObjectURL = (blob) => {
+      window.offeredBlob = blob;
+      return made.call(URL, blob);
+    };
+  }, data);
+  await page.click('#RiserFireCodes');
+  const today = await page.evaluate(() => new Date().toLocaleDateString('sv'));  // YYYY-MM-DD, local
+  // file, button, the native options beyond the data, the status
+  const cases = [
+    ['riser.csv', 'RiserCsvButton', ['--fire-codes'], 0],
+    ['riser.csv', 'RiserSheetButton', ['--fire-codes', '--sheet', '--date', today], 0],
+    ['bad.csv', 'RiserCsvButton', ['--fire-codes'], 2],
+  ];
+  for (const [name, button, more, status] of cases) {
+    await (await page.$('#RiserFile')).uploadFile(path.join(scratch, name));
+    await page.evaluate(() => delete document.documentElement.dataset.riserStatus);
+    await page.click('#' + button);
+    await page.waitForFunction(() => document.documentElement.dataset.riserStatus, {timeout: HANG_LIMIT_MS});
+    const expected = riser(...more, name);
+    assert.equal(expected.status, status, `${name} ${button}`);
+    assert.equal(await page.evaluate(() => document.documentElement.dataset.riserStatus), String(status));
+    const [message, offered, bytes] = await page.evaluate(async () => {
+      const link = document.getElementById('RiserDownload');
+      const got = link.hidden ? null : Array.from(new Uint8Array(await window.offeredBlob.arrayBuffer()));
+      return [document.getElementById('RiserMessage').textContent, !link.hidden, got];
+    });
+    if (status === 0) {
+      assert.equal(offered, true);
+      assert.ok(Buffer.from(bytes).equals(expected.out), `${name} ${button}: the native bytes`);
+    } else {
+      assert.equal(offered, false);
+      assert.match(expected.err, /line 5: elevation is not a number: "3F"/);
+      assert.equal(message, expected.err.trim());
+    }
+  }
+  fs.rmSync(scratch, {recursive: true, force: true});
   assert.deepEqual(seen, []);
 });

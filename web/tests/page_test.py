@@ -45,6 +45,9 @@ HEAD_MESSAGE = "输入数据[要减的水压]有误，请重新输入!"
 BORE_MESSAGE = "输入数据[调压孔板的孔径]有误，请重新输入!"
 VELOCITY_MESSAGE = "输入数据[流速]有误，请重新输入!"
 SIZE_MESSAGE = "输入数据[选用管径]有误，请重新输入!"
+# The riser's six data with no default, and texts that walk a riser.
+RISER_FIELDS = ("RiserSupply", "RiserAt", "RiserInner", "RiserFlow", "RiserC", "RiserLocal")
+RISER_TEXTS = ("0.90", "-5", "106", "10", "120", "0.2")
 
 driver = None
 
@@ -940,6 +943,217 @@ class Batch(PageTest):
         self.assertEqual(element("BatchSheetMessage").text, "")
 
 
+class Riser(PageTest):
+    """The riser section: the riser's data typed, a file of outlets chosen,
+    and each button's download exactly the bytes of `orifice-calc riser
+    --basis gb50974` with the same data (the CSV, Excel's CSV, the JSON and
+    the sheet); a refusal shows the command line's message and offers
+    nothing; the encoding read is said; a result made is withdrawn when what
+    it was made from changes."""
+
+    # The riser's data as the page's fields and as the command line's options.
+    DATA = (("RiserSupply", "--supply", "0.90"), ("RiserAt", "--at", "-5"), ("RiserInner", "--riser-inner", "106"),
+            ("RiserFlow", "--riser-flow", "10"), ("RiserC", "--c", "120"), ("RiserLocal", "--local", "0.2"))
+    HEAD = ("某住宅楼 <b>消火栓</b>", "张工", "李工")
+
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = pathlib.Path(tempfile.mkdtemp(prefix="orifice-riser-"))
+        head = "编号,楼层,elevation,size,inner,flow\n"
+        # Outlets every 3 m from 0 to 45 m and one 6 m below the ground floor, 1 m below the supply.
+        rows = ["XHL-1,B1,-6,DN65,68,5\n"] + [f"XHL-1,{k + 1}F,{3 * k},DN65,68,5\n" for k in range(16)]
+        (cls.scratch / "riser.csv").write_text(head + "".join(rows), encoding="utf-8")
+        (cls.scratch / "elevation-3f.csv").write_text(head + "".join(rows[:3]) + "XHL-1,3F,3F,DN65,68,5\n" +
+                                                      "".join(rows[3:]), encoding="utf-8")
+        # As Excel saves it on a Chinese Windows: GB18030, CR LF, Chinese floors.
+        (cls.scratch / "riser-gb18030.csv").write_bytes(
+            (head + "".join(r.replace("F,", "层,") for r in rows)).replace("\n", "\r\n").encode("gb18030"))
+        # One Chinese character in GB18030: read so, but said to be a guess.
+        (cls.scratch / "one-floor.csv").write_bytes("floor,elevation,size,inner,flow\n1楼,3,DN65,68,5\n"
+                                                    .encode("gb18030"))
+
+    def setUp(self):
+        browser.open_page(driver, PAGE)
+        os.chdir(self.scratch)
+
+    def fill(self, **more):
+        """The riser's data in its fields, with `more` (field id: text) over them."""
+        for id_, _, text in self.DATA:
+            set_value(id_, more.pop(id_, text))
+        for id_, text in more.items():
+            set_value(id_, text)
+
+    def choose(self, name, encoding="auto"):
+        element({"auto": "RiserEncodingAuto", "utf-8": "RiserEncodingUtf8",
+                 "gb18030": "RiserEncodingGb18030"}[encoding]).click()
+        element("RiserFile").send_keys(str(self.scratch / name))
+
+    def run_riser(self, button):
+        """Presses `button` and waits for the riser's end: its status mark."""
+        driver.execute_script("delete document.documentElement.dataset.riserStatus")
+        element(button).click()
+        return wait_for_mark("riserStatus")
+
+    @staticmethod
+    def native_riser(*options):
+        return native("riser", "--basis", "gb50974", *options)
+
+    def options(self, **more):
+        """The command line's options of the riser's data, with `more` (option: text) over them."""
+        given = {option: more.pop(option, text) for _, option, text in self.DATA}
+        given.update(more)
+        return [word for option, text in given.items() for word in (option, text)]
+
+    def test_each_button_gives_the_native_bytes(self):
+        # The ceiling and the minimum start with the module's defaults, the target empty (the ceiling).
+        self.assertEqual([value(i) for i in ("RiserCeiling", "RiserTarget", "RiserMinimum")], ["0.50", "", "0.35"])
+        self.assertEqual([value(id_) for id_, _, _ in self.DATA], [""] * len(self.DATA))
+        for id_, text in zip(("SheetProject", "SheetDesigner", "SheetChecker"), self.HEAD):
+            set_value(id_, text)
+        self.fill()
+        self.choose("riser.csv")
+        self.assertEqual(element("RiserMessage").text, "已选择 riser.csv，请按下面的按钮计算。")
+        sheet = ["--sheet", "--project", self.HEAD[0], "--designer", self.HEAD[1], "--checker", self.HEAD[2],
+                 "--date", today()]
+        # button, fire codes, typed over the data, the native options beyond the data, the download's name,
+        # what it must hold
+        cases = [
+            ("RiserCsvButton", False, {}, [], "riser-立管结果.csv", ",reduce,34.90,plate,20.41,"),
+            ("RiserCsvButton", True, {}, ["--fire-codes"], "riser-立管结果.csv", "B1,-6,DN65,68,5,-1.00,"),
+            ("RiserExcelButton", True, {}, ["--bom", "--fire-codes"], "riser-立管结果.csv", "\ufeff编号,楼层,"),
+            ("RiserJsonButton", False, {}, ["--json"], "riser-立管结果.json", '"楼层":"16F"'),
+            ("RiserJsonButton", True, {}, ["--json", "--fire-codes"], "riser-立管结果.json", '"device":"restrictor"'),
+            ("RiserSheetButton", True, {}, ["--fire-codes", *sheet], "riser-立管计算书.html", "节流管"),
+            ("RiserSheetButton", False, {}, sheet, "riser-立管计算书.html", "&lt;b&gt;消火栓"),
+            # The target and the minimum typed; a ceiling left empty is the command line's default.
+            ("RiserCsvButton", True, {"RiserCeiling": "", "RiserTarget": "0.45", "RiserMinimum": "0.25"},
+             ["--fire-codes", "--target", "0.45", "--minimum", "0.25"], "riser-立管结果.csv", "减至0.45MPa"),
+            ("RiserSheetButton", True, {"RiserCeiling": "0.60", "RiserTarget": "0.40"},
+             ["--fire-codes", "--ceiling", "0.60", "--target", "0.40", *sheet], "riser-立管计算书.html", "0.60"),
+        ]
+        for button, fire_codes, typed, options, name, shown in cases:
+            with self.subTest(button=button, fire_codes=fire_codes, typed=typed):
+                self.fill(**{"RiserCeiling": "0.50", "RiserTarget": "", "RiserMinimum": "0.35", **typed})
+                if element("RiserFireCodes").is_selected() != fire_codes:
+                    element("RiserFireCodes").click()
+                self.assertEqual(self.run_riser(button), "0")
+                out, err, status = self.native_riser(*self.options(), *options, "riser.csv")
+                self.assertEqual((status, err), (0, b""))
+                self.assertIn(shown.encode(), out)
+                self.assertEqual(download(element("RiserDownload").click), (name, out))
+                self.assertEqual(element("RiserDownload").text, "下载 " + name)
+                self.assertEqual(element("RiserMessage").text, "已算完：" + name)
+                self.assertEqual(element("RiserEncodingRead").text, "本文件按 UTF-8 读入")
+        self.assertNotIn(b"<b>", out)
+
+    def test_a_refusal_shows_the_command_line_message_and_offers_nothing(self):
+        # typed over the data, the file, the encoding, the command line's options beyond the data (None: the
+        # command line refuses an empty datum itself, before the walk, so the module's message is given),
+        # what the message names
+        cases = [
+            ({"RiserSupply": "9O"}, "riser.csv", "auto", ["--supply", "9O"], '--supply (供水点动压) is not a number: "9O"'),
+            ({"RiserAt": "-5 m"}, "riser.csv", "auto", ["--at", "-5 m"], "--at (供水点标高)"),
+            ({"RiserC": "200"}, "riser.csv", "auto", ["--c", "200"], "--c (海澄-威廉系数) must be at least 60.00"),
+            ({"RiserTarget": "0.6"}, "riser.csv", "auto", ["--target", "0.6"], "--target (减压后的目标动压)"),
+            ({"RiserMinimum": "0.55"}, "riser.csv", "auto", ["--minimum", "0.55"], "--minimum (栓口最低动压)"),
+            ({}, "elevation-3f.csv", "auto", [], 'elevation-3f.csv: line 5: elevation is not a number: "3F"'),
+            ({}, "riser-gb18030.csv", "utf-8", ["--encoding", "utf-8"], "line 1: a field is not valid UTF-8"),
+            ({"RiserSupply": ""}, "riser.csv", "auto", None, "--supply (供水点动压) is empty"),
+        ]
+        for typed, name, encoding, options, named in cases:
+            with self.subTest(typed=typed, name=name, encoding=encoding):
+                browser.open_page(driver, PAGE)
+                self.fill(**typed)
+                self.choose(name, encoding)
+                self.assertEqual(self.run_riser("RiserCsvButton"), "2")
+                if options is None:
+                    expected = "orifice-calc: " + named
+                    self.assertIn(b"riser needs --supply", self.native_riser(*self.options(**{"--supply": ""}),
+                                                                             name)[1])
+                else:
+                    out, err, status = self.native_riser(*self.options(), *options, name)
+                    self.assertEqual((status, out), (2, b""))
+                    expected = err.decode().strip()
+                self.assertIn(named, expected)
+                self.assertEqual(element("RiserMessage").text, expected)
+                self.assertFalse(element("RiserDownload").is_displayed())
+        # Put right, the same button gives the rows.
+        element("RiserSupply").send_keys("0.90")
+        self.assertEqual(element("RiserMessage").text, "立管数据已改，请再按按钮计算。")
+        self.assertEqual(self.run_riser("RiserCsvButton"), "0")
+        self.assertEqual(download(element("RiserDownload").click)[1],
+                         self.native_riser(*self.options(), "riser.csv")[0])
+
+    def test_the_encoding_read_is_said_and_a_told_one_is_taken(self):
+        # file, the page's encoding, the native options, the note beside the choice, a floor the result holds
+        cases = [
+            ("riser-gb18030.csv", "auto", [], "本文件按 GB18030 读入", "16层"),
+            ("riser-gb18030.csv", "gb18030", ["--encoding", "gb18030"], "", "B1"),
+            ("one-floor.csv", "auto", [], "本文件按 GB18030 读入（中文字太少，系推测；若文字不对，请改选编码）", "1楼"),
+            ("one-floor.csv", "utf-8", ["--encoding", "utf-8"], "", "1¥"),  # 楼's two bytes read as UTF-8
+        ]
+        self.fill()
+        for name, encoding, options, note, floor in cases:
+            with self.subTest(name=name, encoding=encoding):
+                self.choose(name, encoding)
+                out, err, status = self.native_riser(*self.options(), *options, name)
+                self.assertEqual(status, 0)
+                self.assertIn(floor.encode(), out)
+                self.assertEqual(self.run_riser("RiserCsvButton"), "0")
+                self.assertEqual(download(element("RiserDownload").click)[1], out)
+                shown = element("RiserEncodingRead")
+                self.assertEqual(shown.text if shown.is_displayed() else "", note)
+                # A guess is said on standard error, and so in the message.
+                self.assertEqual(element("RiserMessage").text, err.decode().strip() or "已算完：" + name[:-4] +
+                                 "-立管结果.csv")
+
+    def test_a_result_is_withdrawn_when_what_it_was_made_from_changes(self):
+        changes = [
+            (lambda: element("RiserLocal").send_keys("5"), "立管数据已改，请再按按钮计算。", "RiserCsvButton"),
+            (lambda: element("RiserTarget").send_keys("0"), "立管数据已改，请再按按钮计算。", "RiserJsonButton"),
+            (lambda: element("RiserFireCodes").click(), "消防规范校核的勾选已改，请再按按钮计算。", "RiserCsvButton"),
+            (lambda: element("RiserEncodingGb18030").click(), "文件编码已改，请再按按钮计算。", "RiserCsvButton"),
+            (lambda: element("SheetDesigner").send_keys("张"), "表头已改，请再按“生成立管计算书”。", "RiserSheetButton"),
+        ]
+        for change, message, button in changes:
+            with self.subTest(message=message, button=button):
+                browser.open_page(driver, PAGE)
+                self.fill()
+                self.choose("riser.csv")
+                self.assertEqual(self.run_riser(button), "0")
+                self.assertTrue(element("RiserDownload").is_displayed())
+                change()
+                self.assertFalse(element("RiserDownload").is_displayed())
+                self.assertEqual(element("RiserMessage").text, message)
+        # The head is the sheet's only: a CSV made stays.
+        self.assertEqual(self.run_riser("RiserCsvButton"), "0")
+        element("SheetProject").send_keys("楼")
+        self.assertTrue(element("RiserDownload").is_displayed())
+        # Without a file, a button asks for one.
+        browser.open_page(driver, PAGE)
+        self.fill()
+        self.assertEqual(self.run_riser("RiserSheetButton"), "no-file")
+        self.assertEqual(element("RiserMessage").text, "请先选择立管的 CSV 文件。")
+        self.assertFalse(element("RiserDownload").is_displayed())
+
+    def test_the_template_is_the_module_s_and_the_riser_reads_it(self):
+        link = element("RiserTemplate")
+        self.assertTrue(link.is_displayed())
+        self.assertEqual(link.text, "下载立管模板")
+        name, template = download(link.click)
+        self.assertEqual(name, "立管模板.csv")
+        self.assertEqual(template, bytes(module_answer("Array.from(core.riserTemplate())")))
+        self.assertTrue(template.startswith("\ufeff编号,楼层,elevation,size,inner,flow\r\n".encode()))
+        (self.scratch / name).write_bytes(template)
+        out, err, status = self.native_riser(*self.options(), name)
+        self.assertEqual((status, err), (0, b""))
+        self.assertEqual(len(out.splitlines()), 4, "the header and each example row")
+        self.fill()
+        self.choose(name)
+        self.assertEqual(self.run_riser("RiserCsvButton"), "0")
+        self.assertEqual(download(element("RiserDownload").click)[1], out)
+
+
 class PageSheet(PageTest):
     """The showing page's sheet: the page calculates, then the module writes
     the sheet of that report with the head's texts and today's date."""
@@ -1073,9 +1287,9 @@ class LayoutAndPrint(PageTest):
         element("BitBtn1").click()
         driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
         shown = driver.execute_script("""
-            return ['MyPage', 'BitBtn1', 'Batch', 'StatusBar1', 'TabSheet1', 'TabSheet2', 'Edit1', 'Memo2']
+            return ['MyPage', 'BitBtn1', 'Batch', 'Riser', 'StatusBar1', 'TabSheet1', 'TabSheet2', 'Edit1', 'Memo2']
                 .map((id) => document.getElementById(id).getClientRects().length > 0);""")
-        self.assertEqual(shown, [False, False, False, False, False, True, True, False])
+        self.assertEqual(shown, [False, False, False, False, False, False, True, True, False])
         copy = driver.execute_script("return document.querySelector('#TabSheet2 .print-report').textContent")
         self.assertEqual(copy.replace("\r\n", "\n"), value("Memo2"))
         pdf = base64.b64decode(driver.execute_cdp_cmd("Page.printToPDF", {})["data"])
@@ -1104,6 +1318,15 @@ class Offline(unittest.TestCase):
         self.assertEqual(wait_for_mark("sheetStatus"), "0")
         set_value("Edit2", "20")
         for link in ("BatchSheetDownload", "PageSheet", "BatchTemplate"):
+            self.assertTrue(download(element(link).click)[1].strip(), link)
+        # The riser's result and template, the same.
+        (scratch / "riser.csv").write_text("elevation,size,inner,flow\n0,DN65,68,5\n")
+        for id_, text in zip(RISER_FIELDS, RISER_TEXTS):
+            set_value(id_, text)
+        element("RiserFile").send_keys(str(scratch / "riser.csv"))
+        element("RiserCsvButton").click()
+        self.assertEqual(wait_for_mark("riserStatus"), "0")
+        for link in ("RiserDownload", "RiserTemplate"):
             self.assertTrue(download(element(link).click)[1].strip(), link)
         others = [u for u in browser.requests(driver) if u != PAGE.as_uri() and not u.startswith("blob:")]
         self.assertEqual(others, [])
@@ -1158,15 +1381,18 @@ class NoWebAssembly(unittest.TestCase):
         b.find_element(By.ID, "BatchFile").send_keys(str(scratch / "one.csv"))
         b.find_element(By.ID, "BatchSheetButton").click()
         b.find_element(By.ID, "PageSheet").click()
+        b.find_element(By.ID, "RiserFile").send_keys(str(scratch / "one.csv"))
+        b.find_element(By.ID, "RiserCsvButton").click()
         for id_, mark, text in (("BatchMessage", "batchStatus", "计算模块未能载入，无法批量计算。"),
                                 ("BatchSheetMessage", "sheetStatus", "计算模块未能载入，无法生成计算书。"),
+                                ("RiserMessage", "riserStatus", "计算模块未能载入，无法计算立管。"),
                                 ("PageSheetMessage", None, "计算模块未能载入，无法生成计算书。")):
             with self.subTest(id_=id_):
                 self.assertEqual(b.find_element(By.ID, id_).text, text)
                 if mark:
                     self.assertEqual(b.execute_script(
                         "return document.documentElement.dataset[arguments[0]]", mark), "no-module")
-        for link in ("BatchDownload", "BatchSheetDownload", "BatchTemplateLine"):
+        for link in ("BatchDownload", "BatchSheetDownload", "BatchTemplateLine", "RiserDownload", "RiserTemplateLine"):
             self.assertFalse(b.find_element(By.ID, link).is_displayed(), link)
         time.sleep(1)
         self.assertEqual(list(b.downloads.iterdir()), [])
@@ -1204,10 +1430,25 @@ class Accessibility(PageTest):
         self.assertTrue(element("BatchSheetDownload").is_displayed())
         self.assertTrue(element("PageSheetMessage").is_displayed())
         self.assertEqual(self.axe(), [], "a batch, its sheet and the page's sheet")
+        (scratch / "riser.csv").write_text("elevation,size,inner,flow\n0,DN65,68,5\n3F,DN65,68,5\n")
+        for id_, text in zip(RISER_FIELDS, RISER_TEXTS):
+            set_value(id_, text)
+        element("RiserFile").send_keys(str(scratch / "riser.csv"))
+        element("RiserCsvButton").click()
+        self.assertEqual(wait_for_mark("riserStatus"), "2")
+        self.assertTrue(element("RiserMessage").is_displayed())
+        self.assertEqual(self.axe(), [], "a riser's refusal")
+        (scratch / "riser.csv").write_text("elevation,size,inner,flow\n0,DN65,68,5\n")
+        element("RiserFile").send_keys(str(scratch / "riser.csv"))
+        element("RiserSheetButton").click()
+        self.assertEqual(wait_for_mark("riserStatus"), "0")
+        self.assertTrue(element("RiserDownload").is_displayed())
+        self.assertEqual(self.axe(), [], "a riser's sheet")
 
     def test_focus_is_always_visible(self):
         seen = []
-        for _ in range(12):
+        # Every control of the page, from the button to the status bar at its end (the riser's among them).
+        for _ in range(60):
             keys(Keys.TAB)
             style = driver.execute_script("""
                 const e = document.activeElement; const s = getComputedStyle(e);
@@ -1216,7 +1457,10 @@ class Accessibility(PageTest):
                 break
             seen.append(style[0])
             self.assertNotEqual(style[1], "none", style)
+            if style[0] == "StatusBar1":
+                break
         self.assertIn("StatusBar1", seen)
+        self.assertIn("RiserSheetButton", seen)
 
 
 if __name__ == "__main__":

@@ -136,7 +136,7 @@ compare own-gb18030.csv C.UTF-8 . "${riser[@]}" --encoding=utf-8
 compare own-utf8.csv C.UTF-8 . "${riser[@]}" --encoding=gb18030
 compare guess.csv C.UTF-8 . "${riser[@]}" --encoding=gb18030 --json
 # The decimal comma.
-comma=(--supply=0,90 --at=-5,5 --riser-inner=106,0 --riser-flow=10 --c=120 --local=0,2)
+comma=("--supply=0,90" "--at=-5,5" "--riser-inner=106,0" "--riser-flow=10" "--c=120" "--local=0,2")
 compare comma.csv de_DE.UTF-8 , "${comma[@]}" --fire-codes
 compare comma.csv de_DE.UTF-8 , "${comma[@]}" --ceiling=0,55 --json
 compare comma.csv de_DE.UTF-8 , "${comma[@]}" --fire-codes --sheet --date=2027-01-05
