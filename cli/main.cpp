@@ -28,8 +28,8 @@
 #include "formats/batch.hpp"
 #include "formats/calc_sheet.hpp"
 #include "formats/csv.hpp"
-#include "formats/outcome_output.hpp"
 #include "formats/messages.hpp"
+#include "formats/outcome_output.hpp"
 #include "formats/riser.hpp"
 
 #ifndef ORIFICE_VERSION

@@ -619,10 +619,11 @@ namespace {
 // sure: said, with the way to name it.
 void WarnOfGuessedEncoding(std::FILE* err, std::string_view inputName, InputEncoding encoding) {
   const bool utf8 = encoding == InputEncoding::Utf8;
-  WriteMessage(err, inputName,
-               std::string("warning: too little Chinese text to tell UTF-8 from GB18030 for certain; read as ") +
-                   (utf8 ? "UTF-8" : "GB18030") + ": if the text looks wrong, give --encoding " +
-                   (utf8 ? "gb18030" : "utf-8"));
+  WriteMessage(
+      err, inputName,
+      std::string("warning: too little Chinese text to tell UTF-8 from GB18030 for certain; read as ") +
+          (utf8 ? "UTF-8" : "GB18030") + ": if the text looks wrong, give --encoding " +
+          (utf8 ? "gb18030" : "utf-8"));
 }
 
 }  // namespace

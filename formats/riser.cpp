@@ -266,8 +266,8 @@ bool WriteAll(std::FILE* out, std::string_view text) {
 // A stop signal came: said, and its status.
 int Stopped(std::FILE* err, std::string_view inputName, std::size_t outlets, int signalNumber) {
   WriteMessage(err, inputName,
-               "stopped by signal " + std::to_string(signalNumber) + " after reading " + std::to_string(outlets) +
-                   " outlets; nothing was written");
+               "stopped by signal " + std::to_string(signalNumber) + " after reading " +
+                   std::to_string(outlets) + " outlets; nothing was written");
   ClearBatchStop();
   return 128 + signalNumber;
 }
@@ -302,10 +302,11 @@ int RunRiser(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
     if (!readProblem.empty()) return refuse(readProblem);
     if (reader.encodingGuessed()) {
       const bool utf8 = reader.encoding() == InputEncoding::Utf8;
-      WriteMessage(err, inputName,
-                   std::string("warning: too little Chinese text to tell UTF-8 from GB18030 for certain; read as ") +
-                       (utf8 ? "UTF-8" : "GB18030") + ": if the text looks wrong, give --encoding " +
-                       (utf8 ? "gb18030" : "utf-8"));
+      WriteMessage(
+          err, inputName,
+          std::string("warning: too little Chinese text to tell UTF-8 from GB18030 for certain; read as ") +
+              (utf8 ? "UTF-8" : "GB18030") + ": if the text looks wrong, give --encoding " +
+              (utf8 ? "gb18030" : "utf-8"));
     }
     for (RiserRow& row : run.rows) {
       const OutletTexts texts{row.fields[run.columns.elevation], row.fields[run.columns.size],

@@ -1797,9 +1797,10 @@ TEST(OrificeCalcBatch, MessagesInTheLocalesLanguage) {
   EXPECT_EQ(zh.err, "orifice-calc：<stdin>：第3行：引号中的字段没有结束引号\n");
   const RunResult en = RunCalc({"batch"}, input, "en_US.UTF-8");
   EXPECT_EQ(en.err, "orifice-calc: <stdin>: line 3: a quoted field is never closed\n");
-  const RunResult riser = RunCalc({"riser", "--basis", "gb50974", "--supply", "x", "--at", "0", "--riser-inner",
-                                   "106", "--riser-flow", "10", "--c", "120", "--local", "0.2"},
-                                  "", "zh_CN.UTF-8");
+  const RunResult riser =
+      RunCalc({"riser", "--basis", "gb50974", "--supply", "x", "--at", "0", "--riser-inner", "106",
+               "--riser-flow", "10", "--c", "120", "--local", "0.2"},
+              "", "zh_CN.UTF-8");
   EXPECT_EQ(riser.status, 2);
   EXPECT_EQ(riser.err, "orifice-calc：供水点动压（--supply）不是数：\"x\"\n");
 }
