@@ -3,7 +3,8 @@
 // kind of outcome, the separator rule, a module that traps made anew, and the
 // module made from the page's gzip stream, from its plain bytes and from a
 // damaged stream; on the fire codes' basis, the Calculate and the page's
-// sheet against the native orifice-calc.
+// sheet against the native orifice-calc; the riser's defaults as the page
+// fills them in, and its refusal of texts that are not UTF-8.
 //   ORIFICE_PAGE=build/web/web/orifice.html ORIFICE_NATIVE_CALC=build/release/cli/orifice-calc \
 //       node --test web/tests/core_test.mjs
 import assert from 'node:assert/strict';
@@ -169,4 +170,76 @@ test('the codes\' page sheet is the native sheet of a file of that one row', () 
   } finally {
     fs.rmSync(scratch, {recursive: true, force: true});
   }
+});
+
+// The riser's file and data of the tests below: outlets every 3 m up to 45 m, one below the supply.
+function RiserFile() {
+  const rows = ['编号,楼层,elevation,size,inner,flow', 'XHL-1,B1,-6,DN65,68,5'];
+  for (let k = 0; k < 16; ++k) rows.push(`XHL-1,${k + 1}F,${3 * k},DN65,68,5`);
+  return Buffer.from(rows.join('\n') + '\n');
+}
+
+// The riser through the module: {status, out, err} as text.
+function ModuleRiser(file, separator, riser, more = {}) {
+  let at = 0;
+  const out = [];
+  const err = [];
+  const status = core.riser({separator, name: 'riser.csv', riser, ...more,
+    input: (wanted) => {
+      const part = file.subarray(at, Math.min(file.length, at + wanted));
+      at += part.length;
+      return part;
+    },
+    output: (bytes) => out.push(bytes), error: (bytes) => err.push(bytes)});
+  return {status, out: Buffer.concat(out).toString('utf8'), err: Buffer.concat(err).toString('utf8')};
+}
+
+test('the riser\'s defaults, as the page fills its fields with them, are the command line\'s options left out', () => {
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'orifice-riser-defaults-'));
+  try {
+    for (const [separator, locale] of [['.', 'C.UTF-8'], [',', 'de_DE.UTF-8']]) {
+      const {riserDefaults} = core.formRules(separator);
+      assert.deepEqual(riserDefaults, {ceiling: `0${separator}50`, minimum: `0${separator}35`});
+      const file = path.join(scratch, 'riser.csv');
+      fs.writeFileSync(file, RiserFile());
+      const data = {supply: `0${separator}90`, at: '-5', riserInner: '106', riserFlow: '10', c: '120',
+        local: `0${separator}2`};
+      for (const sheet of [false, true]) {
+        const native = Native(['riser', '--basis', 'gb50974', '--supply', data.supply, '--at', data.at,
+          '--riser-inner', data.riserInner, '--riser-flow', data.riserFlow, '--c', data.c, '--local', data.local,
+          '--fire-codes', ...(sheet ? ['--sheet', '--date', '2027-01-05'] : []), file], locale);
+        const page = ModuleRiser(RiserFile(), separator, {...data, ...riserDefaults, target: ''},
+          {fireCodes: true, sheet, head: {project: '', designer: '', checker: '', date: '2027-01-05'}});
+        assert.deepEqual([page.status, page.err], [0, ''], `${separator} sheet ${sheet}`);
+        assert.equal(page.out, native, `${separator} sheet ${sheet}`);
+        assert.ok(native.includes(`上限0${separator}50MPa`), 'the ceiling is in the notes');
+      }
+    }
+  } finally {
+    fs.rmSync(scratch, {recursive: true, force: true});
+  }
+});
+
+test('the riser refuses texts that are not UTF-8 with the command line\'s message, and writes nothing', () => {
+  // Bytes no page's text can hold (its texts are made UTF-8 by the encoder): put into the module directly.
+  const {exports} = core;
+  const texts = [[0x72], [0x30, 0xff], [0x2d, 0x35], [0x31, 0x30, 0x36], [0x31, 0x30], [0x31, 0x32, 0x30],
+    [0x30, 0x2e, 0x32], [], [], [], [], [], [], []];  // the name, the nine texts (the supply's faulty), the head's four
+  const bytes = texts.flat();
+  const block = exports.orifice_alloc(bytes.length);
+  new Uint8Array(exports.memory.buffer, block, bytes.length).set(bytes);
+  const places = [];
+  let at = block;
+  for (const text of texts) {
+    places.push(at, text.length);
+    at += text.length;
+  }
+  const out = [];
+  const err = [];
+  const status = core.WithStreams({input: () => new Uint8Array(0), output: (b) => out.push(b), error: (b) => err.push(b)},
+    () => exports.orifice_riser(0, 0, 0, 0, 0, '.'.charCodeAt(0), ...places));
+  exports.orifice_free(block);
+  assert.equal(status, 2);
+  assert.equal(Buffer.concat(out).length, 0);
+  assert.equal(Buffer.concat(err).toString('utf8'), 'orifice-calc: the texts must be UTF-8\n');
 });

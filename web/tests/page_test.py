@@ -707,6 +707,7 @@ class DecimalComma(unittest.TestCase):
     def test_the_browser_language_sets_the_separator(self):
         self.assertEqual(driver.execute_script("return navigator.language"), "de-DE")
         self.assertEqual([value(i) for i in ("Edit2", "Edit3", "Edit1", "Edit4")], ["20", "1,0", "10", "1,0"])
+        self.assertEqual([value(i) for i in ("RiserCeiling", "RiserMinimum")], ["0,50", "0,35"])  # read as they show
         keys(Keys.ENTER)
         self.assertEqual(value("Memo1"), native("bore", "DN65", "20", "1,0", locale="de_DE.UTF-8")[0].decode())
         self.assertIn("d=18,20(毫米)", value("Memo1"))
@@ -895,8 +896,9 @@ class Batch(PageTest):
             ("tagged-gb18030.csv", "gb18030", True, ("某住宅楼", "", "李工"), "ZP-1 喷淋"),
             ("tagged-utf8.csv", "auto", True, ("某住宅楼", "张工", "李工"), "管径65"),
             ("hostile.csv", "auto", True, hostile_head, "&lt;script&gt;alert(1)&lt;/script&gt;&amp;amp;"),
-            ("broken.csv", "auto", False, ("P", "D", "C"), "line 121:"),  # malformed: the sheet ends with the message
-            ("tagged-gb18030.csv", "utf-8", False, ("P", "D", "C"), "line 1:"),  # the wrong encoding chosen
+            # malformed: the sheet ends with the message, in Chinese as the whole sheet is
+            ("broken.csv", "auto", False, ("P", "D", "C"), "第121行："),
+            ("tagged-gb18030.csv", "utf-8", False, ("P", "D", "C"), "第1行："),  # the wrong encoding chosen
         ]
         for name, encoding, fire_codes, head, shown in cases:
             with self.subTest(name=name, encoding=encoding, fire_codes=fire_codes):
@@ -909,7 +911,7 @@ class Batch(PageTest):
                     "sheet", *(["--fire-codes"] if fire_codes else []), *([] if encoding == "auto" else
                     ["--encoding", encoding]), "--project", project, "--designer", designer, "--checker", checker,
                     "--date", today(), name)
-                self.assertEqual(status, 2 if shown.startswith("line") else 0)
+                self.assertEqual(status, 2 if shown.startswith("第") else 0)
                 self.assertEqual((sheet_name, sheet), (name[:-4] + "-计算书.html", out))
                 self.assertEqual(wait_for_mark("sheetStatus"), str(status))
                 self.assertEqual(element("BatchSheetMessage").text,
