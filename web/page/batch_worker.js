@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The batch worker: runs `orifice-calc batch`, `orifice-calc sheet` or
 // `orifice-calc riser` in the page's compiled module over one file, off the
-// page's thread; or one
-// Calculate whose texts are too long to be read on the page's thread without
-// stalling it. It reads the file in slices as the module asks, posts the share read now and then, and at the end posts the
+// page's thread; or one Calculate whose texts are too long to be read on the
+// page's thread without stalling it. It reads the file in slices as the module asks, posts the share read now and then, and at the end posts the
 // rows or the sheet (the module's standard output, as a Blob of exactly its
 // bytes), the message (its standard error) and the exit status. The output is
 // gathered into parts of kPartBytes, each made a Blob as it fills, so that no

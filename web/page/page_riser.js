@@ -65,7 +65,10 @@ class RiserPanel {
       fireCodes: this.fireCodes.checked, encoding: BatchPanel.Checked('RiserEncoding'), head: this.head.texts()};
     this.job.run(file, task, (answer) => {
       if (answer.type !== 'done') {
-        this.job.message.textContent = '计算模块出错，立管未能算完；请再按一次按钮。';
+        // The module's 64 MiB are what a large file most likely used up (a sheet of megabytes of
+        // the engineer's own columns, each escaped and shown twice); pressing again would do the same.
+        this.job.message.textContent = '计算模块出错，立管未能算完。文件较大时，多半是网页的内存不够：' +
+          '请删去文件中不需要的列后再试，或改用命令行程序 orifice-calc riser。';
         this.root.dataset.riserStatus = 'fault';
         return;
       }

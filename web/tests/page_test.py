@@ -1138,6 +1138,28 @@ class Riser(PageTest):
         self.assertEqual(element("RiserMessage").text, "请先选择立管的 CSV 文件。")
         self.assertFalse(element("RiserDownload").is_displayed())
 
+    def test_a_sheet_too_large_for_the_module_is_said_and_the_page_goes_on(self):
+        # Own columns of nearly the file's 8 MiB, every character escaped in the sheet: a document of 34 MB,
+        # which the command line writes and the module's 64 MiB cannot hold.
+        (self.scratch / "wide.csv").write_text("a,b,c,elevation,size,inner,flow\n" + "".join(
+            ",".join(["<" * 4000] * 3) + f",{k % 90},DN65,68,5\n" for k in range(690)))
+        try:
+            self.assertEqual(self.native_riser(*self.options(), "--sheet", "wide.csv")[2], 0)
+            self.fill()
+            self.choose("wide.csv")
+            self.assertEqual(self.run_riser("RiserSheetButton"), "fault")
+            self.assertIn("多半是网页的内存不够", element("RiserMessage").text)
+            self.assertIn("orifice-calc riser", element("RiserMessage").text)
+            self.assertFalse(element("RiserDownload").is_displayed())
+            # The module is made anew for each run: the CSV of the same file comes out whole.
+            self.assertEqual(self.run_riser("RiserCsvButton"), "0")
+            self.assertEqual(download(element("RiserDownload").click)[1],
+                             self.native_riser(*self.options(), "wide.csv")[0])
+        finally:
+            (self.scratch / "wide.csv").unlink()
+            for old in driver.downloads.iterdir():
+                old.unlink()
+
     def test_the_template_is_the_module_s_and_the_riser_reads_it(self):
         link = element("RiserTemplate")
         self.assertTrue(link.is_displayed())
