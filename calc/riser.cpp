@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "calc/riser.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -16,11 +17,17 @@ std::string Concat(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
+// A text in quotes for a message: at most 40 bytes of it, cut before a
+// character, never inside one.
 std::string Quoted(std::string_view text) {
   constexpr std::size_t kShown = 40;
+  std::size_t shown = std::min(text.size(), kShown);
+  if (shown < text.size()) {
+    while (shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80) --shown;
+  }
   std::string quoted = "\"";
-  quoted += text.substr(0, kShown);
-  if (text.size() > kShown) quoted += "...";
+  quoted += text.substr(0, shown);
+  if (shown < text.size()) quoted += "...";
   quoted += '"';
   return quoted;
 }
@@ -258,7 +265,6 @@ RiserOutlet WalkOutlet(const RiserSettings& settings, const OutletTexts& texts, 
   o.frictionText = FormatDecimals(o.walk.friction, 3, separator);
   o.localText = FormatDecimals(o.walk.local, 3, separator);
   o.pressureText = FormatDecimals(p, 3, separator);
-  const std::string minimum = FormatDecimals(settings.minimumMPa, 2, separator);
   if (!(p > 0)) {
     o.need = OutletNeed::Unreachable;
     o.notes.push_back(Concat(

@@ -263,6 +263,20 @@ bool WriteAll(std::FILE* out, std::string_view text) {
   return std::fflush(out) == 0;
 }
 
+// The rows from the highest outlet down, those of one elevation in the
+// file's order. (The order is found on indexes and the rows moved once.)
+void SortFromTheTop(std::vector<RiserRow>& rows) {
+  std::vector<std::size_t> order(rows.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(), [&rows](std::size_t a, std::size_t b) {
+    return rows[a].outlet.elevation > rows[b].outlet.elevation;
+  });
+  std::vector<RiserRow> sorted;
+  sorted.reserve(rows.size());
+  for (const std::size_t k : order) sorted.push_back(std::move(rows[k]));
+  rows = std::move(sorted);
+}
+
 // A stop signal came: said, and its status.
 int Stopped(std::FILE* err, std::string_view inputName, std::size_t outlets, int signalNumber) {
   WriteMessage(err, inputName,
@@ -313,9 +327,7 @@ int RunRiser(std::FILE* in, std::string_view inputName, std::FILE* out, std::FIL
                               row.fields[run.columns.inner], row.fields[run.columns.flow]};
       row.outlet = WalkOutlet(run.settings, texts, options.fireCodes, options.separator);
     }
-    std::stable_sort(run.rows.begin(), run.rows.end(), [](const RiserRow& a, const RiserRow& b) {
-      return a.outlet.elevation > b.outlet.elevation;
-    });
+    SortFromTheTop(run.rows);
     const std::string text = options.sheet  ? RiserSheet(run, options)
                              : options.json ? RiserJson(run, options)
                                             : RiserCsv(run, options);

@@ -19,10 +19,12 @@
 namespace orifice::formats {
 
 // A riser file holds at most this many outlets (a riser of 1,000 floors),
-// and at most this many bytes of fields in all: it is read whole before the
-// walk, since its rows may come in any order.
+// and at most this many bytes of fields in all (2 KiB an outlet): it is
+// read whole before the walk, since its rows may come in any order, and its
+// sheet, whose texts are escaped, stays within a few times that, in the web
+// page's memory too.
 inline constexpr std::size_t kMaxRiserOutlets = 1000;
-inline constexpr std::size_t kMaxRiserFieldBytes = std::size_t{8} << 20;
+inline constexpr std::size_t kMaxRiserFieldBytes = std::size_t{2} << 20;
 
 struct RiserOptions {
   RiserTexts riser;  // the riser's data, as typed (views the caller owns)

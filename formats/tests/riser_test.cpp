@@ -154,6 +154,13 @@ TEST(RunRiser, RefusesWithTheFieldAndTheLineAndWritesNothing) {
     for (int k = 0; k <= 1000; ++k) text += std::to_string(k % 90) + ",DN65,68,5\n";
     return text;
   }();
+  // Nearly 3 KiB of an own column an outlet.
+  const std::string big = [] {
+    std::string text = "note,elevation,size,inner,flow\n";
+    for (int k = 0; k < 1100; ++k)
+      text += std::string(3000, 'x') + "," + std::to_string(k % 90) + ",DN65,68,5\n";
+    return text;
+  }();
   struct Case {
     std::string_view RiserTexts::*member;  // nullptr: the riser as Options()
     std::string_view riserText;
@@ -186,6 +193,9 @@ TEST(RunRiser, RefusesWithTheFieldAndTheLineAndWritesNothing) {
        "orifice-calc: r.csv: line 2: expected 4 fields (one for each column of the header), found more\n"},
       {nullptr, "", many,
        "orifice-calc: r.csv: line 1002: a riser file holds at most 1000 outlets (split the file)\n"},
+      {nullptr, "", big,
+       "orifice-calc: r.csv: line 698: a riser file holds at most 2 MiB of fields (shorten its own "
+       "columns)\n"},
   };
   for (const Case& c : cases) {
     RiserOptions options = Options();
