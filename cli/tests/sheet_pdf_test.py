@@ -58,24 +58,28 @@ def printed_text(calc, folder, name, csv_text, *options, command=("sheet",)):
     return re.sub(r"\s+", "", text), int(re.search(r"Pages:\s+(\d+)", pages).group(1))
 
 
-def wide_sheet(calc, folder):
+def wide_sheet(calc, folder, columns=9):
     """A file of many own columns, one a long address without a break point:
     every row's result and verdict are still on paper, and the address too."""
     address = "https://example.com/drawings/project-2027/fire/riser-XL-1/sheet-0042-rev-c.pdf"
     own = ["编号", "备注", "楼层", "立管", "系统", "房间", "区域", "设计", "复核"]
+    own += [f"列{k}" for k in range(len(own), columns)]
     lines = io.StringIO()
     writer = csv.writer(lines, lineterminator="\r\n")
     writer.writerow(own + ["page", "size", "first", "velocity"])
     for k in range(12):
         note = address if k == 3 else "消火栓"
-        writer.writerow([f"XHL-{k}", note, f"{k}F", "XL-1", "消火栓", "走廊", "A区", "张工", "李工",
+        extra = [f"值{k}-{j}" for j in range(9, columns)]
+        writer.writerow([f"XHL-{k}", note, f"{k}F", "XL-1", "消火栓", "走廊", "A区", "张工", "李工", *extra,
                          "bore", "DN65", str(20 + k), "1.2"])
     batch = run([calc, "batch", "-"], input=lines.getvalue().encode(), env={"LC_ALL": "C.UTF-8"})
     bores = [record["bore_mm"] for record in csv.DictReader(io.StringIO(batch.stdout.decode()))]
-    text, pages = printed_text(calc, folder, "wide", lines.getvalue(), "--fire-codes")
-    wanted = ["消防规范校核", "其余（立管、系统、房间、区域、设计、复核）见各项计算"]
+    text, pages = printed_text(calc, folder, f"wide{columns}", lines.getvalue(), "--fire-codes")
+    wanted = ["消防规范校核", "其余（立管、系统、房间、区域、设计、复核", "见各项计算"]
     wanted += [f"d={bore}毫米" for bore in bores]
     print(f"wide: {len(bores)} rows of {len(own)} own columns, {pages} pages")
+    if len(bores) != 12:
+        return [f"the batch of {columns} columns gave {len(bores)} rows: {batch.stderr.decode()}"]
     failures = [f"the printed wide sheet lacks {needle!r}" for needle in wanted if needle not in text]
     # pdftotext drops a hyphen that ends a line.
     if address.replace("-", "") not in text.replace("-", ""):
@@ -147,6 +151,7 @@ def main():
         if shown < 3:  # the project, the summary's cell, the row's heading
             failures.append(f"the hostile texts show {shown} times as typed, not 3")
         failures += wide_sheet(calc, folder)
+        failures += wide_sheet(calc, folder, columns=60)  # with page, size, first, velocity: 64
         failures += riser_sheet(calc, folder)
     for failure in failures:
         print("FAIL", failure)
