@@ -127,8 +127,8 @@ CommandLine FileCommand(Action action, const std::vector<std::string_view>& args
     }
     if (!optionsEnded && IsHelp(arg)) return Help(sheet ? Topic::Sheet : Topic::Batch);
     if (!optionsEnded && sheet && IsOption(arg)) {
-      if (arg == "--fire-codes") {
-        command.fireCodes = true;
+      if (arg == "--fire-codes" || arg == "--landscape") {
+        (arg == "--landscape" ? command.landscape : command.fireCodes) = true;
         continue;
       }
       if (ReadEncoding(args, i, command, problem)) {
@@ -207,8 +207,8 @@ CommandLine CheckedRiser(CommandLine command, bool headGiven) {
   }
   if (command.sheet && command.json) return Usage("riser --sheet writes a document: --json does not apply");
   if (command.sheet && command.bom) return Usage("riser --sheet writes a document: --bom does not apply");
-  if (headGiven && !command.sheet)
-    return Usage("--project, --designer, --checker and --date belong to --sheet");
+  if ((headGiven || command.landscape) && !command.sheet)
+    return Usage("--project, --designer, --checker, --date and --landscape belong to --sheet");
   const CommandLine::RiserArgs& r = command.riser;
   for (auto [option, text] :
        {std::pair{"--supply", &r.supply}, std::pair{"--at", &r.at}, std::pair{"--riser-inner", &r.riserInner},
@@ -235,11 +235,12 @@ CommandLine RiserCommand(const std::vector<std::string_view>& args, std::size_t 
     }
     if (!optionsEnded && IsOption(arg)) {
       if (IsHelp(arg)) return Help(Topic::Riser);
-      bool* const flag = arg == "--fire-codes" ? &command.fireCodes
-                         : arg == "--sheet"    ? &command.sheet
-                         : arg == "--json"     ? &command.json
-                         : arg == "--bom"      ? &command.bom
-                                               : nullptr;
+      bool* const flag = arg == "--fire-codes"  ? &command.fireCodes
+                         : arg == "--sheet"     ? &command.sheet
+                         : arg == "--json"      ? &command.json
+                         : arg == "--bom"       ? &command.bom
+                         : arg == "--landscape" ? &command.landscape
+                                                : nullptr;
       if (flag != nullptr) {
         *flag = true;
         continue;
@@ -330,7 +331,7 @@ constexpr std::string_view kProgramHelp =
     "  orifice-calc [--json] [--fire-codes] [--bom] [--encoding NAME] [--basis NAME]\n"
     "               batch [FILE]\n"
     "  orifice-calc sheet [--fire-codes] [--encoding NAME] [--basis NAME] [--project TEXT]\n"
-    "                     [--designer TEXT] [--checker TEXT] [--date TEXT] [FILE]\n"
+    "                     [--designer TEXT] [--checker TEXT] [--date TEXT] [--landscape] [FILE]\n"
     "  orifice-calc [--json] [--bom] riser --basis gb50974 --supply MPA --at M\n"
     "               --riser-inner MM --riser-flow L/S --c C --local K [--sheet] [FILE]\n"
     "  orifice-calc --help | --version\n"
@@ -413,13 +414,15 @@ constexpr std::string_view kBatchHelp =
 
 constexpr std::string_view kSheetHelp =
     "Usage: orifice-calc sheet [--fire-codes] [--encoding NAME] [--basis NAME] [--project TEXT]\n"
-    "                          [--designer TEXT] [--checker TEXT] [--date TEXT] [--] [FILE]\n"
+    "                          [--designer TEXT] [--checker TEXT] [--date TEXT] [--landscape]\n"
+    "                          [--] [FILE]\n"
     "The calculation sheet (计算书) of a batch file (as 'orifice-calc batch --help'\n"
     "describes it), for the drawing reviewer: one HTML document on standard output,\n"
     "to open in a browser and print or save as PDF. It holds the project and the\n"
     "names given (lines to sign where not), the method, a table of every row with\n"
     "its result, each row's report and, with --fire-codes, the check's verdict and\n"
-    "sentences. The date is today's unless --date gives one. A malformed file ends\n"
+    "sentences. The date is today's unless --date gives one; --landscape lays it\n"
+    "across A4, for a file of many columns. A malformed file ends\n"
     "the sheet with its message, and the exit status is 2; so does a row past\n"
     "10,000 rows or 32 MiB of them. Stopped by a signal, even during its final\n"
     "write, it exits 128+N and says how many rows the sheet holds and, when it\n"
@@ -430,7 +433,7 @@ constexpr std::string_view kRiserHelp =
     "                    --riser-inner MM --riser-flow L/S --c C --local K [--ceiling MPA]\n"
     "                    [--target MPA] [--minimum MPA] [--fire-codes] [--encoding NAME]\n"
     "                    [--sheet [--project TEXT] [--designer TEXT] [--checker TEXT]\n"
-    "                    [--date TEXT]] [--] [FILE]\n"
+    "                    [--date TEXT] [--landscape]] [--] [FILE]\n"
     "Each outlet's dynamic pressure on a riser, from the supply's dynamic pressure\n"
     "--supply (MPa, at the design flow) at the elevation --at (m): less 0.01 MPa for\n"
     "each metre climbed, the friction of the riser's design flow --riser-flow (L/s)\n"

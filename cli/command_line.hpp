@@ -8,7 +8,8 @@
 //     --flow L/S (which takes the place of VELOCITY)
 //   orifice-calc [--json] [--fire-codes] [--bom] [--encoding NAME] batch [--] [FILE]
 //   orifice-calc [--fire-codes] [--encoding NAME] sheet [--fire-codes] [--encoding NAME]
-//                [--project TEXT] [--designer TEXT] [--checker TEXT] [--date TEXT] [--] [FILE]
+//                [--project TEXT] [--designer TEXT] [--checker TEXT] [--date TEXT] [--landscape]
+//                [--] [FILE]
 //   orifice-calc [--json] [--fire-codes] [--bom] [--encoding NAME] riser [--fire-codes]
 //                [--encoding NAME] [--basis gb50974] RISER [--sheet [--project TEXT]
 //                [--designer TEXT] [--checker TEXT] [--date TEXT]] [--] [FILE]
@@ -54,6 +55,7 @@ struct CommandLine {
     std::string supply, at, riserInner, riserFlow, c, local, ceiling, target, minimum;
   } riser;
   bool sheet = false;
+  bool landscape = false;          // Sheet, Riser with --sheet: --landscape
   Topic helpFor = Topic::Program;  // Help
   std::string problem;             // Usage: what is wrong, for a message
 };

@@ -172,8 +172,9 @@ int RunFileCommand(const CommandLine& command) {
   const std::string_view name = fromStdin ? std::string_view("<stdin>") : std::string_view(command.file);
   int status;
   if (command.action == CommandLine::Action::Sheet) {
-    const SheetHead head{command.project, command.designer, command.checker,
-                         command.date ? *command.date : TodaysDate(), command.fireCodes};
+    const SheetHead head{command.project,   command.designer,
+                         command.checker,   command.date ? *command.date : TodaysDate(),
+                         command.fireCodes, command.landscape};
     status = RunSheet(in, name, stdout, stderr, head, options);
   } else {
     status = RunBatch(in, name, stdout, stderr, options);
@@ -195,8 +196,9 @@ int RunRiserCommand(const CommandLine& command) {
   options.bom = command.bom;
   options.encoding = command.encoding;
   options.separator = DecimalSeparator();
-  options.head = SheetHead{command.project, command.designer, command.checker,
-                           command.date ? *command.date : TodaysDate(), command.fireCodes};
+  options.head = SheetHead{command.project,   command.designer,
+                           command.checker,   command.date ? *command.date : TodaysDate(),
+                           command.fireCodes, command.landscape};
   const bool fromStdin = command.file.empty() || command.file == "-";
   std::FILE* in = fromStdin ? stdin : std::fopen(command.file.c_str(), "rb");
   if (in == nullptr) return UsageError("cannot open " + command.file + ": " + std::strerror(errno));

@@ -173,7 +173,15 @@ void AppendSheetOpening(std::string& out, std::string_view heading, const SheetH
   AppendHtmlLine(out, "<title>", heading, "");
   if (!head.project.empty()) AppendHtmlLine(out, " — ", head.project, "");
   out += "</title>\r\n";
-  out += kStyle;
+  if (head.landscape) {
+    // A4 across: the page's width less its margins.
+    std::string style(kStyle);
+    style.replace(style.find("size: A4;"), 9, "size: A4 landscape;");
+    style.replace(style.find("max-width: 180mm;"), 17, "max-width: 262mm;");
+    out += style;
+  } else {
+    out += kStyle;
+  }
   AppendHtmlLine(out, "<header>\r\n<h1>", heading,
                  "</h1>\r\n<table class=\"head\">\r\n<tr><th>工程名称</th><td colspan=\"3\">");
   AppendHeadValue(out, head.project);

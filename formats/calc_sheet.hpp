@@ -35,6 +35,7 @@ struct SheetHead {
   std::string checker;   // 校对; empty: a line to sign on
   std::string date;      // as given, e.g. "2026-12-16"
   bool fireCodes = false;
+  bool landscape = false;  // A4 across, for a file of many columns
 };
 
 // `orifice-calc sheet`: reads a batch file (batch.hpp: the header names the

@@ -471,7 +471,18 @@ const SingleCase kSingleCases[] = {
       "--riser-flow", "10", "--c", "120", "--local", "0.2"},
      2,
      "",
-     "orifice-calc: --project, --designer, --checker and --date belong to --sheet\n*"},
+     "orifice-calc: --project, --designer, --checker, --date and --landscape belong to --sheet\n*"},
+    {"riser landscape without the sheet",
+     {"riser", "--landscape", "--basis", "gb50974", "--supply", "0.9", "--at", "0", "--riser-inner", "106",
+      "--riser-flow", "10", "--c", "120", "--local", "0.2"},
+     2,
+     "",
+     "orifice-calc: --project, --designer, --checker, --date and --landscape belong to --sheet\n*"},
+    {"batch has no landscape",
+     {"batch", "--landscape"},
+     2,
+     "",
+     "orifice-calc: batch has no option --landscape*"},
     {"riser option without a value", {"riser", "--supply"}, 2, "", "orifice-calc: --supply needs a value\n*"},
     {"riser unknown option",
      {"riser", "--length", "3"},
@@ -1781,6 +1792,13 @@ TEST(OrificeCalcSheet, MalformedFileEndsTheSheet) {
   EXPECT_NE(message, std::string::npos);
   EXPECT_GT(message, run.out.find("第1项"));
   EXPECT_EQ(run.out.substr(run.out.size() - 9), "</html>\r\n");
+
+  // Across A4 when asked, upright otherwise.
+  const RunResult across = RunCalc({"sheet", "--landscape"}, "page,size,first,velocity\nbore,DN65,20,1.0\n");
+  EXPECT_EQ(across.status, 0);
+  EXPECT_NE(across.out.find("@page { size: A4 landscape;"), std::string::npos);
+  EXPECT_NE(across.out.find("max-width: 262mm;"), std::string::npos);
+  EXPECT_NE(run.out.find("@page { size: A4;"), std::string::npos);
 
   const RunResult header = RunCalc({"sheet"}, "page,size,head,velocity\n");
   EXPECT_EQ(header.status, 2);
