@@ -4,6 +4,7 @@
 // the same plain functions in its own namespace.
 #include "test_support/twin.hpp"
 #include "calc/calculate.hpp"
+#include "calc/riser.hpp"
 #include "extended/power.hpp"
 
 #ifndef TWIN_NAMESPACE
@@ -51,6 +52,25 @@ twin::Bits Pow(twin::Bits x, twin::Bits y) {
       orifice::BitsOf(orifice::Pow(orifice::FromBits({x.significand, x.signExponent}),
                                    orifice::FromBits({y.significand, y.signExponent})));
   return {bits.significand, bits.signExponent};
+}
+
+std::string RiserOutlet(const std::string_view (&riser)[6], std::string_view elevation,
+                        std::string_view inner, std::string_view flow, char separator) {
+  orifice::RiserField field{};
+  std::string problem;
+  const std::optional<orifice::RiserSettings> settings = orifice::ReadRiserSettings(
+      {riser[0], riser[1], riser[2], riser[3], riser[4], riser[5], "", "", ""}, separator, field, problem);
+  if (!settings) return problem;
+  const orifice::RiserOutlet o =
+      orifice::WalkOutlet(*settings, {elevation, "DN65", inner, flow}, true, separator);
+  std::string texts = o.riseText + "|" + o.frictionText + "|" + o.localText + "|" + o.pressureText + "|" +
+                      o.headText + "|" + o.plate.boreMm + "|" + o.plate.calculationBoreMm + "|" +
+                      o.plate.velocity + "|" + o.wayOut.diameterMm + "|" + o.wayOut.velocity + "|" +
+                      o.wayOut.lengthM + "|" +
+                      orifice::FormatResult(settings->frictionPerMetre * 1e6, separator);
+  for (const std::string& note : o.notes) texts += "|" + note;
+  for (const std::string& sentence : o.fireCodes) texts += "|" + sentence;
+  return texts;
 }
 
 }  // namespace TWIN_NAMESPACE

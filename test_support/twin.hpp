@@ -31,6 +31,9 @@ struct Outcome {
 }  // namespace twin
 
 // The same functions twice: `twin` is the other back end, `own` the build's.
+// RiserOutlet: an outlet of a riser (supply, at, inner, flow, C, share, as
+// typed) walked and its plate sized with the fire codes' check, every text
+// of it joined by "|", or the riser's problem.
 #define ORIFICE_TWIN_FUNCTIONS                                                                             \
   std::optional<twin::Bits> ReadNumber(std::string_view text, char separator);                             \
   std::string FormatResult(twin::Bits value, char separator);                                              \
@@ -38,7 +41,9 @@ struct Outcome {
                                   char separator);                                                         \
   twin::Outcome CalculateHeadLossPage(std::string_view size, std::string_view bore,                        \
                                       std::string_view velocity, char separator);                          \
-  twin::Bits Pow(twin::Bits x, twin::Bits y);
+  twin::Bits Pow(twin::Bits x, twin::Bits y);                                                              \
+  std::string RiserOutlet(const std::string_view(&riser)[6], std::string_view elevation,                   \
+                          std::string_view inner, std::string_view flow, char separator);
 
 namespace twin {
 ORIFICE_TWIN_FUNCTIONS
