@@ -4,7 +4,8 @@
 // page's thread; or one Calculate whose texts are too long to be read on the
 // page's thread without stalling it. It reads the file in slices as the module asks, posts the share read now and then, and at the end posts the
 // rows or the sheet (the module's standard output, as a Blob of exactly its
-// bytes), the message (its standard error) and the exit status. The output is
+// bytes), the message (its standard error), the exit status and, for the
+// batch, whether the output holds any row. The output is
 // gathered into parts of kPartBytes, each made a Blob as it fills, so that no
 // more than one part is held as bytes; the result is the Blob of the parts.
 
@@ -42,6 +43,26 @@
     }
   }
 
+  // Whether a batch's CSV output holds a row past its header: its records
+  // are counted, by the line ends outside quotes, until a second one ends.
+  class CsvRecords {
+    constructor() {
+      this.ended = 0;
+      this.quoted = false;
+    }
+
+    add(bytes) {
+      for (let i = 0; i < bytes.length && this.ended < 2; ++i) {
+        if (bytes[i] === 0x22) this.quoted = !this.quoted;
+        else if (bytes[i] === 0x0a && !this.quoted) ++this.ended;
+      }
+    }
+
+    hasRow() {
+      return this.ended >= 2;
+    }
+  }
+
   // The outcome of a page's Calculate, with the fire-code sentences of its
   // report (so that the box can show them at once).
   // On the fire codes' basis `codeTexts` holds the page's texts for it.
@@ -57,7 +78,7 @@
   }
 
   self.onmessage = async (event) => {
-    // task: 'batch' (with json, bom, encoding, basis), 'sheet' (with
+    // task: 'batch' (with json, bom, fireCodes, encoding, basis), 'sheet' (with
     // fireCodes, encoding, basis, head) or 'riser' (with riser, the nine
     // texts, json, sheet, fireCodes, bom, encoding, head).
     const {module, file, separator, name, task} = event.data;
@@ -67,6 +88,7 @@
     }
     const reader = new FileReaderSync();
     const output = new Parts();
+    const records = new CsvRecords();
     const error = [];
     let offset = 0;
     let slice = new Uint8Array(0);
@@ -99,13 +121,16 @@
         separator,
         name,
         input,
-        output: (bytes) => output.add(bytes),
+        output: (bytes) => {
+          output.add(bytes);
+          if (task === 'batch') records.add(bytes);
+        },
         error: (bytes) => error.push(bytes),
       };
       const {json, bom, fireCodes, encoding, basis, head, riser, sheet} = event.data;
       status = task === 'sheet' ? core.sheet({...streams, fireCodes, encoding, basis, head})
         : task === 'riser' ? core.riser({...streams, riser, json, sheet, fireCodes, bom, encoding, head})
-          : core.batch({...streams, json, bom, encoding, basis});
+          : core.batch({...streams, json, bom, fireCodes, encoding, basis});
       read = core.lastEncoding();
     } catch (fault) {
       type = 'fault';
@@ -115,6 +140,8 @@
     output.pending = null;
     const html = task === 'sheet' || (task === 'riser' && event.data.sheet);
     const blob = new Blob(output.blobs, html ? {type: 'text/html;charset=utf-8'} : {});
-    self.postMessage({type, status, output: blob, error: errorText, parts: output.sizes, read});
+    // A batch's rows: a JSON line each, or the CSV's records after its header.
+    const rows = task === 'batch' && (event.data.json ? blob.size > 0 : records.hasRow());
+    self.postMessage({type, status, output: blob, error: errorText, parts: output.sizes, read, rows});
   };
 })();

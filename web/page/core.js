@@ -291,17 +291,18 @@
       return this.Guarded((exports) => exports.orifice_key_kept(character.codePointAt(0), separator.charCodeAt(0)) === 1);
     }
 
-    // `orifice-calc [--json] [--bom] [--encoding E] [--basis B] batch NAME`:
-    // reads the CSV through `input`, hands the rows to `output` and a message
-    // to `error`, as bytes; returns the command's exit status. `encoding` is
-    // 'auto' (the file's text decides), 'utf-8' or 'gb18030'; `basis`
-    // 'manual' or 'gb50974', for the rows whose basis column is empty or
-    // absent.
-    batch({json, separator, name, input, output, error, bom = false, encoding = 'auto', basis = 'manual'}) {
+    // `orifice-calc [--json] [--bom] [--encoding E] [--basis B] [--fire-codes]
+    // batch NAME`: reads the CSV through `input`, hands the rows to `output`
+    // and a message to `error`, as bytes; returns the command's exit status.
+    // `encoding` is 'auto' (the file's text decides), 'utf-8' or 'gb18030';
+    // `basis` 'manual' or 'gb50974', for the rows whose basis column is empty
+    // or absent; with `fireCodes` each row gains the fire-code check.
+    batch({json, separator, name, input, output, error, bom = false, encoding = 'auto', basis = 'manual',
+      fireCodes = false}) {
       return this.WithStreams({input, output, error}, (exports) =>
         this.WithTexts(exports, [name], ([at, size]) =>
           exports.orifice_batch(json ? 1 : 0, separator.charCodeAt(0), at, size, bom ? 1 : 0, EncodingCode(encoding),
-            BasisCode(basis))));
+            BasisCode(basis), fireCodes ? 1 : 0)));
     }
 
     // The encoding the last batch, sheet or riser read its file in: 'auto' while

@@ -9,6 +9,11 @@
 
 (function () {
   const $ = (id) => document.getElementById(id);
+  // The form shows once the script runs (without JavaScript the noscript's
+  // words show alone). The calculate button takes the focus that its
+  // autofocus could not while it was hidden.
+  $('PageBody').hidden = false;
+  if (document.activeElement === null || document.activeElement === document.body) $('BitBtn1').focus();
   const module = new PageModule(OrificeModuleCompiled);
   // The workers run the core script and their own, with the page's module.
   // Their script's URL is made for the first worker, not while the page

@@ -9,9 +9,10 @@ class Job {
   // Files above this size (a few thousand rows) show their progress.
   static kProgressFromBytes = 100000;
 
-  // `workerUrl`: gives the URL of the workers' script.
-  constructor({module, workerUrl, progress, download, message}) {
-    Object.assign(this, {module, workerUrl, progress, download, message});
+  // `workerUrl`: gives the URL of the workers' script; `onBusy` is called
+  // whenever the job starts or ends running.
+  constructor({module, workerUrl, progress, download, message, onBusy = () => {}}) {
+    Object.assign(this, {module, workerUrl, progress, download, message, onBusy});
     this.worker = null;
     this.url = null;
   }
@@ -20,10 +21,19 @@ class Job {
     return this.worker !== null || this.url !== null;
   }
 
+  running() {
+    return this.worker !== null;
+  }
+
+  setWorker(worker) {
+    this.worker = worker;
+    this.onBusy();
+  }
+
   // Ends the job and withdraws its result.
   stop() {
     if (this.worker) this.worker.terminate();
-    this.worker = null;
+    if (this.worker) this.setWorker(null);
     if (this.url) URL.revokeObjectURL(this.url);
     this.url = null;
     this.download.hidden = true;
@@ -44,7 +54,7 @@ class Job {
     this.progress.value = 0;
     this.progress.hidden = file.size <= Job.kProgressFromBytes;
     const worker = new Worker(this.workerUrl());
-    this.worker = worker;
+    this.setWorker(worker);
     worker.onmessage = (event) => {
       if (this.worker !== worker) return;  // a job since stopped
       const answer = event.data;
@@ -52,7 +62,7 @@ class Job {
         this.progress.value = answer.fraction;
         return;
       }
-      this.worker = null;
+      this.setWorker(null);
       worker.terminate();
       this.progress.value = 1;
       done(answer);
@@ -60,7 +70,7 @@ class Job {
     worker.onerror = (event) => {
       event.preventDefault();
       if (this.worker !== worker) return;
-      this.worker = null;
+      this.setWorker(null);
       done({type: 'unstarted'});
     };
     let module;
@@ -71,7 +81,7 @@ class Job {
     }
     if (this.worker !== worker) return;
     if (!module) {
-      this.worker = null;
+      this.setWorker(null);
       worker.terminate();
       done({type: 'unstarted'});
       return;
@@ -102,10 +112,12 @@ class BatchPanel {
   constructor({module, workerUrl, head, fireCodesCheck, basis}) {
     const $ = (id) => document.getElementById(id);
     Object.assign(this, {module, head, fireCodesCheck, basis});
+    const onBusy = () => this.showCancel();
     this.rows = new Job({module, workerUrl, progress: $('BatchProgress'), download: $('BatchDownload'),
-      message: $('BatchMessage')});
+      message: $('BatchMessage'), onBusy});
     this.sheet = new Job({module, workerUrl, progress: $('BatchSheetProgress'), download: $('BatchSheetDownload'),
-      message: $('BatchSheetMessage')});
+      message: $('BatchSheetMessage'), onBusy});
+    this.cancelLine = $('BatchCancelLine');
     this.file = null;  // the file chosen last, which runs again when the format or the encoding changes
     this.root = document.documentElement;
     this.wire($);
@@ -119,6 +131,21 @@ class BatchPanel {
     return file.name.replace(/\.csv$/i, '');
   }
 
+  // 取消 shows while the rows or the sheet are being made.
+  showCancel() {
+    if (this.cancelLine) this.cancelLine.hidden = !(this.rows.running() || this.sheet.running());
+  }
+
+  // Stops the rows and the sheet being made, at once: their workers end (the
+  // next run makes a new one), and nothing is offered.
+  cancel() {
+    for (const [job, mark] of [[this.rows, 'batchStatus'], [this.sheet, 'sheetStatus']]) {
+      if (!job.running()) continue;
+      job.withdraw('已取消。');
+      this.root.dataset[mark] = 'cancelled';
+    }
+  }
+
   startRows() {
     const file = this.file;
     if (!file) return;
@@ -129,19 +156,29 @@ class BatchPanel {
     this.rows.message.textContent = '正在计算 ' + file.name + ' …';
     this.showEncodingRead(null);
     const task = {task: 'batch', json: format === 'json', bom: format === 'excel',
-      encoding: BatchPanel.Checked('BatchEncoding'), basis: this.basis.value()};
+      fireCodes: this.fireCodesCheck.checked, encoding: BatchPanel.Checked('BatchEncoding'),
+      basis: this.basis.value()};
     this.rows.run(file, task, (answer) => {
       if (answer.type === 'unstarted') {
         this.rows.message.textContent = '批量计算未能启动。';
         this.root.dataset.batchStatus = 'fault';
         return;
       }
-      this.rows.offer(answer.output, BatchPanel.BaseName(file) + (format === 'json' ? '-结果.json' : '-结果.csv'));
+      // What the module wrote is offered: not a refused file's nothing, nor the header of a file without rows.
+      const headerAlone = !answer.rows && answer.type === 'done' && answer.status === 0;
+      if (answer.output.size > 0 && !headerAlone) {
+        this.rows.offer(answer.output, BatchPanel.BaseName(file) + (format === 'json' ? '-结果.json' : '-结果.csv'));
+      }
       this.root.dataset.batchParts = answer.parts.join(' ');  // the sizes of the result's parts, for the tests
+      const said = answer.error.trimEnd();
       if (answer.type === 'fault') {
-        this.rows.message.textContent = '计算模块出错，批量计算中断；已算完的行可下载。';
+        this.rows.message.textContent = answer.output.size > 0 ? '计算模块出错，批量计算中断；已算完的行可下载。'
+          : '计算模块出错，批量计算中断。';
+      } else if (headerAlone) {
+        const none = file.name + ' 中没有计算行（只有表头），未生成结果文件。';
+        this.rows.message.textContent = said !== '' ? said + ' ' + none : none;
       } else {
-        this.rows.message.textContent = answer.error !== '' ? answer.error.trimEnd() : '计算完成：' + file.name;
+        this.rows.message.textContent = said !== '' ? said : '计算完成：' + file.name;
       }
       this.showEncodingRead(answer.type === 'done' ? answer.read : null);
       this.root.dataset.batchStatus = String(answer.type === 'fault' ? 'fault' : answer.status);
@@ -226,8 +263,12 @@ class BatchPanel {
     for (const field of this.head.fields) {
       field.addEventListener('input', () => this.withdrawSheet('表头已改，请再按“生成计算书”。'));
     }
-    this.fireCodesCheck.addEventListener('change',
-      () => this.withdrawSheet('消防规范校核的勾选已改，请再按“生成计算书”。'));
+    // The rows follow the check at once (each row's fire-code check comes and goes); a sheet is withdrawn.
+    this.fireCodesCheck.addEventListener('change', () => {
+      this.withdrawSheet('消防规范校核的勾选已改，请再按“生成计算书”。');
+      this.startRows();
+    });
+    $('BatchCancel').addEventListener('click', () => this.cancel());
     // The rows follow the basis at once (basis columns left empty take it); a sheet is withdrawn.
     this.basis.onChange(() => {
       this.withdrawSheet('计算依据已改，请再按“生成计算书”。');
