@@ -117,6 +117,9 @@ constexpr Form kForms[] = {
      "内径(inner)：支管内径{1}毫米大于立管内径{2}毫米"},
     {"{f} {p}", "{1}{2}"},
     {"--{s} ({s}) {p}", "{2}（--{1}）{3}"},
+    // The web page's module: a text given to a command (a field, the file's
+    // name) that is not UTF-8.
+    {"the texts must be UTF-8", "文字须是UTF-8"},
 };
 
 // What is wrong with a value of the riser or of an outlet.

@@ -69,6 +69,7 @@ TEST(Messages, EachFormInChinese) {
        "20 %), not \"20\"",
        "局部损失占沿程损失的比例（--local）须不小于0.00且不大于1.00（占沿程损失的比例：0.2即20%"
        "），不能是\"20\""},
+      {"the texts must be UTF-8", "文字须是UTF-8"},
       // Unknown: as it is.
       {"something new went wrong", "something new went wrong"},
   };

@@ -4,8 +4,10 @@
 # CSV and JSON; point and comma separators) and malformed files, run through
 # the module exactly as the page holds it (under node) and through the native
 # command; standard output, standard error and exit status must be the same
-# to the byte. A file with the optional columns basis, inner and flow runs with
-# and without --basis.
+# to the byte, the messages as the page shows them: the module's in Chinese,
+# the native command's in a Chinese locale less the "orifice-calc：" in front.
+# A file with the optional columns basis, inner and flow runs with and without
+# --basis.
 # Usage: batch_vs_native.sh PAGE ORIFICE_CALC   (ORIFICE_WEB_ROWS: rows of
 # the main file, default 40000)
 set -euo pipefail
@@ -14,6 +16,8 @@ native=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 rows=${ORIFICE_WEB_ROWS:-40000}
+# shellcheck source=native_chinese.sh
+source "$here/native_chinese.sh"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
@@ -103,8 +107,9 @@ PY
 
 failures=0
 passes=0
-# $1 file, $2 locale of the native run, $3 decimal symbol of the page's
-# language, rest: options (--json, --bom, --encoding=E; --sheet with its own)
+# $1 file, $2 locale of the native run's numbers (its messages are Chinese),
+# $3 decimal symbol of the page's language, rest: options (--json, --bom,
+# --encoding=E; --sheet with its own)
 compare() {
   local file=$1 locale=$2 symbol=$3 s_native=0 s_web=0
   shift 3
@@ -121,18 +126,22 @@ compare() {
   fi
   local name="$file ${options[*]} ($locale)"
   if [ "$command" = sheet ]; then
-    env -i LC_ALL="$locale" "$native" sheet "${native_args[@]}" "$file" >native.out 2>native.err || s_native=$?
+    native_in "$locale" sheet "${native_args[@]}" "$file" >native.out 2>native.err || s_native=$?
   else
-    env -i LC_ALL="$locale" "$native" "${native_args[@]}" batch "$file" >native.out 2>native.err || s_native=$?
+    native_in "$locale" "${native_args[@]}" batch "$file" >native.out 2>native.err || s_native=$?
   fi
   node "$here/run_batch.mjs" "$page" "$file" "$file" "$symbol" "${options[@]}" >web.out 2>web.err || s_web=$?
   if [ "$s_native" != "$s_web" ]; then
     echo "FAIL $name: exit status $s_web, the native command's $s_native"; failures=$((failures + 1)); return
   fi
-  for stream in out err; do
-    if ! cmp -s "native.$stream" "web.$stream"; then
-      diff "native.$stream" "web.$stream" | head -n 10
-      echo "FAIL $name: standard $stream differs"; failures=$((failures + 1)); return
+  if ! shown_by_page; then
+    echo "FAIL $name"; failures=$((failures + 1)); return
+  fi
+  # native.out against web.out, native.shown against web.err
+  for streams in out:out shown:err; do
+    if ! cmp -s "native.${streams%:*}" "web.${streams#*:}"; then
+      diff "native.${streams%:*}" "web.${streams#*:}" | head -n 10 || true
+      echo "FAIL $name: standard ${streams#*:} differs"; failures=$((failures + 1)); return
     fi
   done
   passes=$((passes + 1))
@@ -140,54 +149,55 @@ compare() {
 }
 
 for option in "" --json; do
-  compare point.csv C.UTF-8 . $option
+  compare point.csv zh_CN.UTF-8 . $option
   compare comma.csv de_DE.UTF-8 , $option
   compare point.csv de_DE.UTF-8 , $option
 done
 for file in unterminated.csv header.csv five-fields.csv long-field.csv unknown-page.csv not-utf8.csv empty.csv \
   bom-crlf.csv; do
-  compare "$file" C.UTF-8 .
+  compare "$file" zh_CN.UTF-8 .
 done
-compare unterminated.csv C.UTF-8 . --json
+compare unterminated.csv zh_CN.UTF-8 . --json
 for file in own-utf8.csv own-gb18030.csv; do
   for option in "" --json --bom; do
-    compare "$file" C.UTF-8 . $option
+    compare "$file" zh_CN.UTF-8 . $option
   done
-  compare "$file" C.UTF-8 . --sheet --fire-codes --project='某住宅楼<给水>' --designer=张工 --date=2026-12-16
+  compare "$file" zh_CN.UTF-8 . --sheet --fire-codes --project='某住宅楼<给水>' --designer=张工 --date=2026-12-16
 done
-compare own-gb18030.csv C.UTF-8 . --encoding=gb18030
-compare own-gb18030.csv C.UTF-8 . --encoding=utf-8
-compare neither.csv C.UTF-8 .
+compare own-gb18030.csv zh_CN.UTF-8 . --encoding=gb18030
+compare own-gb18030.csv zh_CN.UTF-8 . --encoding=utf-8
+compare neither.csv zh_CN.UTF-8 .
 for file in euro.csv euro-tags.csv; do
-  compare "$file" C.UTF-8 .
-  compare "$file" C.UTF-8 . --sheet --date=2026-12-18
+  compare "$file" zh_CN.UTF-8 .
+  compare "$file" zh_CN.UTF-8 . --sheet --date=2026-12-18
 done
 for file in floors-gb18030.csv floor-guessed.csv shuan-zhu-shui.csv pasted-line-2.csv pasted-line-42.csv \
   pasted-past-64k.csv pasted-utf8.csv utf16le-tabs.csv utf16be-mark.csv utf16le-no-mark.csv utf16be-no-mark.csv \
   utf16-cut.csv stray-byte.csv; do
-  compare "$file" C.UTF-8 .
+  compare "$file" zh_CN.UTF-8 .
 done
-compare pasted-utf8.csv C.UTF-8 . --sheet --date=2027-01-05
-compare utf16le-tabs.csv C.UTF-8 . --sheet --date=2027-01-05
+compare pasted-utf8.csv zh_CN.UTF-8 . --sheet --date=2027-01-05
+compare utf16le-tabs.csv zh_CN.UTF-8 . --sheet --date=2027-01-05
 for basis in "" --basis=gb50974 --basis=manual; do
   for option in "" --json; do
-    compare basis.csv C.UTF-8 . $basis $option
+    compare basis.csv zh_CN.UTF-8 . $basis $option
   done
-  compare basis.csv C.UTF-8 . --sheet $basis --fire-codes --project=消火栓 --date=2026-12-18
+  compare basis.csv zh_CN.UTF-8 . --sheet $basis --fire-codes --project=消火栓 --date=2026-12-18
 done
-compare basis.csv C.UTF-8 . --sheet --basis=gb50974 --date=2026-12-18
-compare point.csv C.UTF-8 . --basis=gb50974
-compare neither.csv C.UTF-8 . --sheet --date=2026-12-16
-compare unterminated.csv C.UTF-8 . --sheet --date=2026-12-16
+compare basis.csv zh_CN.UTF-8 . --sheet --basis=gb50974 --date=2026-12-18
+compare point.csv zh_CN.UTF-8 . --basis=gb50974
+compare neither.csv zh_CN.UTF-8 . --sheet --date=2026-12-16
+compare unterminated.csv zh_CN.UTF-8 . --sheet --date=2026-12-16
 # The GB18030 file is the UTF-8 one, row for row.
 env -i LC_ALL=C.UTF-8 "$native" batch own-utf8.csv >utf8.out
 env -i LC_ALL=C.UTF-8 "$native" batch own-gb18030.csv >gb18030.out
 if cmp -s utf8.out gb18030.out && grep -q '消火栓' gb18030.out; then passes=$((passes + 1)); else
   echo "FAIL the GB18030 file does not give the UTF-8 file's rows"; failures=$((failures + 1)); fi
 
-# A malformed file must have given its message: the comparison proves nothing otherwise.
-env -i LC_ALL=C.UTF-8 "$native" batch unterminated.csv >/dev/null 2>native.err || true
-if grep -q 'line 201' native.err; then passes=$((passes + 1)); else
+# A malformed file must have given its message, in Chinese: the comparison proves nothing otherwise.
+native_in zh_CN.UTF-8 batch unterminated.csv >/dev/null 2>native.err || true
+if grep -q '^orifice-calc：unterminated.csv：第201行：引号中的字段没有结束引号$' native.err; then
+  passes=$((passes + 1)); else
   echo "FAIL the malformed file gave no message naming its line"; failures=$((failures + 1)); fi
 # Nor where the rows reach no report or no input error.
 env -i LC_ALL=de_DE.UTF-8 "$native" batch comma.csv >native.out

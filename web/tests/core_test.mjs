@@ -4,7 +4,8 @@
 // module made from the page's gzip stream, from its plain bytes and from a
 // damaged stream; on the fire codes' basis, the Calculate and the page's
 // sheet against the native orifice-calc; the riser's defaults as the page
-// fills them in, and its refusal of texts that are not UTF-8.
+// fills them in, and the riser's and the sheet's refusal of texts that are
+// not UTF-8.
 //   ORIFICE_PAGE=build/web/web/orifice.html ORIFICE_NATIVE_CALC=build/release/cli/orifice-calc \
 //       node --test web/tests/core_test.mjs
 import assert from 'node:assert/strict';
@@ -220,26 +221,45 @@ test('the riser\'s defaults, as the page fills its fields with them, are the com
   }
 });
 
-test('the riser refuses texts that are not UTF-8 with the command line\'s message, and writes nothing', () => {
+test('the riser and the sheet refuse texts that are not UTF-8 with the message in Chinese, and write nothing', () => {
   // Bytes no page's text can hold (its texts are made UTF-8 by the encoder): put into the module directly.
   const {exports} = core;
-  const texts = [[0x72], [0x30, 0xff], [0x2d, 0x35], [0x31, 0x30, 0x36], [0x31, 0x30], [0x31, 0x32, 0x30],
-    [0x30, 0x2e, 0x32], [], [], [], [], [], [], []];  // the name, the nine texts (the supply's faulty), the head's four
-  const bytes = texts.flat();
-  const block = exports.orifice_alloc(bytes.length);
-  new Uint8Array(exports.memory.buffer, block, bytes.length).set(bytes);
-  const places = [];
-  let at = block;
-  for (const text of texts) {
-    places.push(at, text.length);
-    at += text.length;
+  const point = '.'.charCodeAt(0);
+  const utf8 = (text) => Array.from(Buffer.from(text));
+  // orifice_riser's texts: the name, the nine texts of the riser, the head's four.
+  const riserTexts = ({name = utf8('r'), supply = utf8('0.90'), project = []}) => [name, supply, ...['-5', '106', '10',
+    '120', '0.2', '', '', ''].map(utf8), project, [], [], []];
+  const riser = (sheet) => (places) => exports.orifice_riser(0, sheet, 0, 0, 0, point, ...places);
+  // what, the texts in the order of the call's arguments, the call with their places
+  const cases = [
+    ['riser, the supply', riserTexts({supply: [0x30, 0xff]}), riser(0)],
+    ['riser, the name', riserTexts({name: [0x72, 0xc3]}), riser(0)],
+    ['riser\'s sheet, the project', riserTexts({project: [0xe6, 0xa5]}), riser(1)],
+    // orifice_sheet's texts: the name, the head's four.
+    ['sheet, the checker', [utf8('r'), utf8('P'), utf8('D'), [0x80], utf8('2027-01-05')],
+      (places) => exports.orifice_sheet(0, 0, point, ...places, 0)],
+  ];
+  for (const [what, texts, call] of cases) {
+    const bytes = texts.flat();
+    const block = exports.orifice_alloc(bytes.length);
+    new Uint8Array(exports.memory.buffer, block, bytes.length).set(bytes);
+    const places = [];
+    let at = block;
+    for (const text of texts) {
+      places.push(at, text.length);
+      at += text.length;
+    }
+    const out = [];
+    const err = [];
+    let read = 0;
+    const status = core.WithStreams({input: () => {
+      ++read;
+      return new Uint8Array(0);
+    }, output: (b) => out.push(b), error: (b) => err.push(b)}, () => call(places));
+    exports.orifice_free(block);
+    assert.equal(status, 2, what);
+    assert.deepEqual([Buffer.concat(out).length, read], [0, 0], `${what}: nothing read or written`);
+    // The command line's "the texts must be UTF-8", as the catalogue gives it in Chinese.
+    assert.equal(Buffer.concat(err).toString('utf8'), '文字须是UTF-8\n', what);
   }
-  const out = [];
-  const err = [];
-  const status = core.WithStreams({input: () => new Uint8Array(0), output: (b) => out.push(b), error: (b) => err.push(b)},
-    () => exports.orifice_riser(0, 0, 0, 0, 0, '.'.charCodeAt(0), ...places));
-  exports.orifice_free(block);
-  assert.equal(status, 2);
-  assert.equal(Buffer.concat(out).length, 0);
-  assert.equal(Buffer.concat(err).toString('utf8'), 'orifice-calc: the texts must be UTF-8\n');
 });

@@ -22,6 +22,17 @@ function Native(locale, ...args) {
   return execFileSync(native, args, {env: {LC_ALL: locale}, encoding: 'utf8'});
 }
 
+// The native command's messages (standard error) as the page shows them: the
+// command run in a Chinese locale (the name decides; it need not be
+// installed), each line without the "orifice-calc：" in front, which each
+// must have.
+function Shown(stderr) {
+  const lines = stderr.toString('utf8').trimEnd().split('\n');
+  for (const line of lines) assert.ok(line.startsWith('orifice-calc：'), `a native message in Chinese: ${line}`);
+  return lines.map((line) => line.slice('orifice-calc：'.length)).join('\n');
+}
+const kChinese = {LC_ALL: 'zh_CN.UTF-8'};
+
 // Milliseconds after which a wait in the page (its start, a batch, a worker)
 // is a hang: long enough for a loaded 2-core machine; web/bench measures speed.
 const HANG_LIMIT_MS = 60000;
@@ -129,10 +140,11 @@ test('a batch file runs in the worker; a malformed one gives the command line me
     let message = '计算完成：ok.csv';
     if (status === '2') {
       try {
-        execFileSync(native, ['batch', name], {cwd: scratch, env: {LC_ALL: 'C.UTF-8'}, stdio: 'pipe'});
+        execFileSync(native, ['batch', name], {cwd: scratch, env: kChinese, stdio: 'pipe'});
       } catch (e) {
-        message = e.stderr.toString().trim();
+        message = Shown(e.stderr);
       }
+      assert.equal(message, 'broken.csv：第2行：引号中的字段没有结束引号');
     }
     assert.equal(await page.$eval('#BatchMessage', (e) => e.textContent), message);
     assert.ok(await page.$eval('#BatchDownload', (e) => !e.hidden && e.href.startsWith('blob:')));
@@ -172,8 +184,8 @@ test('a riser runs in the worker: its CSV and sheet are the native bytes, a refu
   const options = data.flatMap(([, option, text]) => [option, text]);
   const riser = (...args) => {
     const run = spawnSync(native, ['riser', '--basis', 'gb50974', ...options, ...args],
-      {cwd: scratch, env: {LC_ALL: 'C.UTF-8'}});
-    return {status: run.status, out: run.stdout, err: run.stderr.toString('utf8')};
+      {cwd: scratch, env: kChinese});
+    return {status: run.status, out: run.stdout, err: run.stderr};
   };
   const page = await Open();
   await page.evaluate((data) => {
@@ -211,8 +223,8 @@ test('a riser runs in the worker: its CSV and sheet are the native bytes, a refu
       assert.ok(Buffer.from(bytes).equals(expected.out), `${name} ${button}: the native bytes`);
     } else {
       assert.equal(offered, false);
-      assert.match(expected.err, /line 5: elevation is not a number: "3F"/);
-      assert.equal(message, expected.err.trim());
+      assert.equal(message, Shown(expected.err));
+      assert.equal(message, 'bad.csv：第5行：标高(elevation)不是数："3F"');
     }
   }
   fs.rmSync(scratch, {recursive: true, force: true});

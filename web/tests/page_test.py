@@ -19,6 +19,7 @@ import base64
 import datetime
 import os
 import pathlib
+import re
 import subprocess
 import sys
 import tempfile
@@ -61,10 +62,27 @@ def tearDownModule():
     driver.quit()
 
 
-def native(*args, locale="C.UTF-8"):
-    """The native orifice-calc's standard output, standard error and status."""
+def native(*args, locale="zh_CN.UTF-8"):
+    """The native orifice-calc's standard output, standard error and status,
+    by default in a Chinese locale, as the page is Chinese: the messages of
+    the file commands in Chinese (the locale's name decides; it need not be
+    installed) and the decimal point."""
     done = subprocess.run([str(NATIVE), *args], capture_output=True, env={"LC_ALL": locale})
     return done.stdout, done.stderr, done.returncode
+
+
+PROGRAM_NAME = "orifice-calc："
+
+
+def page_message(err):
+    """The native command's messages (its standard error in a Chinese
+    locale) as the page shows them, under its own heading: each line without
+    the program's name in front, which each line must have; "" for none."""
+    lines = err.decode().strip().splitlines()
+    for line in lines:
+        if not line.startswith(PROGRAM_NAME):
+            raise AssertionError(f"a native message not in the Chinese style: {line}")
+    return "\n".join(line[len(PROGRAM_NAME):] for line in lines)
 
 
 def element(id_):
@@ -199,6 +217,15 @@ def set_fire_codes(on):
 class PageTest(unittest.TestCase):
     def setUp(self):
         browser.open_page(driver, PAGE)
+
+    def assert_in_chinese(self, message):
+        """A message of the module that the page shows is in Chinese: Chinese
+        characters, and no English line number ("line 5:"), no program's name
+        in front and no three English words in a row."""
+        self.assertRegex(message, "[\u4e00-\u9fff]")
+        self.assertNotRegex(message, r"\bline \d+")
+        self.assertNotRegex(message, "^orifice-calc")
+        self.assertNotRegex(message, r"[A-Za-z]+ [A-Za-z]+ [A-Za-z]+")
 
 
 class StartAndCalculate(PageTest):
@@ -826,9 +853,10 @@ class Batch(PageTest):
     def test_a_malformed_file_gives_the_command_line_message_and_the_rows_before(self):
         out, err, status = native("batch", "broken.csv")
         self.assertEqual(status, 2)
-        self.assertIn(b"line 121", err)
+        self.assertEqual(page_message(err), "broken.csv：第121行：引号中的字段没有结束引号")
         self.assertEqual(self.run_batch("broken.csv")[1], out)
-        self.assertEqual(element("BatchMessage").text, err.decode().strip())
+        self.assertEqual(element("BatchMessage").text, page_message(err))
+        self.assert_in_chinese(element("BatchMessage").text)
         self.assertEqual(driver.execute_script("return document.documentElement.dataset.batchStatus"), "2")
 
     def test_encodings_and_formats_give_the_native_bytes(self):
@@ -863,7 +891,9 @@ class Batch(PageTest):
                 out, err, status = native(*options, "batch", name)
                 self.assertEqual(self.run_batch(name, fmt, encoding), (download_name, out))
                 self.assertEqual(wait_for_mark("batchStatus"), str(status))
-                self.assertEqual(element("BatchMessage").text, err.decode().strip() or "计算完成：" + name)
+                self.assertEqual(element("BatchMessage").text, page_message(err) or "计算完成：" + name)
+                if err:
+                    self.assert_in_chinese(element("BatchMessage").text)
                 # Beside the choice, what 自动 read the file as (nothing for a told encoding).
                 note = element("BatchEncodingRead")
                 self.assertEqual(note.text if note.is_displayed() else "", read[name] if encoding == "auto" else "")
@@ -914,8 +944,9 @@ class Batch(PageTest):
                 self.assertEqual(status, 2 if shown.startswith("第") else 0)
                 self.assertEqual((sheet_name, sheet), (name[:-4] + "-计算书.html", out))
                 self.assertEqual(wait_for_mark("sheetStatus"), str(status))
-                self.assertEqual(element("BatchSheetMessage").text,
-                                 err.decode().strip() or "计算书已生成：" + sheet_name)
+                self.assertEqual(element("BatchSheetMessage").text, page_message(err) or "计算书已生成：" + sheet_name)
+                if err:
+                    self.assert_in_chinese(element("BatchSheetMessage").text)
                 self.assertIn(shown.encode(), sheet)
                 self.assertNotIn(b"<script", sheet.lower())
                 self.assertNotIn(b"<img", sheet.lower())
@@ -1050,17 +1081,17 @@ class Riser(PageTest):
 
     def test_a_refusal_shows_the_command_line_message_and_offers_nothing(self):
         # typed over the data, the file, the encoding, the command line's options beyond the data (None: the
-        # command line refuses an empty datum itself, before the walk, so the module's message is given),
-        # what the message names
+        # command line refuses an empty datum itself, before the walk, so the module's message is given,
+        # whole), what the message names
         cases = [
-            ({"RiserSupply": "9O"}, "riser.csv", "auto", ["--supply", "9O"], '--supply (供水点动压) is not a number: "9O"'),
-            ({"RiserAt": "-5 m"}, "riser.csv", "auto", ["--at", "-5 m"], "--at (供水点标高)"),
-            ({"RiserC": "200"}, "riser.csv", "auto", ["--c", "200"], "--c (海澄-威廉系数) must be at least 60.00"),
-            ({"RiserTarget": "0.6"}, "riser.csv", "auto", ["--target", "0.6"], "--target (减压后的目标动压)"),
-            ({"RiserMinimum": "0.55"}, "riser.csv", "auto", ["--minimum", "0.55"], "--minimum (栓口最低动压)"),
-            ({}, "elevation-3f.csv", "auto", [], 'elevation-3f.csv: line 5: elevation is not a number: "3F"'),
-            ({}, "riser-gb18030.csv", "utf-8", ["--encoding", "utf-8"], "line 1: a field is not valid UTF-8"),
-            ({"RiserSupply": ""}, "riser.csv", "auto", None, "--supply (供水点动压) is empty"),
+            ({"RiserSupply": "9O"}, "riser.csv", "auto", ["--supply", "9O"], '供水点动压（--supply）不是数："9O"'),
+            ({"RiserAt": "-5 m"}, "riser.csv", "auto", ["--at", "-5 m"], "供水点标高（--at）"),
+            ({"RiserC": "200"}, "riser.csv", "auto", ["--c", "200"], "海澄-威廉系数（--c）须不小于60.00"),
+            ({"RiserTarget": "0.6"}, "riser.csv", "auto", ["--target", "0.6"], "减压后的目标动压（--target）"),
+            ({"RiserMinimum": "0.55"}, "riser.csv", "auto", ["--minimum", "0.55"], "栓口最低动压（--minimum）"),
+            ({}, "elevation-3f.csv", "auto", [], 'elevation-3f.csv：第5行：标高(elevation)不是数："3F"'),
+            ({}, "riser-gb18030.csv", "utf-8", ["--encoding", "utf-8"], "：第1行：字段不是有效的UTF-8"),
+            ({"RiserSupply": ""}, "riser.csv", "auto", None, "供水点动压（--supply）为空"),
         ]
         for typed, name, encoding, options, named in cases:
             with self.subTest(typed=typed, name=name, encoding=encoding):
@@ -1069,15 +1100,16 @@ class Riser(PageTest):
                 self.choose(name, encoding)
                 self.assertEqual(self.run_riser("RiserCsvButton"), "2")
                 if options is None:
-                    expected = "orifice-calc: " + named
+                    expected = named
                     self.assertIn(b"riser needs --supply", self.native_riser(*self.options(**{"--supply": ""}),
                                                                              name)[1])
                 else:
                     out, err, status = self.native_riser(*self.options(), *options, name)
                     self.assertEqual((status, out), (2, b""))
-                    expected = err.decode().strip()
+                    expected = page_message(err)
                 self.assertIn(named, expected)
                 self.assertEqual(element("RiserMessage").text, expected)
+                self.assert_in_chinese(element("RiserMessage").text)
                 self.assertFalse(element("RiserDownload").is_displayed())
         # Put right, the same button gives the rows.
         element("RiserSupply").send_keys("0.90")
@@ -1106,8 +1138,9 @@ class Riser(PageTest):
                 shown = element("RiserEncodingRead")
                 self.assertEqual(shown.text if shown.is_displayed() else "", note)
                 # A guess is said on standard error, and so in the message.
-                self.assertEqual(element("RiserMessage").text, err.decode().strip() or "已算完：" + name[:-4] +
-                                 "-立管结果.csv")
+                self.assertEqual(element("RiserMessage").text, page_message(err) or "已算完：" + name[:-4] + "-立管结果.csv")
+                if err:
+                    self.assert_in_chinese(element("RiserMessage").text)
 
     def test_a_result_is_withdrawn_when_what_it_was_made_from_changes(self):
         changes = [

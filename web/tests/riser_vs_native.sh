@@ -8,12 +8,16 @@
 # (under node) and through the native command, as CSV, Excel's CSV, JSON and
 # the sheet; and every kind of refusal (each datum of the riser, each field
 # of a row, a malformed or oversized file). Standard output, standard error
-# and exit status must be the same to the byte.
+# and exit status must be the same to the byte, the messages as the page
+# shows them: the module's in Chinese, the native command's in a Chinese
+# locale less the "orifice-calc：" in front.
 # Usage: riser_vs_native.sh PAGE ORIFICE_CALC
 set -euo pipefail
 page=$(realpath "$1")
 native=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=native_chinese.sh
+source "$here/native_chinese.sh"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
@@ -87,13 +91,14 @@ PY
 failures=0
 passes=0
 riser=(--supply=0.90 --at=-5 --riser-inner=106 --riser-flow=10 --c=120 --local=0.2)
-# $1 file, $2 locale of the native run, $3 decimal symbol of the page's
-# language, rest: the riser's options, each in one word.
+# $1 file, $2 locale of the native run's numbers (its messages are Chinese),
+# $3 decimal symbol of the page's language, rest: the riser's options, each
+# in one word.
 compare() {
   local file=$1 locale=$2 symbol=$3 s_native=0 s_web=0
   shift 3
   local name="$file $* ($locale)"
-  env -i LC_ALL="$locale" "$native" riser --basis gb50974 "$@" "$file" >native.out 2>native.err || s_native=$?
+  native_in "$locale" riser --basis gb50974 "$@" "$file" >native.out 2>native.err || s_native=$?
   node "$here/run_riser.mjs" "$page" "$file" "$file" "$symbol" "$@" >web.out 2>web.err || s_web=$?
   if [ "$s_native" != "$s_web" ]; then
     echo "FAIL $name: exit status $s_web, the native command's $s_native"
@@ -101,10 +106,16 @@ compare() {
     failures=$((failures + 1))
     return
   fi
-  for stream in out err; do
-    if ! cmp -s "native.$stream" "web.$stream"; then
-      diff "native.$stream" "web.$stream" | head -n 10 || true
-      echo "FAIL $name: standard $stream differs"
+  if ! shown_by_page; then
+    echo "FAIL $name"
+    failures=$((failures + 1))
+    return
+  fi
+  # native.out against web.out, native.shown against web.err
+  for streams in out:out shown:err; do
+    if ! cmp -s "native.${streams%:*}" "web.${streams#*:}"; then
+      diff "native.${streams%:*}" "web.${streams#*:}" | head -n 10 || true
+      echo "FAIL $name: standard ${streams#*:} differs"
       failures=$((failures + 1))
       return
     fi
@@ -117,24 +128,24 @@ sheet=(--sheet --project='某住宅楼<给水>' --designer=张工 --checker= --d
 for file in riser.csv own-gb18030.csv own-utf8.csv reach.csv guess.csv 1000-outlets.csv; do
   for output in "" --json --bom "--json --bom"; do
     # shellcheck disable=SC2086 # the output's options are words
-    compare "$file" C.UTF-8 . "${riser[@]}" $output
+    compare "$file" zh_CN.UTF-8 . "${riser[@]}" $output
     # shellcheck disable=SC2086
-    compare "$file" C.UTF-8 . "${riser[@]}" $output --fire-codes
+    compare "$file" zh_CN.UTF-8 . "${riser[@]}" $output --fire-codes
   done
-  compare "$file" C.UTF-8 . "${riser[@]}" "${sheet[@]}"
-  compare "$file" C.UTF-8 . "${riser[@]}" --fire-codes "${sheet[@]}"
+  compare "$file" zh_CN.UTF-8 . "${riser[@]}" "${sheet[@]}"
+  compare "$file" zh_CN.UTF-8 . "${riser[@]}" --fire-codes "${sheet[@]}"
 done
 # The ceiling, the target and the minimum given; the defaults given as the page's fields hold them.
-compare riser.csv C.UTF-8 . "${riser[@]}" --ceiling=0.50 --minimum=0.35
-compare riser.csv C.UTF-8 . "${riser[@]}" --ceiling=0.50 --minimum=0.35 --fire-codes "${sheet[@]}"
-compare reach.csv C.UTF-8 . "${riser[@]}" --ceiling=0.45 --target=0.40 --minimum=0.25 --fire-codes
-compare reach.csv C.UTF-8 . "${riser[@]}" --ceiling=0.60 --target=0.30 --fire-codes "${sheet[@]}"
-compare reach.csv C.UTF-8 . --supply=2.4 --at=-100 --riser-inner=150 --riser-flow=40 --c=100 --local=0.3 --fire-codes
+compare riser.csv zh_CN.UTF-8 . "${riser[@]}" --ceiling=0.50 --minimum=0.35
+compare riser.csv zh_CN.UTF-8 . "${riser[@]}" --ceiling=0.50 --minimum=0.35 --fire-codes "${sheet[@]}"
+compare reach.csv zh_CN.UTF-8 . "${riser[@]}" --ceiling=0.45 --target=0.40 --minimum=0.25 --fire-codes
+compare reach.csv zh_CN.UTF-8 . "${riser[@]}" --ceiling=0.60 --target=0.30 --fire-codes "${sheet[@]}"
+compare reach.csv zh_CN.UTF-8 . --supply=2.4 --at=-100 --riser-inner=150 --riser-flow=40 --c=100 --local=0.3 --fire-codes
 # Encodings told.
-compare own-gb18030.csv C.UTF-8 . "${riser[@]}" --encoding=gb18030 --fire-codes
-compare own-gb18030.csv C.UTF-8 . "${riser[@]}" --encoding=utf-8
-compare own-utf8.csv C.UTF-8 . "${riser[@]}" --encoding=gb18030
-compare guess.csv C.UTF-8 . "${riser[@]}" --encoding=gb18030 --json
+compare own-gb18030.csv zh_CN.UTF-8 . "${riser[@]}" --encoding=gb18030 --fire-codes
+compare own-gb18030.csv zh_CN.UTF-8 . "${riser[@]}" --encoding=utf-8
+compare own-utf8.csv zh_CN.UTF-8 . "${riser[@]}" --encoding=gb18030
+compare guess.csv zh_CN.UTF-8 . "${riser[@]}" --encoding=gb18030 --json
 # The decimal comma.
 comma=("--supply=0,90" "--at=-5,5" "--riser-inner=106,0" "--riser-flow=10" "--c=120" "--local=0,2")
 compare comma.csv de_DE.UTF-8 , "${comma[@]}" --fire-codes
@@ -146,17 +157,17 @@ compare riser.csv de_DE.UTF-8 , "${comma[@]}"
 for wrong in --supply=9O --supply=0 --supply=12 --at=abc --at=-1001 --riser-inner=0 --riser-inner=1,5 \
   --riser-flow=-1 --riser-flow=2000 --c=200 --c=59.9 --local=2 --local=-0.1 --ceiling=x --ceiling=0 \
   --target=0.6 --target=0 --minimum=0.6 --minimum=-1 "--supply= 0.90"; do
-  compare riser.csv C.UTF-8 . "${riser[@]}" "$wrong"
+  compare riser.csv zh_CN.UTF-8 . "${riser[@]}" "$wrong"
 done
-compare riser.csv C.UTF-8 . "${riser[@]}" --ceiling=0.40 --target=0.45
+compare riser.csv zh_CN.UTF-8 . "${riser[@]}" --ceiling=0.40 --target=0.45
 # Each field of a row, the header and the file refused, with its line.
 for file in elevation-3f.csv elevation-empty.csv size-unknown.csv size-empty.csv inner-text.csv inner-wider.csv \
   flow-zero.csv flow-negative.csv elevation-far.csv fields-few.csv no-flow-column.csv twice-size.csv header-only.csv \
   empty.csv unterminated.csv not-utf8.csv 1001-outlets.csv big-fields.csv; do
-  compare "$file" C.UTF-8 . "${riser[@]}"
+  compare "$file" zh_CN.UTF-8 . "${riser[@]}"
 done
-compare elevation-3f.csv C.UTF-8 . "${riser[@]}" "${sheet[@]}"
-compare own-utf8.csv C.UTF-8 . "${riser[@]}" --encoding=gb18030 --json
+compare elevation-3f.csv zh_CN.UTF-8 . "${riser[@]}" "${sheet[@]}"
+compare own-utf8.csv zh_CN.UTF-8 . "${riser[@]}" --encoding=gb18030 --json
 
 # The comparisons prove little unless the files reach what they are for:
 # each need and device, the notes under the minimum, a guess said, refusals
@@ -165,7 +176,7 @@ compare own-utf8.csv C.UTF-8 . "${riser[@]}" --encoding=gb18030 --json
 reaches() {
   local what=$1 pattern=$2
   shift 2
-  env -i LC_ALL=C.UTF-8 "$native" riser --basis gb50974 "$@" >reach.out 2>&1 || true
+  native_in zh_CN.UTF-8 riser --basis gb50974 "$@" >reach.out 2>&1 || true
   if grep -q -- "$pattern" reach.out; then
     passes=$((passes + 1))
   else
@@ -180,14 +191,14 @@ reaches "a valve" ',valve,' --supply=2.4 --at=-100 --riser-inner=150 --riser-flo
   reach.csv
 reaches "an outlet out of reach" ',unreachable,' "${riser[@]}" reach.csv
 reaches "an outlet under the minimum" '小于最低动压' "${riser[@]}" reach.csv
-reaches "the guess said" 'warning: too little Chinese text' "${riser[@]}" guess.csv
+reaches "the guess said" '：提示：中文字太少，无法确定是UTF-8还是GB18030' "${riser[@]}" guess.csv
 reaches "the GB18030 file's floors" '1F层' "${riser[@]}" own-gb18030.csv
-reaches "an elevation refused at its line" 'elevation-3f.csv: line 5: elevation is not a number: "3F"' "${riser[@]}" \
+reaches "an elevation refused at its line" '^orifice-calc：elevation-3f.csv：第5行：标高(elevation)不是数："3F"$' "${riser[@]}" \
   elevation-3f.csv
-reaches "a datum refused by its option" '^orifice-calc: --supply (供水点动压) is not a number: "9O"$' "${riser[@]}" \
+reaches "a datum refused by its option" '^orifice-calc：供水点动压（--supply）不是数："9O"$' "${riser[@]}" \
   --supply=9O riser.csv
-reaches "the outlets' limit" 'at most 1000 outlets' "${riser[@]}" 1001-outlets.csv
-reaches "the fields' limit" 'MiB of fields' "${riser[@]}" big-fields.csv
+reaches "the outlets' limit" '：一个立管文件最多1000个栓口（请拆分文件）$' "${riser[@]}" 1001-outlets.csv
+reaches "the fields' limit" '：一个立管文件的字段最多[0-9]* MiB（请缩短自有列）$' "${riser[@]}" big-fields.csv
 
 echo "$passes passed, $failures failed"
 [ "$failures" = 0 ]
