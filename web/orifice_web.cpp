@@ -22,12 +22,30 @@
 #include "formats/calc_sheet.hpp"
 #include "formats/csv.hpp"
 #include "formats/json_text.hpp"
+#include "formats/messages.hpp"
 #include "formats/outcome_output.hpp"
 #include "formats/riser.hpp"
 
 #define ORIFICE_EXPORT(name) __attribute__((export_name(name)))
 
 namespace {
+
+// The page is Chinese throughout and shows each message of the batch, the
+// sheet and the riser under its own heading: the file commands write theirs
+// in Chinese, without "orifice-calc" in front. Set as the module is made
+// (_initialize), before the page can call any command.
+[[maybe_unused]] const bool kChineseMessages = [] {
+  orifice::formats::SetMessageStyle({orifice::formats::Language::Chinese, false});
+  return true;
+}();
+
+// The message for texts of the page that are not UTF-8 (bytes that the
+// page's encoder never makes), as the command line refuses them, on
+// standard error.
+void RefuseTextsNotUtf8() {
+  orifice::formats::WriteMessage(stderr, {}, "the texts must be UTF-8");
+  std::fflush(stderr);
+}
 
 // The text of the last answer, kept until the next call.
 std::string& Answer() {
@@ -286,7 +304,8 @@ int OrificeBatch(int json, int separator, const char* name, std::size_t nameByte
 // --designer D --checker C --date T NAME` (`basis` as orifice_batch's), from
 // standard input to standard output and standard error as orifice_batch.
 // The head's texts are UTF-8 (the page's own fields). Returns the command's
-// exit status, or 2 (and nothing written) when a head text is not UTF-8.
+// exit status; 2, with the message for texts that are not UTF-8 and nothing
+// written, when a head text is not UTF-8.
 ORIFICE_EXPORT("orifice_sheet")
 int OrificeSheet(int fireCodes, int encoding, int separator, const char* name, std::size_t nameBytes,
                  const char* project, std::size_t projectBytes, const char* designer,
@@ -295,7 +314,10 @@ int OrificeSheet(int fireCodes, int encoding, int separator, const char* name, s
   std::clearerr(stdin);
   const auto head = ReadSheetHead(fireCodes, {project, projectBytes}, {designer, designerBytes},
                                   {checker, checkerBytes}, {date, dateBytes});
-  if (!head) return 2;
+  if (!head) {
+    RefuseTextsNotUtf8();
+    return 2;
+  }
   orifice::formats::BatchOptions options;
   options.encoding = EncodingOf(encoding);
   options.separator = static_cast<char>(separator);
@@ -368,8 +390,8 @@ int OrificeBatchTemplate() {
 // output and a message to standard error, byte for byte as the command writes
 // them. An empty ceiling, target or minimum takes the command's default, as
 // the option left out does. The head's texts are read only for the sheet.
-// Returns the command's exit status; 2, with the command line's message for
-// texts that are not UTF-8 and nothing written, when a text is not UTF-8.
+// Returns the command's exit status; 2, with the message for texts that are
+// not UTF-8 and nothing written, when a text is not UTF-8.
 ORIFICE_EXPORT("orifice_riser")
 int OrificeRiser(int json, int sheet, int fireCodes, int bom, int encoding, int separator, const char* name,
                  std::size_t nameBytes, const char* supply, std::size_t supplyBytes, const char* at,
@@ -395,8 +417,7 @@ int OrificeRiser(int json, int sheet, int fireCodes, int bom, int encoding, int 
     utf8 = utf8 && orifice::formats::IsValidUtf8(text);
   }
   if (!utf8) {
-    std::fputs("orifice-calc: the texts must be UTF-8\n", stderr);
-    std::fflush(stderr);
+    RefuseTextsNotUtf8();
     return 2;
   }
   options.json = json != 0;
