@@ -1172,14 +1172,21 @@ class Riser(PageTest):
         self.assertFalse(element("RiserDownload").is_displayed())
 
     def test_a_sheet_too_large_for_the_module_is_said_and_the_page_goes_on(self):
-        # Own columns of nearly the file's 8 MiB, every character escaped in the sheet: a document of 34 MB,
-        # which the command line writes and the module's 64 MiB cannot hold.
+        # Own columns of nearly the 2 MiB of fields a riser file may hold, every character escaped in the
+        # sheet: a document of 8 MB, which the module holds as the command line does.
         (self.scratch / "wide.csv").write_text("a,b,c,elevation,size,inner,flow\n" + "".join(
-            ",".join(["<" * 4000] * 3) + f",{k % 90},DN65,68,5\n" for k in range(690)))
+            ",".join(["<" * 1000] * 3) + f",{k % 90},DN65,68,5\n" for k in range(690)))
         try:
-            self.assertEqual(self.native_riser(*self.options(), "--sheet", "wide.csv")[2], 0)
+            out, err, status = self.native_riser(*self.options(), "--sheet", "wide.csv")
+            self.assertEqual((status, err), (0, b""))
+            self.assertGreater(len(out), 8_000_000)
             self.fill()
             self.choose("wide.csv")
+            self.assertEqual(self.run_riser("RiserSheetButton"), "0")
+            self.assertEqual(download(element("RiserDownload").click)[1], out)
+            # A project's name of megabytes, pasted (no command line takes an argument so long): the sheet,
+            # which escapes it in two places, is more than the module's 64 MiB can hold.
+            set_value("SheetProject", "<" * 12_000_000)
             self.assertEqual(self.run_riser("RiserSheetButton"), "fault")
             self.assertIn("多半是网页的内存不够", element("RiserMessage").text)
             self.assertIn("orifice-calc riser", element("RiserMessage").text)
