@@ -521,11 +521,12 @@ class BasisChoice(PageTest):
         (scratch / "basis.csv").write_text("编号,page,size,first,velocity,basis,inner,flow\n"
                                            "1,bore,DN65,45,1.0,,68,5\n2,loss,DN100,42.57,1.4,gb50974,106,\n"
                                            "3,bore,DN65,20,1.0,,,\n")
+        # The check ticked: the rows are those of --fire-codes batch.
         set_fire_codes(True)
         element("BasisGb50974").click()
         element("BatchFile").send_keys(str(scratch / "basis.csv"))
         self.assertEqual(wait_for_mark("batchStatus"), "0")
-        expected, _, _ = native("--basis", "gb50974", "batch", "basis.csv")
+        expected, _, _ = native("--fire-codes", "--basis", "gb50974", "batch", "basis.csv")
         self.assertIn(b",InputError,", expected)  # the third row has no inner diameter
         self.assertEqual(download(element("BatchDownload").click)[1], expected)
         element("BatchSheetButton").click()
@@ -538,7 +539,7 @@ class BasisChoice(PageTest):
         self.assertEqual(element("BatchSheetMessage").text, "计算依据已改，请再按“生成计算书”。")
         # (the change took the last batch's mark away at once, in the click)
         self.assertEqual(wait_for_mark("batchStatus"), "0")
-        manual, _, _ = native("batch", "basis.csv")
+        manual, _, _ = native("--fire-codes", "batch", "basis.csv")
         self.assertNotEqual(manual, expected)
         self.assertEqual(download(element("BatchDownload").click)[1], manual)
 
@@ -868,7 +869,8 @@ class Batch(PageTest):
                          ["CSV", "Excel/WPS 用 CSV", "JSON"])
         self.assertEqual([o.text for o in element("BatchEncoding").find_elements(By.TAG_NAME, "label")],
                          ["自动", "UTF-8", "GB18030"])
-        # file, the page's encoding and format, the native options, the download's name
+        # file, the page's encoding and format, the native options, the download's name (None: nothing
+        # offered, the command line writing nothing)
         cases = [
             ("tagged-gb18030.csv", "auto", "csv", [], "tagged-gb18030-结果.csv"),
             ("tagged-gb18030.csv", "gb18030", "csv", ["--encoding", "gb18030"], "tagged-gb18030-结果.csv"),
@@ -877,9 +879,9 @@ class Batch(PageTest):
             ("tagged-utf8.csv", "auto", "csv", [], "tagged-utf8-结果.csv"),
             ("tagged-utf8.csv", "utf-8", "excel", ["--bom", "--encoding", "utf-8"], "tagged-utf8-结果.csv"),
             ("small.csv", "auto", "excel", ["--bom"], "small-结果.csv"),
-            # The wrong encoding chosen: the rows before the first fault and the command line's message.
-            ("tagged-gb18030.csv", "utf-8", "csv", ["--encoding", "utf-8"], "tagged-gb18030-结果.csv"),
-            ("tagged-utf8.csv", "gb18030", "excel", ["--bom", "--encoding", "gb18030"], "tagged-utf8-结果.csv"),
+            # The wrong encoding chosen: refused at the header, so no rows, and the command line's message.
+            ("tagged-gb18030.csv", "utf-8", "csv", ["--encoding", "utf-8"], None),
+            ("tagged-utf8.csv", "gb18030", "excel", ["--bom", "--encoding", "gb18030"], None),
         ]
         read = {"tagged-gb18030.csv": "本文件按 GB18030 读入", "tagged-utf8.csv": "本文件按 UTF-8 读入",
                 "small.csv": "本文件按 UTF-8 读入", "floor.csv": "本文件按 GB18030 读入（中文字太少，系推测；若文字不对，请改选编码）"}
@@ -889,7 +891,12 @@ class Batch(PageTest):
         for name, encoding, fmt, options, download_name in cases:
             with self.subTest(name=name, encoding=encoding, fmt=fmt):
                 out, err, status = native(*options, "batch", name)
-                self.assertEqual(self.run_batch(name, fmt, encoding), (download_name, out))
+                if download_name is None:
+                    self.assertEqual((out, status), (b"", 2))
+                    self.choose(name, encoding, fmt)
+                    self.assertFalse(element("BatchDownload").is_displayed())
+                else:
+                    self.assertEqual(self.run_batch(name, fmt, encoding), (download_name, out))
                 self.assertEqual(wait_for_mark("batchStatus"), str(status))
                 self.assertEqual(element("BatchMessage").text, page_message(err) or "计算完成：" + name)
                 if err:
