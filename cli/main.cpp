@@ -187,6 +187,12 @@ int RunFileCommand(const CommandLine& command) {
 int RunRiserCommand(const CommandLine& command) {
   CatchStopSignals();
   const CommandLine::RiserArgs& r = command.riser;
+  for (const std::string* text :
+       {&r.supply, &r.at, &r.riserInner, &r.riserFlow, &r.c, &r.local, &r.ceiling, &r.target, &r.minimum,
+        &command.project, &command.designer, &command.checker}) {
+    if (!IsValidUtf8(*text)) return UsageError("the texts must be UTF-8");
+  }
+  if (command.date && !IsValidUtf8(*command.date)) return UsageError("the texts must be UTF-8");
   RiserOptions options;
   options.riser =
       RiserTexts{r.supply, r.at, r.riserInner, r.riserFlow, r.c, r.local, r.ceiling, r.target, r.minimum};

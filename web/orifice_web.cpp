@@ -121,7 +121,7 @@ std::optional<orifice::formats::SheetHead> ReadSheetHead(int fireCodes, std::str
     if (!orifice::formats::IsValidUtf8(text)) return std::nullopt;
   }
   return orifice::formats::SheetHead{std::string(project), std::string(designer), std::string(checker),
-                                     std::string(date), fireCodes != 0};
+                                     std::string(date),    fireCodes != 0,        false};
 }
 
 }  // namespace
