@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "csv_back.hpp"
 #include "formats/batch.hpp"
 #include "formats/csv.hpp"
 #include "fuzz_check.hpp"
@@ -118,23 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ++rows;
       from = end + 1;
     }
-  } else if (!out.empty()) {
-    std::string copy(out);
-    std::FILE* in = fmemopen(copy.data(), copy.size(), "rb");
-    CsvReader reader(in, {}, InputEncoding::Utf8);
-    std::vector<std::string> fields;
-    std::size_t columns = 0;
-    CsvReader::Status status;
-    while ((status = reader.Next(fields)) == CsvReader::Status::Record) {
-      if (columns == 0) {
-        columns = fields.size();
-        continue;
-      }
-      if (fields.size() != columns) Fail("a CSV row with another number of fields than its header", text);
-      ++rows;
-    }
-    std::fclose(in);
-    if (status != CsvReader::Status::End) Fail("the CSV written does not read back", text);
+  } else {
+    rows = fuzz_check::CsvRowsWritten(out, text);
   }
   if (run.status == 0 && rows != DataRows(text, options.encoding)) {
     Fail("the rows written are not the file's data rows", text);

@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "csv_back.hpp"
 #include "formats/csv.hpp"
 #include "formats/riser.hpp"
 #include "fuzz_check.hpp"
@@ -122,22 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       from = end + 1;
     }
   } else {
-    std::string back(written);
-    std::FILE* again = fmemopen(back.data(), back.size(), "rb");
-    CsvReader reader(again, {}, InputEncoding::Utf8);
-    std::vector<std::string> fields;
-    std::size_t columns = 0;
-    CsvReader::Status read;
-    while ((read = reader.Next(fields)) == CsvReader::Status::Record) {
-      if (columns == 0) {
-        columns = fields.size();
-        continue;
-      }
-      if (fields.size() != columns) Fail("a CSV row with another number of fields than its header", text);
-      ++rows;
-    }
-    std::fclose(again);
-    if (read != CsvReader::Status::End) Fail("the CSV written does not read back", text);
+    rows = fuzz_check::CsvRowsWritten(written, text);
   }
   if (rows != outlets) Fail("the outlets written are not the file's", text);
   return 0;

@@ -21,6 +21,7 @@
 
 #include "formats/batch.hpp"
 #include "formats/calc_sheet.hpp"
+#include "formats/tests/read_back.hpp"
 #include "formats/tests/scripted_stream.hpp"
 
 namespace {
@@ -48,13 +49,7 @@ void* operator new(std::size_t size) {
 namespace orifice::formats {
 namespace {
 
-std::string ReadBack(std::FILE* file) {
-  std::string text;
-  std::rewind(file);
-  char chunk[4096];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
-  return text;
-}
+using testing::ReadBack;
 
 struct BatchRun {
   int status = -1;

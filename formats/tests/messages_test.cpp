@@ -17,6 +17,7 @@
 #include "formats/batch.hpp"
 #include "formats/calc_sheet.hpp"
 #include "formats/riser.hpp"
+#include "formats/tests/read_back.hpp"
 
 namespace orifice::formats {
 namespace {
@@ -85,13 +86,7 @@ TEST(Messages, TheLocaleChoosesTheLanguage) {
   }
 }
 
-std::string ReadBack(std::FILE* file) {
-  std::string text;
-  std::rewind(file);
-  char chunk[4096];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
-  return text;
-}
+using testing::ReadBack;
 
 // The messages of a run, without "orifice-calc: NAME: ".
 void Said(const std::string& err, std::vector<std::string>& into) {

@@ -2,6 +2,7 @@
 // RunRiser in process: the outlets from the top down in CSV, JSON and the
 // sheet, and every refusal said with its field and line, nothing written.
 #include "formats/riser.hpp"
+#include "formats/tests/read_back.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,7 @@
 namespace orifice::formats {
 namespace {
 
-std::string ReadBack(std::FILE* file) {
-  std::string text;
-  std::rewind(file);
-  char chunk[4096];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
-  return text;
-}
+using testing::ReadBack;
 
 struct RiserRunResult {
   int status = -1;
