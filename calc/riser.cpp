@@ -17,19 +17,57 @@ std::string Concat(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
-// A text in quotes for a message: at most 40 bytes of it, cut before a
-// character, never inside one.
-std::string Quoted(std::string_view text) {
-  constexpr std::size_t kShown = 40;
-  std::size_t shown = std::min(text.size(), kShown);
-  if (shown < text.size()) {
-    while (shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80) --shown;
+// The length of the UTF-8 character at `p` (1 to 4), or 0 when the bytes
+// there are not one.
+std::size_t CharacterLength(const unsigned char* p, const unsigned char* end) {
+  const unsigned char b = *p;
+  const std::size_t length = b < 0x80                 ? 1
+                             : b >= 0xC2 && b <= 0xDF ? 2
+                             : b >= 0xE0 && b <= 0xEF ? 3
+                             : b >= 0xF0 && b <= 0xF4 ? 4
+                                                      : 0;
+  if (length == 0 || static_cast<std::size_t>(end - p) < length) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((p[k] & 0xC0) != 0x80) return 0;
   }
+  if ((b == 0xE0 && p[1] < 0xA0) || (b == 0xED && p[1] > 0x9F) || (b == 0xF0 && p[1] < 0x90) ||
+      (b == 0xF4 && p[1] > 0x8F)) {
+    return 0;  // overlong, a surrogate, or beyond U+10FFFF
+  }
+  return length;
+}
+
+// A text in double quotes for a message: at most its first 32 characters
+// (then "..."), control characters (C0, DEL, C1), bytes that are not UTF-8,
+// '"' and '\\' written as escapes (\x0A, \u009B, \", \\), so that the message
+// stays one line and no byte of it can drive a terminal.
+std::string Quoted(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  constexpr std::size_t kShown = 32;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
   std::string quoted = "\"";
-  quoted += text.substr(0, shown);
-  if (shown < text.size()) quoted += "...";
-  quoted += '"';
-  return quoted;
+  for (std::size_t chars = 0; p != end; ++chars) {
+    if (chars == kShown) return quoted + "...\"";
+    const std::size_t length = CharacterLength(p, end);
+    const unsigned char b = *p;
+    if (length == 1 && b >= 0x20 && b != 0x7F) {
+      if (b == '"' || b == '\\') quoted += '\\';
+      quoted += static_cast<char>(b);
+    } else if (length == 2 && b == 0xC2 && p[1] < 0xA0) {
+      quoted += "\\u00";
+      quoted += kHex[p[1] >> 4];
+      quoted += kHex[p[1] & 0xF];
+    } else if (length > 1) {
+      quoted.append(reinterpret_cast<const char*>(p), length);
+    } else {
+      quoted += "\\x";
+      quoted += kHex[b >> 4];
+      quoted += kHex[b & 0xF];
+    }
+    p += length == 0 ? 1 : length;
+  }
+  return quoted + '"';
 }
 
 // A number in [low, high] (or above low, when `aboveLow`), as a double;

@@ -86,10 +86,12 @@ TEST(RiserSettings, EachWrongFieldIsNamed) {
       {RiserField::Supply, &RiserTexts::supply, "0", "must be above 0.00 and at most 10.00 MPa"},
       {RiserField::Supply, &RiserTexts::supply, "90", "must be above"},
       {RiserField::At, &RiserTexts::at, "x", "is not a number"},
-      // Cut before a character, not inside one: 14 ideographs of 3 bytes
-      // pass the 40 bytes shown.
-      {RiserField::Supply, &RiserTexts::supply, "一二三四五六七八九十一二三四",
-       "\"一二三四五六七八九十一二三...\""},
+      // At most 32 characters of a text shown, whole characters.
+      {RiserField::Supply, &RiserTexts::supply,
+       "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十",
+       "\"一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二...\""},
+      // A line end or a terminal's escape is shown as an escape.
+      {RiserField::At, &RiserTexts::at, "3\n4\x1b[2J", "is not a number: \"3\\x0A4\\x1B[2J\""},
       {RiserField::At, &RiserTexts::at, "-1500", "must be at least -1000.00"},
       {RiserField::RiserInner, &RiserTexts::riserInner, "-106", "must be above 0.00"},
       {RiserField::RiserFlow, &RiserTexts::riserFlow, "0", "must be above 0.00"},

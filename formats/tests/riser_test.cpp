@@ -178,6 +178,9 @@ TEST(RunRiser, RefusesWithTheFieldAndTheLineAndWritesNothing) {
        "orifice-calc: r.csv: line 3: elevation is not a number: \"3F\"\n"},
       {nullptr, "", "elevation,size,inner,flow\n0,DN65,68,\n",
        "orifice-calc: r.csv: line 2: flow is empty\n"},
+      // A quoted field with a line end: the message stays one line.
+      {nullptr, "", "elevation,size,inner,flow\n\"3\nelevation\",DN65,68,5\n",
+       "orifice-calc: r.csv: line 2: elevation is not a number: \"3\\x0Aelevation\"\n"},
       {nullptr, "", "elevation,size,inner,flow\n0,DN65,120,5\n",
        "orifice-calc: r.csv: line 2: inner: the branch's inner diameter \"120\" mm is larger than the "
        "riser's, "
